@@ -1,0 +1,54 @@
+#include "app/front_end_options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace wv {
+
+FrontEndOptions ParseFrontEndOptions(int argc, const char* const* argv) {
+  FrontEndOptions o;
+  o.editorArguments.push_back(argc > 0 ? argv[0] : "wv");
+  struct Valued {
+    const char* name;
+    std::string* value;
+  };
+  const Valued valued[] = {{"--events", &o.events},      {"--screenshot", &o.screenshot},
+                           {"--audio-out", &o.audioOut}, {"--device-log", &o.deviceLog},
+                           {"--audio-in", &o.audioIn}};
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--headless") {
+      o.headless = true;
+      continue;
+    }
+    if (a == "--no-mouse") {
+      o.machine.mousePresent = false;
+      continue;
+    }
+    bool taken = false;
+    for (const Valued& v : valued) {
+      if (a != v.name) continue;
+      if (i + 1 >= argc) {
+        o.error = a + " needs a file name";
+        return o;
+      }
+      *v.value = argv[++i];
+      taken = true;
+    }
+    if (a == "--ems-kb") {
+      const char* n = i + 1 < argc ? argv[++i] : "";
+      uint32_t kb = 0;
+      const auto [end, ec] = std::from_chars(n, n + std::strlen(n), kb);
+      if (ec != std::errc() || *end) {
+        o.error = "--ems-kb needs a number of kilobytes";
+        return o;
+      }
+      o.machine.emsKilobytes = kb;
+      taken = true;
+    }
+    if (!taken) o.editorArguments.push_back(a);
+  }
+  return o;
+}
+
+}  // namespace wv

@@ -1,0 +1,9 @@
+#include "effects/effects.h"
+
+#include "shell/editor.h"
+
+namespace wv {
+
+void ApplyEffect(Editor&, CommandCode) {}
+
+}  // namespace wv

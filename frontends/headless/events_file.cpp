@@ -1,0 +1,102 @@
+#include "frontends/headless/events_file.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "platform/bios_keys.h"
+
+namespace wv {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+bool ParseInt(const std::string& s, long long& out) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+}  // namespace
+
+ParsedScript ParseEventsText(const std::string& text) {
+  ParsedScript script;
+  std::istringstream in(text);
+  std::string raw;
+  uint64_t now = 0;
+  for (int number = 1; std::getline(in, raw); ++number) {
+    auto fail = [&](const std::string& why) {
+      script.error = "events file line " + std::to_string(number) + ": " + why + ": " + Trim(raw);
+      return script;
+    };
+    // Comments start with '#', but "key #" types one.
+    std::string line = raw;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string trimmed = Trim(line);
+    if (trimmed.rfind("key #", 0) != 0 && trimmed.rfind("text ", 0) != 0)
+      if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    line = Trim(line);
+    if (line.empty()) continue;
+    const size_t space = line.find(' ');
+    const std::string verb = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    ScriptEvent e;
+    e.kind = ScriptEvent::Key;
+    e.atMicros = now;
+    e.line = number;
+    if (verb == "key") {
+      std::optional<BiosKey> key = rest.size() == 1 ? CharacterKey(rest[0]) : NamedKey(rest);
+      if (!key) return fail("unknown key");
+      e.key = *key;
+      script.events.push_back(e);
+    } else if (verb == "text") {
+      // The rest of the line as it stands, blanks included.
+      const size_t at = raw.find("text") + 4;
+      const std::string typed = at < raw.size() ? raw.substr(at + 1) : "";
+      for (const char c : typed) {
+        if (c == '\r') continue;
+        const auto key = CharacterKey(c);
+        if (!key) return fail("character that no key types");
+        e.key = *key;
+        script.events.push_back(e);
+      }
+    } else if (verb == "mouse") {
+      std::istringstream args(rest);
+      std::string xs, ys, bs, extra;
+      long long x, y, b;
+      args >> xs >> ys >> bs;
+      if (args >> extra || !ParseInt(xs, x) || !ParseInt(ys, y) || !ParseInt(bs, b) || x < 0 || x > 639 ||
+          y < 0 || y > 479 || b < 0 || b > 3)
+        return fail("expected mouse X Y B");
+      e.kind = ScriptEvent::Mouse;
+      e.x = int(x), e.y = int(y), e.buttons = int(b);
+      script.events.push_back(e);
+    } else if (verb == "wait") {
+      long long ms;
+      if (!ParseInt(rest, ms) || ms < 0) return fail("expected wait MS");
+      now += uint64_t(ms) * 1000;
+    } else if (verb == "screenshot" || verb == "state") {
+      if (rest.empty()) return fail("expected a file name");
+      e.kind = verb == "state" ? ScriptEvent::State : ScriptEvent::Screenshot;
+      e.path = rest;
+      script.events.push_back(e);
+    } else {
+      return fail("unknown event");
+    }
+  }
+  return script;
+}
+
+ParsedScript ParseEventsFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {{}, "cannot read events file " + path};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseEventsText(text.str());
+}
+
+}  // namespace wv

@@ -1,0 +1,28 @@
+// The events file of scripted runs: one event a line, '#' starts a comment.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard_buffer.h"
+
+namespace wv {
+
+struct ScriptEvent {
+  enum Kind { Key, Mouse, Screenshot, State } kind = Key;
+  uint64_t atMicros = 0;      // emulated time at which it takes effect
+  BiosKey key{};              // Key
+  int x = 0, y = 0, buttons = 0;  // Mouse
+  std::string path;           // Screenshot, State
+  int line = 0;
+};
+
+struct ParsedScript {
+  std::vector<ScriptEvent> events;
+  std::string error;  // names the malformed line; empty when all is well
+};
+
+ParsedScript ParseEventsText(const std::string& text);
+ParsedScript ParseEventsFile(const std::string& path);
+
+}  // namespace wv

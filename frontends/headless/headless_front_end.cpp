@@ -1,0 +1,76 @@
+#include "frontends/headless/headless_front_end.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "frontends/png_writer.h"
+#include "platform/machine.h"
+
+namespace wv {
+
+namespace {
+constexpr uint64_t kPollMicros = 1000;  // emulated time per poll during a sound run
+}
+
+bool HeadlessFrontEnd::Deliver(bool waiting) {
+  KeyboardBuffer& keyboard = machine->keyboard;
+  bool delivered = false;
+  while (next < script.size()) {
+    const ScriptEvent& e = script[next];
+    if (e.atMicros > nowMicros) {
+      if (!waiting || delivered) break;
+      nowMicros = e.atMicros;  // nothing to do until then
+    }
+    if (e.kind == ScriptEvent::Key) {
+      keyboard.KeyDown(e.key.ascii, e.key.scan);
+      keyboard.KeyUp();
+      delivered = true;
+      ++next;
+      continue;
+    }
+    // Everything else waits until the keys before it have been taken.
+    if (!keyboard.Empty()) break;
+    if (e.kind == ScriptEvent::Mouse) {
+      machine->mouse.Move(e.x, e.y);
+      machine->mouse.Buttons(int16_t(e.buttons));
+      ++next;
+      return true;  // one mouse change per delivery, so none is missed
+    }
+    if (e.kind == ScriptEvent::Screenshot) {
+      if (!WriteScreenPng(machine->video, e.path))
+        std::fprintf(stderr, "wv: cannot write screenshot %s\n", e.path.c_str());
+    } else {
+      WriteState(e.path);
+    }
+    ++next;
+  }
+  return delivered;
+}
+
+void HeadlessFrontEnd::WaitForInput() {
+  if (Deliver(true)) return;
+  if (Finished() && onScriptEnd) onScriptEnd();
+}
+
+void HeadlessFrontEnd::PollInput() {
+  if (!machine->soundRunActive) return;
+  nowMicros += kPollMicros;
+  Deliver(false);
+  // Out of events during a run: it is stopped as by a key.
+  if (Finished() && !runStoppedAtEnd) {
+    runStoppedAtEnd = true;
+    machine->keyboard.KeyDown(27, 1);
+    machine->keyboard.KeyUp();
+  }
+}
+
+void HeadlessFrontEnd::WriteState(const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::fprintf(stderr, "wv: cannot write state %s\n", path.c_str());
+    return;
+  }
+  out << (machine->describeState ? machine->describeState() : "{}") << "\n";
+}
+
+}  // namespace wv

@@ -1,0 +1,42 @@
+// Stand-in for the BIOS keyboard service and the keyboard interrupt: keys
+// typed on the front end queue up as (ASCII byte, scan code) pairs.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+namespace wv {
+
+class FrontEnd;
+
+struct BiosKey {
+  uint8_t ascii;
+  uint8_t scan;
+};
+
+class KeyboardBuffer {
+ public:
+  explicit KeyboardBuffer(FrontEnd& frontEnd) : frontEnd(frontEnd) {}
+
+  // BIOS interrupt 16h: is a key waiting (lets the front end deliver first).
+  bool KeyWaiting();
+  // BIOS interrupt 16h: blocking read.
+  BiosKey ReadKey();
+  void Clear() { queue.clear(); }
+
+  // Front end side: the interrupt of a key going down puts it in the buffer
+  // (when it has a code); going up only raises the interrupt.
+  void KeyDown(uint8_t ascii, uint8_t scan, bool buffered = true);
+  void KeyUp();
+  bool Empty() const { return queue.empty(); }
+
+  // Code run at every keyboard interrupt (press and release), before the key
+  // reaches the buffer, as a hooked interrupt 9 would.
+  std::function<void()> interruptHook;
+
+ private:
+  FrontEnd& frontEnd;
+  std::deque<BiosKey> queue;
+};
+
+}  // namespace wv

@@ -1,0 +1,51 @@
+// The old PC as the editor sees it: one object holding every stand-in device.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/conventional_memory.h"
+#include "platform/dos_services.h"
+#include "platform/expanded_memory.h"
+#include "platform/front_end.h"
+#include "platform/graphics_library.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/mouse_driver.h"
+#include "platform/video_adapter.h"
+
+namespace wv {
+
+struct MachineSettings {
+  uint32_t emsKilobytes = 16384;  // enough for the store's 255-page limit
+  bool mousePresent = true;
+};
+
+class Machine {
+ public:
+  Machine(FrontEnd& frontEnd, const MachineSettings& settings = {});
+
+  FrontEnd& frontEnd;
+  VideoAdapter video;
+  GraphicsLibrary graphics{video};
+  KeyboardBuffer keyboard{frontEnd};
+  MouseDriver mouse;
+  ConventionalMemory conventionalMemory;
+  ExpandedMemory expandedMemory;
+  DosServices dos;
+
+  // True while a sound run polls the engine: front ends let emulated time
+  // pass at poll points only then.
+  bool soundRunActive = false;
+
+  // Set by the program running on the machine: its values as one JSON object
+  // (for scripted runs), and the orderly end a front end triggers when the
+  // user closes the window or a script runs out.
+  std::function<std::string()> describeState;
+  std::function<void()> shutDown;
+  // Set by the front end: run first thing when the program shuts down, while
+  // the last picture is still on the screen.
+  std::function<void()> atShutdown;
+  [[noreturn]] void ShutDownAndExit(int status);
+};
+
+}  // namespace wv

@@ -1,0 +1,66 @@
+// The editor's whole state: the shared values the status panel shows and the
+// plain structs of the subsystems, owned by one object over one machine.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/machine.h"
+#include "sound/playback_engine.h"
+#include "sound/sound_blaster.h"
+#include "store/sample_store.h"
+#include "ui/file_selector.h"
+#include "ui/screen.h"
+
+namespace wv {
+
+struct MouseState {
+  int16_t present = 0;
+  int16_t x = 0, y = 0, buttons = 0;
+  int16_t previousX = 0, previousY = 0, previousButtons = 0;
+  int32_t DragAnchor = 0;
+};
+
+struct Editor {
+  explicit Editor(Machine& machine) : machine(machine) {}
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  Machine& machine;
+
+  // Shared values, named by their panel labels.
+  int32_t EditLen = 0;
+  int32_t EditFree = 0;
+  int32_t StoreCapacity = 0;
+  int32_t ViewBegin = 0;
+  int32_t ViewEnd = 0;
+  int32_t Zoom = 0;
+  int32_t AreaBegin = 0;
+  int32_t AreaEnd = 0;
+  int32_t Pos = 0;
+  int32_t CutLen = 0;
+  int32_t ClipboardSize = 0;
+  uint16_t Speed = 0;
+  int16_t Loop = 0;
+  int16_t OutputDevice = 0;
+  int16_t EnvelopeView = 1;
+  std::string FileName;
+
+  // Start-up settings.
+  int16_t VideoModeChosen = kEgaMode;
+  int16_t EmsWanted = 0;
+  std::string SavedDirectory;
+  uint8_t* Clipboard = nullptr;  // ClipboardSize + 16 bytes
+
+  // Main loop.
+  int16_t QuitRequested = 0;
+  int16_t firstEvent = 0;
+
+  SampleStore store;
+  PlaybackEngine engine;
+  SoundBlasterState soundBlaster;
+  MouseState mouse;
+  ScreenState screen;
+  FileSelectorState fileSelector;
+};
+
+}  // namespace wv

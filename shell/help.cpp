@@ -1,0 +1,9 @@
+#include "shell/help.h"
+
+#include "shell/editor.h"
+
+namespace wv {
+
+void ShowHelp(Editor&) {}
+
+}  // namespace wv

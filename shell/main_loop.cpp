@@ -1,0 +1,129 @@
+#include "shell/main_loop.h"
+
+#include <algorithm>
+
+#include "shell/dispatcher.h"
+#include "shell/editor.h"
+#include "ui/menus.h"
+#include "ui/status_panel.h"
+#include "ui/waveform_view.h"
+
+namespace wv {
+
+namespace {
+
+struct PanelButton {
+  int16_t left, right, top, bottom;
+  CommandCode code;
+};
+
+// In test order; bounds inclusive.
+constexpr PanelButton kPanelButtons[] = {
+    {80, 111, 288, 303, 'k'},    {80, 111, 312, 327, 'f'},    {16, 119, 232, 239, 'w'},
+    {16, 119, 248, 255, 'a'},    {16, 119, 264, 271, ' '},    {136, 199, 232, 239, 'r'},
+    {136, 199, 248, 255, 'v'},   {136, 199, 264, 271, 'u'},   {216, 287, 232, 239, 'n'},
+    {216, 287, 248, 255, 'm'},   {216, 287, 264, 271, 'z'},   {312, 359, 232, 239, kKeyDel},
+    {312, 359, 248, 255, '*'},   {312, 359, 264, 271, kKeyIns}, {376, 423, 232, 239, kKeyEnter},
+};
+
+bool InWaveformArea(int16_t y) { return y > 16 && y < 208; }
+
+// Marks are kept inside the sample: a press right of the drawn waveform
+// lands on its end.
+int32_t OffsetInSample(const Editor& ed, int16_t x) {
+  return std::clamp(OffsetUnderMouse(ed, x), int32_t(0), std::max(ed.EditLen, int32_t(0)));
+}
+
+CommandCode InterpretMouseEvent(Editor& ed) {
+  MouseState& m = ed.mouse;
+  if (m.buttons == 1) {
+    if (InWaveformArea(m.y)) {
+      if (m.previousButtons == 0) {
+        m.DragAnchor = OffsetInSample(ed, m.x);
+        ed.AreaBegin = ed.AreaEnd = m.DragAnchor;
+        MouseHidden hidden(ed);
+        FillPlane0(ed.machine.video, 0, 16, 640, 208, 0);
+      } else {
+        const int32_t p = OffsetInSample(ed, m.x);
+        ed.AreaBegin = std::min(p, m.DragAnchor);
+        ed.AreaEnd = std::max(p, m.DragAnchor);
+      }
+    } else if (m.previousButtons == 0) {
+      if (m.y < 9) return MenuCodeToCommand(RunMenu(ed));
+      return PanelButtonAt(m.x, m.y);
+    }
+  } else if (m.buttons == 2 && InWaveformArea(m.y)) {
+    ed.Pos = OffsetInSample(ed, m.x);
+  }
+  return kMouseEvent;
+}
+
+}  // namespace
+
+int32_t OffsetUnderMouse(const Editor& ed, int16_t x) { return int32_t(x) * ed.Zoom + ed.ViewBegin; }
+
+CommandCode PanelButtonAt(int16_t x, int16_t y) {
+  for (const PanelButton& b : kPanelButtons)
+    if (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom) return b.code;
+  return kMouseEvent;
+}
+
+CommandCode WaitEvent(Editor& ed) {
+  KeyboardBuffer& keyboard = ed.machine.keyboard;
+  if (!keyboard.KeyWaiting() && ed.screen.DrawInterrupted) {
+    RefreshScreen(ed, 1);
+    UpdateAreaAndPointer(ed);
+  }
+  MouseState& m = ed.mouse;
+  while (!keyboard.KeyWaiting() && m.present) {
+    const MouseRegisters r = ed.machine.mouse.ReadState();
+    m.previousX = m.x, m.previousY = m.y, m.previousButtons = m.buttons;
+    m.x = r.cx, m.y = r.dx, m.buttons = r.bx;
+    const bool release = m.buttons == 0 && m.previousButtons > 0;
+    const bool press = m.buttons > 0 && m.previousButtons == 0;
+    const bool drag = m.buttons > 0 && (m.x != m.previousX || m.y != m.previousY);
+    if (release || press || drag) return kMouseEvent;
+    // Nothing changed: sleep until the front end has something new.
+    ed.machine.frontEnd.WaitForInput();
+  }
+  const BiosKey key = keyboard.ReadKey();
+  return key.ascii ? CommandCode(key.ascii) : CommandCode(kExtendedKey + key.scan);
+}
+
+void SetMouseRange(Editor& ed, int16_t pinned) {
+  if (!ed.mouse.present) return;
+  MouseDriver& driver = ed.machine.mouse;
+  if (pinned) {
+    driver.SetVerticalRange(312, 312);
+    driver.SetHorizontalRange(32, 32);
+    driver.SetPosition(32, 312);
+  } else {
+    driver.SetVerticalRange(0, 349);
+    driver.SetHorizontalRange(0, 639);
+    driver.SetPosition(ed.mouse.x, ed.mouse.y);
+  }
+}
+
+void MainLoopPass(Editor& ed) {
+  UpdateAreaAndPointer(ed);
+  CommandCode code = WaitEvent(ed);
+  UpdateAreaAndPointer(ed);
+  if (ed.firstEvent) {
+    ed.firstEvent = 0;
+    RefreshScreen(ed, 1);
+  }
+  if (code == kKeyEsc)
+    code = MenuCodeToCommand(RunMenu(ed));
+  else if (code == kMouseEvent)
+    code = InterpretMouseEvent(ed);
+  if (code != kMouseEvent) DispatchCommand(ed, code);
+  if (code == kMouseEvent && ed.mouse.buttons == 0) return;
+  const bool pointerKey = code == kKeyLeft || code == kKeyRight || code == kKeyTab || code == kKeyShiftTab;
+  RefreshScreen(ed, pointerKey ? 3 : 2);
+}
+
+void RunMainLoop(Editor& ed) {
+  while (!ed.QuitRequested) MainLoopPass(ed);
+}
+
+}  // namespace wv

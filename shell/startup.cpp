@@ -1,0 +1,186 @@
+#include "shell/startup.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "files/sample_file.h"
+#include "shell/editor.h"
+#include "shell/main_loop.h"
+#include "shell/state_json.h"
+#include "sound/playback_engine.h"
+#include "sound/sound_blaster.h"
+#include "store/sample_store.h"
+#include "ui/menus.h"
+#include "ui/status_panel.h"
+
+namespace wv {
+
+const char* const kUsageText =
+    "Wavecarver V2.5\n"
+    "\n"
+    "Requirements: EGA\n"
+    "    Supports: Mouse, EMS, SoundBlaster\n"
+    "\n"
+    "usage: WV <switches> [samplefilename]\n"
+    "switches:\n"
+    "/M = Use 640x480 black white graphicsmode.\n"
+    "/E = Use expanded (EMS) memory\n"
+    "/S = Initialize Sound Blaster\n"
+    "/X1= Use Covox in LPT1:\n"
+    "/C0= no clipboard (default)\n"
+    "/C1= Set clipboard size to 64K\n"
+    "/C2= Set clipboard size to 128K\n"
+    "/C3= Set clipboard size to 192K\n"
+    "/C4= Set clipboard size to 256K\n"
+    "/C5= Set clipboard size to 320K\n"
+    "/C6= Set clipboard size to 384K\n"
+    "/C7= Set clipboard size to 448K\n"
+    "/C8= Set clipboard size to 512K\n"
+    "\n";
+
+namespace {
+
+constexpr const char* kStartupTitle = "Wavecarver V2.5 /002";
+constexpr const char* kStartupHint = "Kick F1 for help.";
+// Rows 9, 11, 12, 13, 14, 16, 17 and 18 of the start-up box.
+constexpr struct {
+  int16_t row;
+  const char* text;
+} kNoticeLines[] = {
+    {9, "A sample editor for 8-bit sound"},
+    {11, "Mark with the left mouse button,"},
+    {12, "point with the right one,"},
+    {13, "ESC or the title bar opens the menus."},
+    {14, "Q quits at once, nothing is asked."},
+    {16, "Play through the PC speaker, a Covox"},
+    {17, "or a Sound Blaster; record with /S."},
+    {18, "Save often: there is no undo."},
+};
+
+void PutCentred(Editor& ed, int16_t row, const char* text) {
+  PutStringAt(ed, int16_t(40 - int(std::strlen(text)) / 2), row, text, TextNormal);
+}
+
+void DrawStartupBox(Editor& ed) {
+  MouseHidden hidden(ed);
+  DrawBox(ed, 15, 6, 65, 21, true);
+  PutCentred(ed, 7, kStartupTitle);
+  for (const auto& line : kNoticeLines) PutCentred(ed, line.row, line.text);
+  PutCentred(ed, 20, kStartupHint);
+}
+
+bool IsSampleArgument(const char* argument) { return argument[0] != '/' && argument[0] != '-'; }
+
+}  // namespace
+
+int16_t FindSwitch(int argc, const char* const* argv, const char* name) {
+  const size_t length = std::strlen(name);
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (a[0] != '/' || std::strlen(a + 1) < length) continue;
+    bool match = true;
+    for (size_t k = 0; k < length && match; ++k)
+      match = std::toupper(uint8_t(a[1 + k])) == std::toupper(uint8_t(name[k]));
+    if (match) return int16_t(i);
+  }
+  return 0;
+}
+
+std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
+  Machine& m = ed.machine;
+  ed.firstEvent = 1;
+  if (FindSwitch(argc, argv, "?") || FindSwitch(argc, argv, "H")) {
+    m.dos.Print(kUsageText);
+    return 0;
+  }
+  ed.VideoModeChosen = FindSwitch(argc, argv, "M") ? kMonochromeMode : kEgaMode;
+  m.graphics.SetVideoMode(ed.VideoModeChosen);
+  if (FindSwitch(argc, argv, "E")) ed.EmsWanted = 1;
+  ed.SavedDirectory = m.dos.GetCurrentDirectory();
+  ed.FileName.clear();
+  BuildLineOffsetTable(ed.screen);
+  RefreshScreen(ed, 9);
+
+  ed.mouse.present = m.mouse.Reset() != 0;
+  SetMouseRange(ed, 0);
+  if (ed.mouse.present) m.mouse.ShowPointer();
+  m.dos.Print("\n\n");
+
+  int32_t kilobytes = 0;
+  for (int k = 1; k <= 8 && !kilobytes; ++k) {
+    const char name[3] = {'C', char('0' + k), 0};
+    if (FindSwitch(argc, argv, name)) kilobytes = 64 * k;
+  }
+  const MemoryBlock clipboard = m.conventionalMemory.Allocate(uint32_t(kilobytes * 64 + 1));
+  if (!clipboard.bytes) return 3;
+  ed.Clipboard = clipboard.bytes;
+  ed.ClipboardSize = kilobytes * 1024;
+
+  if (FindSwitch(argc, argv, "S")) {
+    m.dos.Print("Initializing Sound Blaster...\n");
+    SbSpeakerOn(ed);
+  }
+  const uint16_t pages = AllocatePages(ed);
+  ed.StoreCapacity = int32_t(pages) * kPageBytes - 16;
+  ed.EditFree = ed.StoreCapacity;
+  m.dos.Printf("Resetting free memory... (amount: %li bytes)\n", long(ed.StoreCapacity));
+  FillSilence(ed);
+
+  ed.FileName = "noname";
+  ed.ViewBegin = 0;
+  ed.ViewEnd = 0;
+  ed.EditLen = 0;
+  ed.Speed = 13000;
+  ed.AreaBegin = -1;
+  ed.Loop = 1;
+  ed.AreaEnd = -1;
+  ed.Pos = 0;
+  ed.OutputDevice = FindSwitch(argc, argv, "S") ? 3 : FindSwitch(argc, argv, "X1") ? 0 : 1;
+  ed.CutLen = -1;
+
+  for (int i = 1; i < argc; ++i) {
+    if (!IsSampleArgument(argv[i])) continue;
+    ed.FileName = argv[i];
+    if (ReadSampleFile(ed) != 0) {
+      ed.EditLen = 0;
+      ed.EditFree = ed.StoreCapacity;
+      ed.FileName = "notfound";
+    }
+    ed.ViewEnd = ed.EditLen;
+  }
+
+  m.dos.Print("Table Setup...\n");
+  PadMenuItems(ed);
+  StartOutput(ed, 0, 0, 1, 1, PlayOnce);
+  m.dos.Print("All systems okay.\n");
+  RefreshScreen(ed, 0);
+  DrawStartupBox(ed);
+
+  ed.QuitRequested = 0;
+  ed.mouse.buttons = 0;
+  return std::nullopt;
+}
+
+void ShutDown(Editor& ed) {
+  Machine& m = ed.machine;
+  if (m.atShutdown) m.atShutdown();
+  if (ed.mouse.present) m.mouse.HidePointer();
+  ReleasePages(ed);
+  m.dos.ChangeDirectory(ed.SavedDirectory);
+  m.dos.SelectDrive(std::toupper(uint8_t(ed.SavedDirectory.empty() ? 'C' : ed.SavedDirectory[0])) - 64);
+  m.graphics.SetVideoMode(kTextMode);
+}
+
+int RunEditor(Editor& ed, int argc, const char* const* argv) {
+  ed.machine.shutDown = [&ed] { ShutDown(ed); };
+  ed.machine.describeState = [&ed] { return StateJson(ed); };
+  const auto status = StartUp(ed, argc, argv);
+  if (!status) RunMainLoop(ed);
+  ed.machine.shutDown = nullptr;
+  ed.machine.describeState = nullptr;
+  if (status) return *status;
+  ShutDown(ed);
+  return 0;
+}
+
+}  // namespace wv

@@ -1,0 +1,20 @@
+// The view commands (v z u i [ ] h r) and the pointer keys.
+#pragma once
+#include "shell/command_codes.h"
+
+namespace wv {
+
+struct Editor;
+
+void ViewAll(Editor& ed);
+void ZoomArea(Editor& ed);
+void UnZoom(Editor& ed);
+void InZoom(Editor& ed);
+void ZoomAreaBegin(Editor& ed);
+void ZoomAreaEnd(Editor& ed);
+void ToggleDisplay(Editor& ed);
+void Redraw(Editor& ed);
+// Left, Right, Tab, Shift-Tab, Home, End, PgUp, PgDn.
+void MovePointer(Editor& ed, CommandCode code);
+
+}  // namespace wv

@@ -1,0 +1,43 @@
+// The store's fast path for loops over many bytes.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+
+#include "shell/editor.h"
+#include "store/sample_store.h"
+
+namespace wv {
+
+// Walks [begin, end) in increasing order, mapping each page once, and hands
+// run(bytes, count, offset) every stretch that lies inside one page, so the
+// inner loop is a plain loop over bytes. Stops early when a page cannot be
+// mapped (the store has already reported it).
+template <class Run>
+void ForEachPageRun(Editor& ed, int32_t begin, int32_t end, Run&& run) {
+  SampleStore& store = ed.store;
+  while (begin < end) {
+    const int16_t page = PageOf(begin);
+    if (page != store.mappedPage) {
+      MapPage(ed, page);
+      if (store.mappedPage != page) return;
+    }
+    const int32_t stop = int32_t(std::min<int64_t>(end, (int64_t(begin >> 16) + 1) << 16));
+    run(store.mappedBase + (begin & 0xFFFF), stop - begin, begin);
+    begin = stop;
+  }
+}
+
+// One byte through the fast path when its page is mapped, else mapped first.
+inline uint8_t FastReadByte(Editor& ed, int32_t offset) {
+  if (PageOf(offset) == ed.store.mappedPage) return ed.store.mappedBase[offset & 0xFFFF];
+  return ReadByte(ed, offset);
+}
+
+inline void FastWriteByte(Editor& ed, int32_t offset, uint8_t value) {
+  if (PageOf(offset) == ed.store.mappedPage)
+    ed.store.mappedBase[offset & 0xFFFF] = value;
+  else
+    WriteByte(ed, offset, value);
+}
+
+}  // namespace wv

@@ -1,0 +1,139 @@
+#include "store/sample_store.h"
+
+#include <cstring>
+
+#include "shell/editor.h"
+#include "shell/main_loop.h"
+#include "store/page_runs.h"
+#include "ui/status_panel.h"
+
+namespace wv {
+
+namespace {
+constexpr int16_t kIndicatorColumn = 74;
+constexpr int16_t kDigitsColumn = 77;
+constexpr uint16_t kEmsPagesPerStorePage = 4;
+constexpr uint16_t kParagraphsPerPage = kPageBytes / 16;
+constexpr int32_t kStagingEntries = 4096;
+
+bool PageExists(const SampleStore& store, int16_t page) {
+  return page >= 0 && page <= 255 && store.pages.kind[size_t(page)] != kNoPage;
+}
+}  // namespace
+
+uint16_t AllocatePages(Editor& ed) {
+  Machine& m = ed.machine;
+  SampleStore& store = ed.store;
+  store.mappedPage = -1;
+  store.pages = PageTable{};
+  uint16_t n = 0;
+  m.dos.Print("Allocating free conventional memory...\n");
+  while (n < 16) {
+    const MemoryBlock block = m.conventionalMemory.Allocate(kParagraphsPerPage);
+    if (!block.bytes) break;
+    store.pages.base[n] = block.bytes;
+    store.pages.kind[n] = kConventionalPage;
+    m.dos.Printf("Segment: %X\n", unsigned(block.segment));
+    ++n;
+  }
+  if (ed.EmsWanted) {
+    ExpandedMemory& ems = m.expandedMemory;
+    ems.GetPageFrame();
+    m.dos.Print("Allocating free expanded (EMS) memory...\n");
+    while (n < kMaxPages) {
+      const EmsResult r = ems.AllocatePages(kEmsPagesPerStorePage);
+      if (r.ah != 0) break;
+      store.pages.base[n] = ems.FrameAddress();
+      store.pages.kind[n] = uint16_t(kEmsPageBase + r.dx);
+      ++n;
+    }
+  }
+  store.pages.kind[n] = kNoPage;
+  return n;
+}
+
+void ReleasePages(Editor& ed) {
+  for (const uint16_t kind : ed.store.pages.kind)
+    if (kind >= kEmsPageBase) ed.machine.expandedMemory.DeallocatePages(uint16_t(kind - kEmsPageBase));
+  ed.store.pages = PageTable{};
+  ed.store.mappedPage = -1;
+}
+
+uint8_t* SelectPage(Editor& ed, int16_t page) {
+  const size_t index = uint8_t(page);  // the table has 256 entries
+  const uint16_t kind = ed.store.pages.kind[index];
+  if (kind >= kEmsPageBase)
+    for (uint8_t i = 0; i < kEmsPagesPerStorePage; ++i)
+      ed.machine.expandedMemory.MapPage(i, i, uint16_t(kind - kEmsPageBase));
+  if (!ed.engine.activeFlag) {
+    const TextCursor saved = ed.screen.cursor;
+    const uint16_t number = uint16_t(page);
+    ed.screen.cursor = {kDigitsColumn, 0};
+    PutChar(ed, uint8_t('0' + number / 10), TextNormal);
+    PutChar(ed, uint8_t('0' + number % 10), TextNormal);
+    ed.screen.cursor = saved;
+  }
+  return ed.store.pages.base[index];
+}
+
+void MapPage(Editor& ed, int16_t page) {
+  SampleStore& store = ed.store;
+  SelectPage(ed, page);
+  if (PageExists(store, page)) {
+    store.mappedPage = page;
+    store.mappedBase = store.pages.base[size_t(page)];
+    ed.screen.cursor = {kIndicatorColumn, 0};
+    PutString(ed, "VM:", TextNormal);
+    return;
+  }
+  store.mappedPage = -1;
+  store.mappedBase = nullptr;
+  ed.machine.dos.Printf("FATAL ERROR 0007: ILLEGAL EMS SEGMENT (%04X)!\nPress a key...", unsigned(uint16_t(page)));
+  WaitEvent(ed);
+  RefreshScreen(ed, 0);
+}
+
+uint8_t ReadByte(Editor& ed, int32_t offset) {
+  MapPage(ed, PageOf(offset));
+  if (ed.store.mappedPage != PageOf(offset)) return kSilence;
+  return ed.store.mappedBase[offset & 0xFFFF];
+}
+
+void WriteByte(Editor& ed, int32_t offset, uint8_t value) {
+  MapPage(ed, PageOf(offset));
+  if (ed.store.mappedPage == PageOf(offset)) ed.store.mappedBase[offset & 0xFFFF] = value;
+}
+
+void FillSilence(Editor& ed) {
+  for (int16_t p = 0; p <= 255 && ed.store.pages.kind[size_t(p)] != kNoPage; ++p) {
+    MapPage(ed, p);
+    std::memset(ed.store.mappedBase, kSilence, kPageBytes);
+  }
+}
+
+// Every chunk is read whole before any of it is written, so overlapping
+// ranges copy correctly and a move between two EMS pages switches pages
+// about twice per chunk rather than twice per byte.
+void MoveBlock(Editor& ed, int32_t dest, int32_t src, int32_t count) {
+  uint8_t staging[kStagingEntries];
+  const bool backwards = src < dest;
+  for (int32_t done = 0; done < count; done += kStagingEntries) {
+    const int32_t k = std::min(kStagingEntries, count - done);
+    const int32_t from = backwards ? src + count - done - k : src + done;
+    const int32_t to = backwards ? dest + count - done - k : dest + done;
+    int32_t got = 0;
+    ForEachPageRun(ed, from, from + k, [&](uint8_t* bytes, int32_t n, int32_t) {
+      std::memcpy(staging + got, bytes, size_t(n));
+      got += n;
+    });
+    if (got != k) return;
+    int32_t put = 0;
+    ForEachPageRun(ed, to, to + k, [&](uint8_t* bytes, int32_t n, int32_t) {
+      std::memcpy(bytes, staging + put, size_t(n));
+      put += n;
+    });
+    if (put != k) return;
+  }
+}
+
+}  // namespace wv

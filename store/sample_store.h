@@ -1,0 +1,42 @@
+// The paged store that holds the sample: up to 255 pages of 64 KB, taken from
+// conventional memory and from expanded memory, one page addressable at once.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace wv {
+
+struct Editor;
+
+constexpr int32_t kPageBytes = 65536;
+constexpr int kMaxPages = 255;
+constexpr uint16_t kNoPage = 0;
+constexpr uint16_t kConventionalPage = 1;
+constexpr uint16_t kEmsPageBase = 256;  // kind = 256 + EMS handle
+constexpr uint8_t kSilence = 128;
+
+struct PageTable {
+  std::array<uint8_t*, 256> base{};
+  std::array<uint16_t, 256> kind{};
+};
+
+struct SampleStore {
+  PageTable pages;
+  int16_t mappedPage = -1;
+  uint8_t* mappedBase = nullptr;
+};
+
+uint16_t AllocatePages(Editor& ed);
+void ReleasePages(Editor& ed);
+void FillSilence(Editor& ed);
+// Low-level switch: EMS mapping and the page digits, no checks.
+uint8_t* SelectPage(Editor& ed, int16_t page);
+// Guarded switch used by the main flow: bookkeeping, "VM:" and the error path.
+void MapPage(Editor& ed, int16_t page);
+uint8_t ReadByte(Editor& ed, int32_t offset);
+void WriteByte(Editor& ed, int32_t offset, uint8_t value);
+void MoveBlock(Editor& ed, int32_t dest, int32_t src, int32_t count);
+
+inline int16_t PageOf(int32_t offset) { return int16_t(offset >> 16); }
+
+}  // namespace wv

@@ -1,0 +1,80 @@
+// A fresh editor on the headless machine, started as the program starts.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/headless_front_end.h"
+#include "platform/bios_keys.h"
+#include "shell/editor.h"
+#include "shell/startup.h"
+
+namespace wv::testing {
+
+// Thrown when a test's script runs out while the editor waits for input.
+struct ScriptEnded : std::runtime_error {
+  ScriptEnded() : std::runtime_error("the editor waited for input after the script ended") {}
+};
+
+class HeadlessEditor {
+ public:
+  explicit HeadlessEditor(std::vector<std::string> arguments = {}, MachineSettings settings = {})
+      : console(std::tmpfile()), machine(frontEnd, settings), ed(machine) {
+    frontEnd.Attach(machine);
+    frontEnd.onScriptEnd = [] { throw ScriptEnded(); };
+    machine.dos.standardOutput = console;
+    args.push_back("wv");
+    for (auto& a : arguments) args.push_back(a);
+  }
+  ~HeadlessEditor() { std::fclose(console); }
+
+  // Start-up up to the main loop; the status it would exit with, if any.
+  std::optional<int> Start() {
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    return StartUp(ed, int(argv.size()), argv.data());
+  }
+
+  // Queues events for the editor's next waits (see the events file format).
+  void Script(const std::string& eventsText) {
+    ParsedScript parsed = ParseEventsText(eventsText);
+    if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
+    frontEnd.SetEvents(std::move(parsed.events));
+  }
+  // Runs main loop passes until the script is used up.
+  void RunScript(const std::string& eventsText) {
+    Script(eventsText);
+    try {
+      while (!ed.QuitRequested) MainLoopPassForTest();
+    } catch (const ScriptEnded&) {
+    }
+  }
+  void MainLoopPassForTest();
+
+  // What the editor printed on standard output so far.
+  std::string Console() const {
+    std::fflush(console);
+    std::string text;
+    std::rewind(console);
+    for (int c; (c = std::fgetc(console)) != EOF;) text += char(c);
+    return text;
+  }
+
+  uint8_t Pixel(int x, int y) const { return machine.video.PixelColour(x, y); }
+  // The text of a row of cells, read back from the planes by matching glyphs
+  // in the given colour ('?' where no glyph matches).
+  std::string TextAt(int column, int row, int length, uint16_t colour) const;
+
+  std::FILE* console;
+  HeadlessFrontEnd frontEnd;
+  Machine machine;
+  Editor ed;
+  std::vector<std::string> args;
+};
+
+}  // namespace wv::testing

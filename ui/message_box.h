@@ -1,0 +1,19 @@
+// The message box, the number prompt and multi-line text.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace wv {
+
+struct Editor;
+
+constexpr int32_t kPromptCancelled = -999;
+
+void ShowMessage(Editor& ed, const char* text);
+// The typed number, or -999 when the prompt was left with ESC.
+int32_t PromptNumber(Editor& ed, const char* text);
+// Lines from the current TextCursor column, one text row each, at most 80
+// characters a line.
+void PutTextBlock(Editor& ed, const std::string& text);
+
+}  // namespace wv

@@ -1,0 +1,103 @@
+#include "ui/screen.h"
+
+#include <algorithm>
+
+#include "platform/builtin_font.h"
+#include "shell/editor.h"
+
+namespace wv {
+
+void BuildLineOffsetTable(ScreenState& screen) {
+  for (size_t y = 0; y < screen.LineOffsetTable.size(); ++y) screen.LineOffsetTable[y] = uint16_t(y * 80);
+}
+
+void XorVLine(VideoAdapter& video, int16_t x, int16_t y1, int16_t y2, uint8_t planeMask) {
+  const uint8_t bit = uint8_t(0x80 >> (x & 7));
+  for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+    for (int p = 0; p < 4; ++p)
+      if (planeMask & (1 << p)) video.planes[p][y * kBytesPerLine + x / 8] ^= bit;
+}
+
+void SetVLine(VideoAdapter& video, int16_t x, int16_t y1, int16_t y2, uint8_t planeMask) {
+  const uint8_t bit = uint8_t(0x80 >> (x & 7));
+  for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+    for (int p = 0; p < 4; ++p)
+      if (planeMask & (1 << p)) video.planes[p][y * kBytesPerLine + x / 8] |= bit;
+}
+
+void FillPlane0(VideoAdapter& video, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t pattern) {
+  const int left = std::min(x1, x2);
+  const int right = std::max({int(x1), int(x2), left + 1});  // exclusive
+  auto& plane = video.planes[0];
+  for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
+    uint8_t* line = &plane[y * kBytesPerLine];
+    int x = left;
+    for (; x < right && x % 8; ++x) {
+      const uint8_t bit = uint8_t(0x80 >> (x & 7));
+      line[x / 8] = uint8_t((line[x / 8] & ~bit) | (pattern & bit));
+    }
+    for (; x + 8 <= right; x += 8) line[x / 8] = pattern;
+    for (; x < right; ++x) {
+      const uint8_t bit = uint8_t(0x80 >> (x & 7));
+      line[x / 8] = uint8_t((line[x / 8] & ~bit) | (pattern & bit));
+    }
+  }
+}
+
+void PutChar(Editor& ed, uint8_t code, uint16_t colour) {
+  ScreenState& screen = ed.screen;
+  const Glyph& glyph = BuiltInFont()[code];
+  const uint8_t foreground = colour & 0x0F, background = (colour >> 8) & 0x0F;
+  const int start = screen.LineOffsetTable[size_t(8 * screen.cursor.row)] + screen.cursor.column;
+  auto& planes = ed.machine.video.planes;
+  for (int p = 0; p < 4; ++p) {
+    const bool inForeground = foreground & (1 << p), inBackground = background & (1 << p);
+    if (!inForeground && !inBackground) continue;
+    for (int k = 0; k < 8; ++k)
+      planes[p][size_t(start + 80 * k)] = inForeground ? glyph[k] : uint8_t(~glyph[k]);
+  }
+  if (++screen.cursor.column > 79) screen.cursor.column = 0, ++screen.cursor.row;
+}
+
+void PutString(Editor& ed, const char* text, uint16_t colour) {
+  for (int i = 0; i < 1000 && text[i]; ++i) PutChar(ed, uint8_t(text[i]), colour);
+}
+
+void PutStringN(Editor& ed, uint16_t count, const char* text, uint16_t colour) {
+  const uint32_t limit = count ? count : 65536u;
+  for (uint32_t i = 0; i < limit && text[i]; ++i) PutChar(ed, uint8_t(text[i]), colour);
+}
+
+void PutStringAt(Editor& ed, int16_t column, int16_t row, const char* text, uint16_t colour) {
+  ed.screen.cursor = {column, row};
+  PutString(ed, text, colour);
+}
+
+void DrawBox(Editor& ed, int c1, int r1, int c2, int r2, bool raised) {
+  GraphicsLibrary& g = ed.machine.graphics;
+  const int x1 = 8 * c1, y1 = 8 * r1, x2 = 8 * c2 + 7, y2 = 8 * r2 + 7;
+  g.SetColor(raised ? kLightGrey : kBlack);
+  g.FilledRectangle(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
+  g.SetColor(raised ? kWhite : kDarkGrey);
+  for (int d = 2; d <= 3; ++d) {
+    g.MoveTo(x1 - d, y2 + d);
+    g.LineTo(x1 - d, y1 - d);
+    g.LineTo(x2 + d, y1 - d);
+  }
+  g.SetColor(raised ? kDarkGrey : kWhite);
+  for (int d = 2; d <= 3; ++d) {
+    g.MoveTo(x2 + d, y1 - d);
+    g.LineTo(x2 + d, y2 + d);
+    g.LineTo(x1 - d, y2 + d);
+  }
+}
+
+MouseHidden::MouseHidden(Editor& ed) : ed(ed) {
+  if (ed.mouse.present) ed.machine.mouse.HidePointer();
+}
+
+MouseHidden::~MouseHidden() {
+  if (ed.mouse.present) ed.machine.mouse.ShowPointer();
+}
+
+}  // namespace wv
