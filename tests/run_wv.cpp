@@ -1,0 +1,88 @@
+#include "tests/run_wv.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace wv::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string ShellQuoted(const std::string& s) {
+  std::string out = "'";
+  for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+  std::random_device seed;
+  path = fs::temp_directory_path() / ("wv-test-" + std::to_string(getpid()) + "-" + std::to_string(seed()));
+  fs::create_directories(path);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(path, ignored);
+}
+
+void ScratchDirectory::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(path / name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + (path / name).string());
+}
+
+std::string ScratchDirectory::ReadFile(const std::string& name) const { return Slurp(path / name); }
+
+WvRun RunWv(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
+            const std::string& eventsText) {
+  std::string command = "cd " + ShellQuoted(directory.Path().string()) + " && " + ShellQuoted(WV_BINARY);
+  command += " --headless";
+  if (!eventsText.empty()) {
+    directory.WriteFile(".events", eventsText);
+    command += " --events .events";
+  }
+  for (const std::string& a : arguments) command += " " + ShellQuoted(a);
+  const fs::path out = directory / ".stdout", err = directory / ".stderr";
+  command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string()) + " </dev/null";
+  const int status = std::system(command.c_str());
+  WvRun run;
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.standardOutput = Slurp(out);
+  run.standardError = Slurp(err);
+  fs::remove(out);
+  fs::remove(err);
+  return run;
+}
+
+std::string StateValue(const std::string& json, const std::string& name) {
+  const std::string key = "\"" + name + "\":";
+  const size_t at = json.find(key);
+  if (at == std::string::npos) return "";
+  const size_t begin = at + key.size();
+  size_t end = begin;
+  if (json[begin] == '"') {
+    for (end = begin + 1; end < json.size() && json[end] != '"'; ++end)
+      if (json[end] == '\\') ++end;
+    ++end;
+  } else {
+    end = json.find_first_of(",}", begin);
+  }
+  return json.substr(begin, end - begin);
+}
+
+}  // namespace wv::testing
