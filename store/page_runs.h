@@ -17,9 +17,9 @@ void ForEachPageRun(Editor& ed, int32_t begin, int32_t end, Run&& run) {
   SampleStore& store = ed.store;
   while (begin < end) {
     const int16_t page = PageOf(begin);
-    if (page != store.mappedPage) {
+    if (page < 0 || page != store.mappedPage) {
       MapPage(ed, page);
-      if (store.mappedPage != page) return;
+      if (page < 0 || store.mappedPage != page) return;
     }
     const int32_t stop = int32_t(std::min<int64_t>(end, (int64_t(begin >> 16) + 1) << 16));
     run(store.mappedBase + (begin & 0xFFFF), stop - begin, begin);
@@ -27,14 +27,15 @@ void ForEachPageRun(Editor& ed, int32_t begin, int32_t end, Run&& run) {
   }
 }
 
-// One byte through the fast path when its page is mapped, else mapped first.
+// One byte through the fast path when its page is mapped, else mapped first
+// (-1 is both a page that never exists and "none mapped").
 inline uint8_t FastReadByte(Editor& ed, int32_t offset) {
-  if (PageOf(offset) == ed.store.mappedPage) return ed.store.mappedBase[offset & 0xFFFF];
+  if (offset >= 0 && PageOf(offset) == ed.store.mappedPage) return ed.store.mappedBase[offset & 0xFFFF];
   return ReadByte(ed, offset);
 }
 
 inline void FastWriteByte(Editor& ed, int32_t offset, uint8_t value) {
-  if (PageOf(offset) == ed.store.mappedPage)
+  if (offset >= 0 && PageOf(offset) == ed.store.mappedPage)
     ed.store.mappedBase[offset & 0xFFFF] = value;
   else
     WriteByte(ed, offset, value);

@@ -95,13 +95,14 @@ void MapPage(Editor& ed, int16_t page) {
 
 uint8_t ReadByte(Editor& ed, int32_t offset) {
   MapPage(ed, PageOf(offset));
-  if (ed.store.mappedPage != PageOf(offset)) return kSilence;
+  if (ed.store.mappedPage < 0 || ed.store.mappedPage != PageOf(offset)) return kSilence;
   return ed.store.mappedBase[offset & 0xFFFF];
 }
 
 void WriteByte(Editor& ed, int32_t offset, uint8_t value) {
   MapPage(ed, PageOf(offset));
-  if (ed.store.mappedPage == PageOf(offset)) ed.store.mappedBase[offset & 0xFFFF] = value;
+  if (ed.store.mappedPage >= 0 && ed.store.mappedPage == PageOf(offset))
+    ed.store.mappedBase[offset & 0xFFFF] = value;
 }
 
 void FillSilence(Editor& ed) {
