@@ -1,9 +1,148 @@
 #include "ui/status_panel.h"
 
+#include <string>
+
 #include "shell/editor.h"
+#include "ui/waveform_view.h"
 
 namespace wv {
 
-void RefreshScreen(Editor& ed, int16_t) { ed.Zoom = (ed.ViewEnd - ed.ViewBegin) / 640 + 1; }
+namespace {
+
+constexpr const char* kTitleText = " Wavecarver V2.5 - ";
+constexpr int16_t kTitleColumn = 17;
+constexpr const char* kPageIndicatorText = "VM:00";
+constexpr int16_t kPageIndicatorColumn = 74;
+
+constexpr const char* kStopText = "STOP";
+constexpr const char* kLoopText = "Loop";
+constexpr const char* kLoopOnText = "on  ";
+constexpr const char* kLoopOffText = "off ";
+constexpr const char* kModeText = "Mode";
+constexpr int16_t kSwitchColumn = 10;
+// Indexed by the output device number: 4 characters, NUL, one spare byte.
+constexpr char kDeviceNames[4][6] = {"8PRN", "!PCS", "!PC!", "8SBC"};
+
+struct Box {
+  int column1, row1, column2, row2;
+  bool raised;
+};
+
+// STOP, right field group, left field group, loop switch, device switch.
+constexpr Box kPanelBoxes[] = {
+    {2, 36, 7, 40, true}, {38, 35, 55, 41, false}, {17, 35, 35, 41, false},
+    {10, 36, 13, 37, true}, {10, 39, 13, 40, true},
+};
+
+struct ButtonColumn {
+  int16_t first, last;
+  const char* labels[3];  // rows 29, 31 and 33
+};
+
+// Left to right; the boxes are drawn row by row in this order.
+constexpr ButtonColumn kButtonColumns[] = {
+    {2, 13, {"PLAY ALL", "PLAY AREA", "PLAY DISPLAY"}},
+    {17, 24, {"REDRAW", "VIEW ALL", "UNZOOM"}},
+    {27, 35, {"MARK ALL", "UNMARK", "ZOOM AREA"}},
+    {39, 44, {"CUT", "COPY", "PASTE"}},
+    {47, 52, {"MIX", "", ""}},
+};
+constexpr int16_t kButtonRows[] = {29, 31, 33};
+// The labels go on column by column: MIX, CUT, PLAY, REDRAW, MARK.
+constexpr int kLabelOrder[] = {4, 3, 0, 1, 2};
+
+struct NumberField {
+  const char* label;
+  int16_t column, row, valueColumn;
+};
+
+// The label's trailing blanks clear the strip the value is written into.
+constexpr NumberField kAreaBeginField{"Area Begin:        ", 17, 35, 28};
+constexpr NumberField kAreaEndField{"  Area End:        ", 17, 36, 28};
+constexpr NumberField kViewBeginField{"View Begin:        ", 17, 37, 28};
+constexpr NumberField kViewEndField{"  View End:        ", 17, 38, 28};
+constexpr NumberField kZoomField{"    Zoom 1:        ", 17, 39, 28};
+constexpr NumberField kEnvelopeZoomField{"  * Zoom 1:        ", 17, 39, 28};
+constexpr NumberField kSpeedField{"     Speed:        ", 17, 41, 28};
+constexpr NumberField kEditLenField{" Edit Len:        ", 38, 35, 48};
+constexpr NumberField kEditFreeField{"Edit Free:        ", 38, 36, 48};
+constexpr NumberField kCutLenField{"  Cut Len:        ", 38, 38, 48};
+constexpr NumberField kCutFreeField{" Cut Free:        ", 38, 39, 48};
+constexpr NumberField kPosField{"      Pos:        ", 38, 41, 48};
+
+void DrawNumberField(Editor& ed, const NumberField& field, long long value) {
+  PutStringAt(ed, field.column, field.row, field.label, TextInverse);
+  ed.screen.NumberText = std::to_string(value);
+  PutStringAt(ed, field.valueColumn, field.row, ed.screen.NumberText.c_str(), TextInverse);
+}
+
+void DrawFrame(Editor& ed) {
+  GraphicsLibrary& g = ed.machine.graphics;
+  g.ClearScreen();
+  g.SetColor(kLightGrey);
+  g.FilledRectangle(0, 216, 639, 479);
+  g.FilledRectangle(0, 0, 639, 8);
+  g.SetColor(kWhite);
+  for (int y : {216, 215}) g.MoveTo(0, y), g.LineTo(639, y);
+  PutStringAt(ed, kTitleColumn, 0, kTitleText, TextNormal);
+  PutString(ed, ed.FileName.c_str(), TextNormal);
+  PutString(ed, " ", TextNormal);
+  PutStringAt(ed, kPageIndicatorColumn, 0, kPageIndicatorText, TextNormal);
+  g.SetColor(kDarkGrey);
+  for (int y : {9, 10}) g.MoveTo(0, y), g.LineTo(639, y);
+  for (const Box& b : kPanelBoxes) DrawBox(ed, b.column1, b.row1, b.column2, b.row2, b.raised);
+  for (int16_t row : kButtonRows)
+    for (const ButtonColumn& c : kButtonColumns) DrawBox(ed, c.first, row, c.last, row, true);
+  for (int index : kLabelOrder)
+    for (int k = 0; k < 3; ++k)
+      PutStringAt(ed, kButtonColumns[index].first, kButtonRows[k], kButtonColumns[index].labels[k], TextNormal);
+  PutStringAt(ed, 3, 38, kStopText, TextNormal);
+}
+
+void DrawPosField(Editor& ed) { DrawNumberField(ed, kPosField, ed.Pos); }
+
+void DrawFields(Editor& ed) {
+  DrawNumberField(ed, kEditFreeField, ed.EditFree);
+  DrawNumberField(ed, kEditLenField, ed.EditLen);
+  DrawNumberField(ed, kCutFreeField, ed.ClipboardSize - ed.CutLen);
+  DrawNumberField(ed, kCutLenField, ed.CutLen);
+  DrawNumberField(ed, kViewBeginField, ed.ViewBegin);
+  DrawNumberField(ed, kViewEndField, ed.ViewEnd);
+  DrawNumberField(ed, kAreaBeginField, ed.AreaBegin);
+  DrawNumberField(ed, kAreaEndField, ed.AreaEnd);
+  DrawNumberField(ed, kSpeedField, ed.Speed);
+  const bool envelope = ed.EnvelopeView != 0 && ed.Zoom >= 4;
+  DrawNumberField(ed, envelope ? kEnvelopeZoomField : kZoomField, int16_t(ed.Zoom));
+  PutStringAt(ed, kSwitchColumn, 39, kModeText, TextNormal);
+  PutStringAt(ed, kSwitchColumn, 40, kDeviceNames[ed.OutputDevice], TextNormal);
+  PutStringAt(ed, kSwitchColumn, 36, kLoopText, TextNormal);
+  PutStringAt(ed, kSwitchColumn, 37, ed.Loop == 1 ? kLoopOnText : kLoopOffText, TextNormal);
+  DrawPosField(ed);
+}
+
+}  // namespace
+
+void RefreshScreen(Editor& ed, int16_t level) {
+  ed.Zoom = (ed.ViewEnd - ed.ViewBegin) / 640 + 1;
+  MouseHidden hidden(ed);
+  switch (level) {
+    case 9:
+      DrawFrame(ed);
+      RefreshScreen(ed, 2);
+      break;
+    case 0:
+      DrawFrame(ed);
+      RefreshScreen(ed, 1);
+      break;
+    case 1:
+      RedrawWaveform(ed);
+      // The fields show the zoom of the View End just drawn.
+      RefreshScreen(ed, 2);
+      break;
+    case 2: DrawFields(ed); break;
+    case 3: DrawPosField(ed); break;
+    default: break;
+  }
+}
 
 }  // namespace wv

@@ -1,12 +1,21 @@
 // The waveform band: the sample drawn for the view, the area highlight and
 // the pointer line.
 #pragma once
+#include <cstdint>
 
 namespace wv {
 
 struct Editor;
 
-void RedrawWaveform(Editor& ed);  // the waveform part of RefreshScreen(1)
+// The pixel line of a sample byte: 0 on the top line, 128 on the centre line,
+// 255 on line 207.
+constexpr int16_t SampleRow(uint8_t value) { return int16_t(16 + 3 * value / 4); }
+
+// The waveform part of RefreshScreen(1): one byte per column from View Begin
+// in steps of the zoom. Gives way to a waiting key (DrawInterrupted), else
+// sets View End to the last offset drawn.
+void RedrawWaveform(Editor& ed);
+// Brings the highlight up to the area marks and toggles the pointer line.
 void UpdateAreaAndPointer(Editor& ed);
 
 }  // namespace wv
