@@ -1,0 +1,56 @@
+// Shared by the benchmark programs: a started editor on the headless machine
+// and timing of an operation against a plain memcpy of the same bytes.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/headless_front_end.h"
+#include "shell/editor.h"
+#include "shell/startup.h"
+
+namespace wv::bench {
+
+struct StartedEditor {
+  explicit StartedEditor(std::vector<std::string> arguments) : machine(frontEnd) {
+    frontEnd.Attach(machine);
+    machine.dos.standardOutput = std::fopen("/dev/null", "w");
+    std::vector<const char*> argv = {"wv"};
+    for (auto& a : arguments) argv.push_back(a.c_str());
+    if (StartUp(ed, int(argv.size()), argv.data())) std::abort();
+  }
+  ~StartedEditor() { std::fclose(machine.dos.standardOutput); }
+  HeadlessFrontEnd frontEnd;
+  Machine machine{frontEnd};
+  Editor ed{machine};
+};
+
+// Times op() once per iteration and a memcpy of `bytes` bytes beside it, and
+// reports the ratio of the two as the counter "x_memcpy".
+template <class Op>
+void TimeAgainstMemcpy(benchmark::State& state, size_t bytes, Op op) {
+  std::vector<uint8_t> from(bytes, 1), to(bytes);
+  double opSeconds = 0, copySeconds = 0;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    op();
+    const auto t1 = Clock::now();
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    opSeconds += std::chrono::duration<double>(t1 - t0).count();
+    copySeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  state.counters["x_memcpy"] = opSeconds / copySeconds;
+  state.SetBytesProcessed(int64_t(state.iterations() * bytes));
+}
+
+}  // namespace wv::bench

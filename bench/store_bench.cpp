@@ -1,0 +1,40 @@
+// The store's hot paths over a full 255-page store (/E), each as a ratio to
+// a plain memcpy of the same bytes.
+#include "bench/bench_support.h"
+#include "store/page_runs.h"
+
+namespace wv::bench {
+namespace {
+
+StartedEditor& FullStore() {
+  static StartedEditor editor({"/E"});
+  return editor;
+}
+
+void MoveBlockWholeStore(benchmark::State& state) {
+  Editor& ed = FullStore().ed;
+  const int32_t count = ed.StoreCapacity - 65536;
+  TimeAgainstMemcpy(state, size_t(count), [&] { MoveBlock(ed, 65536, 0, count); });
+}
+BENCHMARK(MoveBlockWholeStore)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void FillSilenceWholeStore(benchmark::State& state) {
+  Editor& ed = FullStore().ed;
+  TimeAgainstMemcpy(state, size_t(ed.StoreCapacity + 16), [&] { FillSilence(ed); });
+}
+BENCHMARK(FillSilenceWholeStore)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void FastPathByteLoop(benchmark::State& state) {
+  Editor& ed = FullStore().ed;
+  TimeAgainstMemcpy(state, size_t(ed.StoreCapacity), [&] {
+    ForEachPageRun(ed, 0, ed.StoreCapacity, [](uint8_t* bytes, int32_t n, int32_t) {
+      for (int32_t i = 0; i < n; ++i) bytes[i] = uint8_t(bytes[i] ^ 0x80);
+    });
+  });
+}
+BENCHMARK(FastPathByteLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace wv::bench
+
+BENCHMARK_MAIN();
