@@ -9,6 +9,7 @@
 #include "sound/sound_blaster.h"
 #include "store/sample_store.h"
 #include "ui/file_selector.h"
+#include "ui/menus.h"
 #include "ui/screen.h"
 
 namespace wv {
@@ -61,6 +62,7 @@ struct Editor {
   MouseState mouse;
   ScreenState screen;
   FileSelectorState fileSelector;
+  MenuTables menus;
 };
 
 }  // namespace wv

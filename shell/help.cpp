@@ -1,9 +1,115 @@
 #include "shell/help.h"
 
 #include "shell/editor.h"
+#include "shell/main_loop.h"
+#include "ui/message_box.h"
+#include "ui/screen.h"
+#include "ui/status_panel.h"
 
 namespace wv {
 
-void ShowHelp(Editor&) {}
+namespace {
+
+// Rows without their trailing blanks; HelpPageText pads each to the page width.
+constexpr const char* kQuickKeyHelp[kHelpPageRows] = {
+    "Quick Keyhelp:                          (F1 for more help, other key to exit)",
+    "",
+    "Movement and area/block control:                 Playing commands:",
+    "left/right/tab/shft+tab = move pointer           SPC  = play display",
+    "home/end = home/end                              0    = digitize with SBC",
+    "PgUp = to Area begin                             e    = check area for loop",
+    "PgDn = to Area end                               w    = play all",
+    "n    = mark whole file to area                   a    = play area",
+    "m    = unmark area                               +/-  = playing speed+-1000Hz",
+    "_    = clear memory                              </>  = playing speed+-100Hz",
+    "ENTER= mix pastepoard",
+    "[,]  = zoom block end/beg                        Miscellaneous commands:",
+    "}    = remark end of file                        r    = redraw screen",
+    ",    = set Area begin                            k    = loop mode",
+    ".    = set Area end                              h    = view mode",
+    "DEL  = cut area (max 100K)                       f    = playing mode",
+    "INS  = paste area (max 100K)                     CTRL-R = Reset SoundBlaster",
+    "*    = copy area (max 100K)",
+    "z    = zoom area                                 Obsolote keyboard commands:",
+    "u    = unzoom                                    B    = 1bit convert",
+    "i    = inzoom                                    D    = volume*=3/4",
+    "v    = view all                                  E    = volume*=4/3",
+    "t    = paste 10K of emptiness to end",
+    "",
+    "Remark: Only keys not seen in the pull down menus (ESC / left mouse button on",
+    "top-row) are show here. These keys don't work inside menus. The keys are also",
+    "case sensitive, so 'A' and 'a' are different commands. The hotkeys for",
+    "commands found in menus are show in the last letter of the row for each",
+    "command.",
+    "",
+    "Execute (on dos prompt) WV /? to get information about command line switches.",
+    "",
+    "The 'VM:' prompt in upper right corner shows the virtual memory page currently",
+    "being processed. Wavecarver is quite slow (because of complex memory paging)",
+    "in many funtions, so if you're processing a big sample, the VM will change",
+    "from time to time showing the machine is doing something (while it says Wait)",
+    "",
+    "'A' converts amiga samples to PC. VOXKIT files are converted when loaded.",
+    "Remark that VOXKIT files must be UNPACKED.",
+    "",
+    "",
+};
+
+constexpr const char* kGeneralHelp[kHelpPageRows] = {
+    "Help:                                                           (key to exit)",
+    "",
+    "This help is quite minimal at the moment, so try everything to find something",
+    "out... Left mouse button will select area from sample, right move pointer.",
+    "",
+    "This help, and the program itself will be gratly enhanced in the field of",
+    "easy using in following months. This version could be considered a beta-",
+    "release. It has been released so soon because many people need it and",
+    "there's no other decent sample editing program for the PC at the moment.",
+    "",
+    "The digitizing capablity is currently availible for only SoundBlaster. Don't",
+    "sample with rates >13Khz or you'll get strange results. The scope can be used",
+    "before digitizing to check the volume from the sound source is within limits.",
+    "",
+    "The saved files are compatible with Riffwright sample files.",
+    "",
+    "When mixing or inserting etc. press sometimes 'v' to view the entire sample,",
+    "for paste etc doesn't alter view/zoom values.",
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+};
+
+const char* const* PageRows(int page) { return page == 1 ? kQuickKeyHelp : kGeneralHelp; }
+
+void ShowPage(Editor& ed, int page) {
+  DrawBox(ed, 1, 1, 78, 42, true);
+  ed.screen.cursor = {1, 1};
+  PutTextBlock(ed, HelpPageText(page));
+}
+
+}  // namespace
+
+std::string HelpPageText(int page) {
+  std::string text;
+  for (int r = 0; r < kHelpPageRows; ++r) {
+    std::string row = PageRows(page)[r];
+    row.resize(kHelpPageWidth, ' ');
+    text += row + '\n';
+  }
+  return text;
+}
+
+void ShowHelp(Editor& ed) {
+  {
+    MouseHidden hidden(ed);
+    ShowPage(ed, 1);
+  }
+  const CommandCode code = WaitEvent(ed);
+  if (code == kKeyF1) {
+    // The pointer stays hidden while the second page is shown.
+    MouseHidden hidden(ed);
+    ShowPage(ed, 2);
+    WaitEvent(ed);
+  }
+  RefreshScreen(ed, 0);
+}
 
 }  // namespace wv

@@ -1,6 +1,10 @@
-// The pull-down menus.
+// The pull-down menus: the title bar becomes six menu titles, and a choice
+// comes back as the command code of the same command's key.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "shell/command_codes.h"
 
@@ -8,10 +12,21 @@ namespace wv {
 
 struct Editor;
 
+constexpr int kMenuCount = 6;
+constexpr int16_t kMenuLeftWithEsc = -1;
+constexpr int16_t kMenuReleasedOnNothing = -2;
+
+// The item texts as the menus draw them, hidden items included.
+struct MenuTables {
+  MenuTables();
+  std::array<std::vector<std::string>, kMenuCount> MenuItems;
+};
+
 // 100 x menu + item for a choice, -1 for ESC, -2 for a release on no item.
 int16_t RunMenu(Editor& ed);
+// The key's command code for a menu code; 0 for anything that is no item.
 CommandCode MenuCodeToCommand(int16_t menuCode);
-// Start-up: item texts shorter than 15 characters are padded with blanks.
+// Start-up: shown item texts shorter than 15 characters are padded with blanks.
 void PadMenuItems(Editor& ed);
 
 }  // namespace wv
