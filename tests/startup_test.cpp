@@ -28,7 +28,7 @@ TEST(FindSwitch, MatchesPrefixIgnoringCaseAndSkipsDashArguments) {
 
 TEST(StartUp, UsageRequestPrintsTheTextAndLeavesTheScreenInTextMode) {
   for (const char* request : {"/?", "/h", "/H"}) {
-    HeadlessEditor wv({request});
+    HeadlessEditor wv(std::vector<std::string>{request});
     EXPECT_EQ(wv.Start(), 0);
     EXPECT_EQ(wv.Console(), kUsageText);
     EXPECT_EQ(wv.machine.video.Mode(), kTextMode);
