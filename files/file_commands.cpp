@@ -1,13 +1,76 @@
 #include "files/file_commands.h"
 
+#include "files/sample_file.h"
 #include "shell/editor.h"
+#include "shell/main_loop.h"
+#include "store/sample_store.h"
+#include "ui/file_selector.h"
+#include "ui/status_panel.h"
 
 namespace wv {
 
-void LoadSample(Editor&) {}
-void MergeSample(Editor&) {}
-void LoadOriginal(Editor&) {}
-void SaveSample(Editor&) {}
-void SaveBlock(Editor&) {}
+namespace {
+
+constexpr const char* kNoName = "noname";
+constexpr const char* kFileErrorText = "\n\nFILE ERROR!\nPress a key...\n";
+
+// The chosen name becomes the current one; false when the user cancelled.
+bool ChooseFile(Editor& ed, const char* title, bool writing) {
+  const auto name = SelectFile(ed, title, writing);
+  if (!name) {
+    RefreshScreen(ed, 1);
+    return false;
+  }
+  ed.FileName = *name;
+  return true;
+}
+
+}  // namespace
+
+void LoadSample(Editor& ed) {
+  if (!ChooseFile(ed, "Load file", false)) return;
+  ed.EditLen = 0;
+  ed.ViewEnd = 0;
+  ed.ViewBegin = 0;
+  ed.AreaEnd = -1;
+  ed.AreaBegin = -1;
+  ed.EditFree = ed.StoreCapacity;
+  FillSilence(ed);
+  ReadSampleFile(ed);
+  RefreshScreen(ed, 0);
+}
+
+void MergeSample(Editor& ed) {
+  if (!ChooseFile(ed, "Merge file", false)) return;
+  ReadSampleFile(ed);
+  RefreshScreen(ed, 0);
+}
+
+void LoadOriginal(Editor& ed) {
+  if (ed.FileName == kNoName) return;
+  ed.EditLen = 0;
+  ed.EditFree = ed.StoreCapacity;
+  MouseHidden hidden(ed);
+  ed.machine.graphics.ClearScreen();
+  if (ReadSampleFile(ed) != 0) {
+    ed.machine.dos.Print(kFileErrorText);
+    WaitEvent(ed);
+  }
+  RefreshScreen(ed, 0);
+}
+
+void SaveSample(Editor& ed) {
+  if (!ChooseFile(ed, "Save file", true)) return;
+  WriteSampleFile(ed);
+  RefreshScreen(ed, 0);
+}
+
+// Without a marked area there is no block to save: refused, silently.
+void SaveBlock(Editor& ed) {
+  if (ed.AreaBegin < 0) return;
+  if (!ChooseFile(ed, "Save block", true)) return;
+  WriteBlockFile(ed);
+  RefreshScreen(ed, 0);
+}
 
 }  // namespace wv

@@ -1,25 +1,149 @@
 #include "platform/dos_services.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace wv {
 
+namespace {
+
+char Folded(char c) { return char(std::tolower(uint8_t(c))); }
+
+bool Glob(const char* pattern, const char* name) {
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*name) {
+    if (*pattern == '*') {
+      star = pattern++;
+      resume = name;
+    } else if (*pattern == '?' || (*pattern && Folded(*pattern) == Folded(*name))) {
+      ++pattern, ++name;
+    } else if (star) {
+      pattern = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return !*pattern;
+}
+
+bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
+
+// Attributes of an entry as DOS would give them: dot-files are hidden, and
+// whatever is neither a file nor a directory (devices, pipes, sockets) is a
+// system entry, so a listing never offers it.
+uint8_t AttributesOf(const std::string& name, const struct stat& status) {
+  uint8_t attributes = S_ISDIR(status.st_mode)   ? kAttributeDirectory
+                       : S_ISREG(status.st_mode) ? kAttributeArchive
+                                                 : kAttributeSystem;
+  if (name[0] == '.' && !IsDotEntry(name)) attributes |= kAttributeHidden;
+  return attributes;
+}
+
+bool Wanted(uint8_t entryAttributes, uint8_t mask) {
+  constexpr uint8_t kSpecial = kAttributeHidden | kAttributeSystem | kAttributeDirectory;
+  return (entryAttributes & kSpecial & ~mask) == 0;
+}
+
+bool ListedBefore(const FoundEntry& a, const FoundEntry& b) {
+  const bool aDot = IsDotEntry(a.name), bDot = IsDotEntry(b.name);
+  if (aDot || bDot) return aDot && (!bDot || a.name < b.name);
+  const auto folded = [](const std::string& s) {
+    std::string f = s;
+    std::transform(f.begin(), f.end(), f.begin(), Folded);
+    return f;
+  };
+  const std::string fa = folded(a.name), fb = folded(b.name);
+  return fa != fb ? fa < fb : a.name < b.name;
+}
+
+bool IsRoot(const std::string& directory) {
+  std::error_code error;
+  return std::filesystem::canonical(directory, error) == kRootDirectory;
+}
+
+}  // namespace
+
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+bool MatchesPattern(const std::string& pattern, const std::string& name) {
+  if (Glob(pattern.c_str(), name.c_str())) return true;
+  if (name.find('.') != std::string::npos) return false;
+  const size_t n = pattern.size();
+  if (n >= 2 && pattern.compare(n - 2, 2, ".*") == 0)
+    return Glob(pattern.substr(0, n - 2).c_str(), name.c_str());
+  if (n >= 1 && pattern[n - 1] == '.') return Glob(pattern.substr(0, n - 1).c_str(), name.c_str());
+  return false;
+}
+
 std::string DosServices::GetCurrentDirectory() const {
   std::error_code error;
   const auto path = std::filesystem::current_path(error);
-  return error ? std::string("/") : path.string();
+  return error ? std::string(kRootDirectory) : path.string();
 }
 
-int DosServices::ChangeDirectory(const std::string& path) {
-  return chdir(path.c_str()) == 0 ? 0 : -1;
-}
+int DosServices::ChangeDirectory(const std::string& path) { return chdir(path.c_str()) == 0 ? 0 : -1; }
 
 int DosServices::SelectDrive(int) { return 1; }
+
+int DosServices::FindFirst(const std::string& pattern, uint8_t attributes, DirectorySearch& search) const {
+  search = DirectorySearch{};
+  const size_t slash = pattern.rfind('/');
+  const std::string directoryPart = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+  const std::string namePart = pattern.substr(directoryPart.size());
+  if (namePart.empty()) return -1;
+  struct stat status;
+  if (!HasWildcard(namePart)) {
+    if (stat(pattern.c_str(), &status) != 0) return -1;
+    const uint8_t found = AttributesOf(namePart, status);
+    if (Wanted(found, attributes))
+      search.matches.push_back({namePart, S_ISREG(status.st_mode) ? int64_t(status.st_size) : 0, found});
+  } else {
+    const std::string directory = directoryPart.empty() ? "." : directoryPart;
+    DIR* listing = opendir(directory.c_str());
+    if (!listing) return -1;
+    const bool atRoot = IsRoot(directory);
+    while (const dirent* entry = readdir(listing)) {
+      const std::string name = entry->d_name;
+      if ((atRoot && IsDotEntry(name)) || !MatchesPattern(namePart, name)) continue;
+      if (stat((directoryPart + name).c_str(), &status) != 0) continue;
+      const uint8_t found = AttributesOf(name, status);
+      if (Wanted(found, attributes))
+        search.matches.push_back({name, S_ISREG(status.st_mode) ? int64_t(status.st_size) : 0, found});
+    }
+    closedir(listing);
+    std::sort(search.matches.begin(), search.matches.end(), ListedBefore);
+  }
+  return FindNext(search);
+}
+
+int DosServices::FindNext(DirectorySearch& search) const {
+  if (search.next >= search.matches.size()) return -1;
+  search.found = search.matches[search.next++];
+  return 0;
+}
+
+std::FILE* DosServices::OpenForReading(const std::string& name) const {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  struct stat status;
+  if (file && (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode))) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
 
 int DosServices::RunShell() {
   const char* shell = std::getenv("SHELL");
@@ -48,6 +172,79 @@ void DosServices::Printf(const char* format, ...) {
   std::vfprintf(standardOutput, format, args);
   va_end(args);
   std::fflush(standardOutput);
+}
+
+ReplacementFile::~ReplacementFile() { Abandon(); }
+
+int ReplacementFile::Create(const std::string& name) {
+  Abandon();
+  finalName = name;
+  // Through a link the file it points to is replaced, not the link.
+  struct stat status;
+  if (lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    std::error_code error;
+    const auto target = std::filesystem::canonical(name, error);
+    if (!error) finalName = target.string();
+  }
+  if (stat(finalName.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return -1;
+  const size_t slash = finalName.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : finalName.substr(0, slash + 1);
+  const std::string base = finalName.substr(directory.size());
+  if (base.empty()) return -1;
+  int fd = -1;
+  while (fd < 0) {
+    temporaryName = directory + "." + base + ".wv" + std::to_string(getpid()) + "-" +
+                    std::to_string(dos.temporaryCount++);
+    fd = open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      temporaryName.clear();
+      return -1;
+    }
+  }
+  // The new file keeps the permissions of the one it replaces.
+  if (stat(finalName.c_str(), &status) == 0) fchmod(fd, status.st_mode & 07777);
+  stream = fdopen(fd, "wb");
+  if (!stream) {
+    close(fd);
+    Abandon();
+    return -1;
+  }
+  return 0;
+}
+
+int ReplacementFile::Write(const uint8_t* bytes, size_t count) {
+  if (!stream || failed) return -1;
+  size_t allowed = count;
+  if (dos.diskRoom >= 0) {
+    allowed = size_t(std::min<int64_t>(int64_t(count), dos.diskRoom));
+    dos.diskRoom -= int64_t(allowed);
+  }
+  if (std::fwrite(bytes, 1, allowed, stream) != allowed || allowed != count) failed = true;
+  return failed ? -1 : 0;
+}
+
+int ReplacementFile::Commit() {
+  if (!stream || failed) {
+    Abandon();
+    return -1;
+  }
+  bool written = std::fflush(stream) == 0 && fsync(fileno(stream)) == 0;
+  written = std::fclose(stream) == 0 && written;
+  stream = nullptr;
+  if (!written || std::rename(temporaryName.c_str(), finalName.c_str()) != 0) {
+    Abandon();
+    return -1;
+  }
+  temporaryName.clear();
+  return 0;
+}
+
+void ReplacementFile::Abandon() {
+  if (stream) std::fclose(stream);
+  stream = nullptr;
+  if (!temporaryName.empty()) std::remove(temporaryName.c_str());
+  temporaryName.clear();
+  failed = false;
 }
 
 }  // namespace wv

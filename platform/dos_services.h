@@ -1,12 +1,71 @@
 // Stand-in for the DOS services the editor uses, on the real file system:
-// current directory and drive, the command interpreter and standard output.
-// A system without drive letters has one drive, the root "/".
+// current directory and drive, directory searches, files, the command
+// interpreter and standard output. A system without drive letters has one
+// drive, the root "/".
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace wv {
+
+// Directory entry attributes, as DOS reports them.
+constexpr uint8_t kAttributeHidden = 0x02;
+constexpr uint8_t kAttributeSystem = 0x04;
+constexpr uint8_t kAttributeDirectory = 0x10;
+constexpr uint8_t kAttributeArchive = 0x20;
+
+constexpr const char* kRootDirectory = "/";
+
+struct FoundEntry {
+  std::string name;  // without the directory part of the pattern
+  int64_t size = 0;
+  uint8_t attributes = 0;
+};
+
+// The state of one find-first / find-next search: every match, sorted.
+struct DirectorySearch {
+  std::vector<FoundEntry> matches;
+  size_t next = 0;
+  FoundEntry found;
+};
+
+// DOS wildcard matching, letter case ignored: "*" any run, "?" any one
+// character, and a pattern ending in ".*" (or ".") also takes a name that
+// has no dot, so "*.*" matches every name.
+bool MatchesPattern(const std::string& pattern, const std::string& name);
+bool HasWildcard(const std::string& name);
+
+class DosServices;
+
+// A file that takes the place of an existing one only once all of it is on
+// the disk: written beside the old one under a temporary name, flushed, then
+// renamed over it. Until Commit succeeds the old file stays whole.
+class ReplacementFile {
+ public:
+  explicit ReplacementFile(DosServices& dos) : dos(dos) {}
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // 0, or -1 when no file can be created beside name, or name is something
+  // other than a plain file.
+  int Create(const std::string& name);
+  // 0, or -1 when the bytes did not all reach the file.
+  int Write(const uint8_t* bytes, size_t count);
+  // Flushes, closes and renames into place: 0, or -1 with the temporary
+  // file removed.
+  int Commit();
+
+ private:
+  void Abandon();
+
+  DosServices& dos;
+  std::FILE* stream = nullptr;
+  bool failed = false;
+  std::string temporaryName, finalName;
+};
 
 class DosServices {
  public:
@@ -18,6 +77,20 @@ class DosServices {
   // logical drives, which is 1 here.
   int SelectDrive(int drive);
 
+  // Find first: 0 with the first match in search.found, or -1 when nothing
+  // matches. Plain files always match; directories, hidden entries (names
+  // beginning with a dot, "." and ".." apart) and system entries (anything
+  // that is neither a file nor a directory) only when attributes ask for
+  // them. A pattern without wildcards names one entry exactly, as the file
+  // system spells it.
+  int FindFirst(const std::string& pattern, uint8_t attributes, DirectorySearch& search) const;
+  // Find next: 0 with the next match in search.found, or -1 at the end.
+  int FindNext(DirectorySearch& search) const;
+
+  // Opens a file for untranslated buffered reading; nullptr when it cannot
+  // be opened or is a directory.
+  std::FILE* OpenForReading(const std::string& name) const;
+
   // Runs the user's own shell ($SHELL, else /bin/sh) in the terminal the
   // program was started from and waits for it.
   int RunShell();
@@ -26,6 +99,12 @@ class DosServices {
   std::FILE* standardOutput = stdout;
   void Print(const char* text);
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Bytes that writes to files may still put on the disk before it is full;
+  // -1 means no limit. Tests set it to stand for a full disk.
+  int64_t diskRoom = -1;
+  // Numbers the temporary files of replacements.
+  uint32_t temporaryCount = 0;
 };
 
 }  // namespace wv

@@ -1,9 +1,305 @@
 #include "ui/file_selector.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "shell/editor.h"
+#include "shell/main_loop.h"
+#include "ui/message_box.h"
 
 namespace wv {
 
-std::optional<std::string> SelectFile(Editor&, const char*, bool) { return std::nullopt; }
+namespace {
+
+constexpr const char* kOverwriteQuestion = "Write over existing file (Y/N)?";
+constexpr const char* kAllFiles = "*.*";
+constexpr int16_t kLineColumn = 26;  // directory line, name field and list
+constexpr int16_t kTitleRow = 4;
+constexpr int16_t kDirectoryRow = 6;
+constexpr int16_t kNameRow = 8;
+constexpr int16_t kListRow = 10;
+constexpr int16_t kLineWidth = 30;
+constexpr int16_t kRowWidth = 22;
+constexpr int16_t kScrollBarColumn = 50;
+constexpr int kThumbLeft = 400, kThumbRight = 408, kThumbTop = 80, kThumbTravel = 112;
+constexpr const char* kBlankLine = "                              ";  // kLineWidth blanks
+
+std::string SizeText(int64_t size) {
+  if (size == kDriveSize) return "  ";
+  if (size == kDirectorySize) return "<DIR>";
+  return std::to_string(size);
+}
+
+// DOS drive numbers count from 1 = A; a name without a drive letter gives
+// no drive the system knows.
+int DriveNumber(const std::string& name) { return name.empty() ? 0 : std::toupper(uint8_t(name[0])) - 64; }
+
+bool NamesDrive(const std::string& name) { return name.size() >= 2 && name[1] == ':'; }
+
+bool EndsWithSeparator(const std::string& name) {
+  return !name.empty() && (name.back() == '\\' || name.back() == '/');
+}
+
+std::string DirectoryPartOf(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? "" : name.substr(0, slash + 1);
+}
+
+// A name typed whole finds its file even when listings hide it, so an
+// existing dot-file is never taken for a new one.
+uint8_t LookupAttributes(const std::string& name) {
+  return kAttributeDirectory | kAttributeArchive | (HasWildcard(name) ? 0 : kAttributeHidden);
+}
+
+void ResetName(FileSelectorState& dialog) {
+  dialog.NameField = kAllFiles;
+  dialog.nameCursor = -1;
+}
+
+void SelectDriveOf(Editor& ed, const std::string& name) {
+  ed.fileSelector.driveCount = int16_t(ed.machine.dos.SelectDrive(DriveNumber(name)) - 1);
+}
+
+void DrawFrame(Editor& ed, const char* title) {
+  DrawBox(ed, 25, 3, 57, 24, true);
+  DrawBox(ed, 26, kTitleRow, 56, kTitleRow, true);
+  DrawBox(ed, 26, kDirectoryRow, 56, kDirectoryRow, true);
+  DrawBox(ed, 26, kNameRow, 56, kNameRow, false);
+  DrawBox(ed, 26, kListRow, 47, kListRow + kVisibleRows - 1, false);
+  DrawBox(ed, kScrollBarColumn, kListRow, kScrollBarColumn, kListRow + kVisibleRows - 1, true);
+  PutStringAt(ed, kLineColumn, kTitleRow, title, TextNormal);
+}
+
+void BuildFileList(Editor& ed) {
+  FileSelectorState& dialog = ed.fileSelector;
+  DosServices& dos = ed.machine.dos;
+  dialog.FileList.clear();
+  const auto add = [&](const std::string& name, int64_t size) {
+    if (dialog.FileList.size() < kMaxFileListEntries)
+      dialog.FileList.push_back(
+          {name, int16_t(std::min<size_t>(name.size() + SizeText(size).size(), 32767)), size});
+  };
+  for (int16_t d = 0; d < dialog.driveCount; ++d) add(std::string(1, char('A' + d)) + ":", kDriveSize);
+  DirectorySearch search;
+  for (int found = dos.FindFirst(kAllFiles, kAttributeDirectory, search); found == 0;
+       found = dos.FindNext(search))
+    if (search.found.attributes & kAttributeDirectory) add(search.found.name, kDirectorySize);
+  for (int found = dos.FindFirst(dialog.NameField, 0, search); found == 0; found = dos.FindNext(search))
+    add(search.found.name, search.found.size);
+}
+
+void DrawScrollBar(Editor& ed) {
+  const FileSelectorState& dialog = ed.fileSelector;
+  const int k = int(dialog.FileList.size());
+  int top = 0, bottom = kThumbTravel;
+  if (k > kVisibleRows) {
+    top = kThumbTravel * dialog.top / k;
+    bottom = kThumbTravel * (dialog.top + kVisibleRows) / k;
+  }
+  DrawBox(ed, kScrollBarColumn, kListRow, kScrollBarColumn, kListRow + kVisibleRows - 1, true);
+  GraphicsLibrary& g = ed.machine.graphics;
+  g.SetColor(kBlue);
+  g.FilledRectangle(kThumbLeft, kThumbTop + top, kThumbRight, kThumbTop + bottom);
+}
+
+void DrawRows(Editor& ed, bool highlightSelection) {
+  const FileSelectorState& dialog = ed.fileSelector;
+  for (int16_t i = 0; i < kVisibleRows && dialog.top + i < int(dialog.FileList.size()); ++i) {
+    const int16_t index = int16_t(dialog.top + i);
+    const bool selected = highlightSelection && index == dialog.selection;
+    PutStringAt(ed, kLineColumn, int16_t(kListRow + i), FileListRow(dialog.FileList[size_t(index)]).c_str(),
+                selected ? TextNormal : TextInverse);
+  }
+}
+
+void DrawPass(Editor& ed) {
+  const FileSelectorState& dialog = ed.fileSelector;
+  DrawBox(ed, 26, kDirectoryRow, 56, kDirectoryRow, true);
+  DrawBox(ed, 26, kNameRow, 56, kNameRow, false);
+  DrawBox(ed, 26, kListRow, 47, kListRow + kVisibleRows - 1, false);
+  PutStringAt(ed, kLineColumn, kDirectoryRow, kBlankLine, TextNormal);
+  ed.screen.cursor = {kLineColumn, kDirectoryRow};
+  PutStringN(ed, kLineWidth, dialog.RememberedDirectory.c_str(), TextNormal);
+  PutStringAt(ed, kLineColumn, kNameRow, kBlankLine, TextInverse);
+  ed.screen.cursor = {kLineColumn, kNameRow};
+  PutStringN(ed, kLineWidth, dialog.NameField.c_str(), TextInverse);
+  DrawScrollBar(ed);
+  DrawRows(ed, false);
+}
+
+// A name longer than the field scrolls so that the cursor stays in view.
+void DrawNameField(Editor& ed) {
+  const FileSelectorState& dialog = ed.fileSelector;
+  const size_t first = dialog.nameCursor >= kLineWidth ? size_t(dialog.nameCursor - kLineWidth + 1) : 0;
+  const std::string shown = dialog.NameField.substr(std::min(first, dialog.NameField.size()));
+  PutStringAt(ed, kLineColumn, kNameRow, kBlankLine, TextInverse);
+  ed.screen.cursor = {kLineColumn, kNameRow};
+  PutStringN(ed, kLineWidth, shown.c_str(), dialog.nameCursor == -1 ? TextNormal : TextInverse);
+  if (dialog.nameCursor == -1) return;
+  const size_t at = size_t(dialog.nameCursor);
+  ed.screen.cursor = {int16_t(kLineColumn + at - first), kNameRow};
+  PutChar(ed, at < dialog.NameField.size() ? uint8_t(dialog.NameField[at]) : uint8_t(' '), TextNormal);
+}
+
+void EditName(Editor& ed) {
+  FileSelectorState& dialog = ed.fileSelector;
+  std::string& name = dialog.NameField;
+  for (;;) {
+    DrawNameField(ed);
+    const CommandCode code = WaitEvent(ed);
+    bool replaced = false;
+    int16_t& p = dialog.nameCursor;
+    if (code == kKeyEsc) {
+      dialog.exitFlag = true;
+      return;
+    } else if (code == kKeyEnter) {
+      return;
+    } else if (code >= 32 && code <= 255) {
+      if (p == -1) {
+        name.clear();
+        p = 0;
+        replaced = true;
+      }
+      name.insert(size_t(p), 1, char(code));
+      ++p;
+    } else if (code == kKeyBackspace) {
+      if (p > 0) name.erase(size_t(--p), 1);
+    } else if (code == kKeyDel) {
+      if (p >= 0 && size_t(p) < name.size()) name.erase(size_t(p), 1);
+    } else if (code == kKeyHome) {
+      p = 0;
+    } else if (code == kKeyEnd) {
+      p = int16_t(name.size());
+    } else if (code == kKeyLeft) {
+      if (p > 0) --p;
+    } else if (code == kKeyRight) {
+      if (p < int(name.size())) ++p;
+    } else if (code == kKeyUp || code == kKeyPgUp || code == kKeyDown || code == kKeyPgDn) {
+      dialog.focus = 2;
+      return;
+    } else if (code == kKeyTab) {
+      dialog.focus = int16_t((dialog.focus + 1) % 3);
+      return;
+    }
+    if (p == -1 && !replaced) p = 0;
+  }
+}
+
+void WalkList(Editor& ed) {
+  FileSelectorState& dialog = ed.fileSelector;
+  const int16_t k = int16_t(dialog.FileList.size());
+  int16_t& s = dialog.selection;
+  for (;;) {
+    DrawScrollBar(ed);
+    DrawRows(ed, true);
+    const CommandCode code = WaitEvent(ed);
+    if (code == kKeyEsc) {
+      dialog.exitFlag = true;
+      return;
+    } else if (code == kKeyEnter) {
+      if (k > 0) dialog.NameField = dialog.FileList[size_t(s)].name;
+      return;
+    } else if (code == kKeyTab) {
+      dialog.focus = 0;
+      return;
+    } else if (code == kKeyUp) {
+      --s;
+    } else if (code == kKeyDown) {
+      ++s;
+    } else if (code == kKeyPgUp) {
+      s = int16_t(s - (kVisibleRows - 1));
+    } else if (code == kKeyPgDn) {
+      s = int16_t(s + (kVisibleRows - 1));
+    } else if (code == kKeyHome) {
+      s = 0;
+    } else if (code == kKeyEnd) {
+      s = int16_t(k - 1);
+    }
+    s = std::clamp<int16_t>(s, 0, std::max<int16_t>(int16_t(k - 1), 0));
+    if (s < dialog.top) dialog.top = s;
+    if (s > dialog.top + kVisibleRows - 1) dialog.top = int16_t(s - (kVisibleRows - 1));
+  }
+}
+
+// In writing mode a name that finds nothing is a new file. A drive or a name
+// ending in a separator never is: they move the dialog instead.
+bool IsNewFileName(Editor& ed, const std::string& name) {
+  if (HasWildcard(name) || NamesDrive(name) || EndsWithSeparator(name)) return false;
+  DirectorySearch search;
+  return ed.machine.dos.FindFirst(name, LookupAttributes(name) | kAttributeSystem, search) != 0;
+}
+
+}  // namespace
+
+std::string FileListRow(const FileListEntry& entry) {
+  const std::string size = SizeText(entry.size);
+  std::string name = entry.name;
+  if (entry.width > kRowWidth) name.resize(std::max<size_t>(kRowWidth - size.size(), 1) - 1);
+  return name + std::string(kRowWidth - name.size() - size.size(), ' ') + size;
+}
+
+std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writing) {
+  FileSelectorState& dialog = ed.fileSelector;
+  DosServices& dos = ed.machine.dos;
+  MouseHidden hidden(ed);
+  DrawFrame(ed, title);
+  ResetName(dialog);
+  ed.screen.DrawInterrupted = 0;
+  dialog.RememberedDirectory = dos.GetCurrentDirectory();
+  if (NamesDrive(dialog.RememberedDirectory))
+    dialog.RememberedDirectory[0] = char(std::toupper(uint8_t(dialog.RememberedDirectory[0])));
+  SelectDriveOf(ed, dialog.RememberedDirectory);
+  dialog.focus = 1;
+  dialog.exitFlag = false;
+  bool firstPass = true;
+  for (;;) {
+    dialog.selection = dialog.top = 0;
+    if (writing) {
+      if (firstPass) {
+        dos.ChangeDirectory(ed.SavedDirectory);
+        SelectDriveOf(ed, ed.SavedDirectory);
+        ResetName(dialog);
+      } else if (IsNewFileName(ed, dialog.NameField)) {
+        return dialog.NameField;
+      }
+    }
+    firstPass = false;
+    if (NamesDrive(dialog.NameField)) {
+      SelectDriveOf(ed, dialog.NameField);
+      ResetName(dialog);
+    }
+    if (EndsWithSeparator(dialog.NameField)) {
+      dos.ChangeDirectory(kRootDirectory);
+      dialog.RememberedDirectory = std::string(kRootDirectory);
+      ResetName(dialog);
+    }
+    DirectorySearch search;
+    if (dos.FindFirst(dialog.NameField, LookupAttributes(dialog.NameField), search) == 0 &&
+        search.matches.size() == 1) {
+      // The entry found, not the pattern that found it, is the name.
+      const std::string found = DirectoryPartOf(dialog.NameField) + search.found.name;
+      if (search.found.attributes & kAttributeDirectory) {
+        dialog.RememberedDirectory = found;
+        ResetName(dialog);
+      } else if (!writing) {
+        return found;
+      } else {
+        ShowMessage(ed, kOverwriteQuestion);
+        if ((WaitEvent(ed) | 0x20) == 'y') return found;
+        return std::nullopt;
+      }
+    }
+    dos.ChangeDirectory(dialog.RememberedDirectory);
+    dialog.RememberedDirectory = dos.GetCurrentDirectory();
+    BuildFileList(ed);
+    if (dialog.focus == 0) dialog.focus = 1;
+    DrawPass(ed);
+    if (dialog.focus == 2)
+      WalkList(ed);
+    else
+      EditName(ed);
+    if (dialog.exitFlag) return std::nullopt;
+  }
+}
 
 }  // namespace wv
