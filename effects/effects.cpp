@@ -1,9 +1,33 @@
 #include "effects/effects.h"
 
+#include <algorithm>
+
+#include "effects/effect_range.h"
+#include "shell/editing.h"
 #include "shell/editor.h"
+#include "ui/message_box.h"
+#include "ui/status_panel.h"
 
 namespace wv {
 
-void ApplyEffect(Editor&, CommandCode) {}
+namespace {
+
+// Only Area Begin tells whether an area is marked. The end is held inside the
+// store, so no effect writes beyond it.
+EffectRange RangeOfEffect(const Editor& ed) {
+  const EffectRange range = ed.AreaBegin == -1 ? EffectRange{0, ed.EditLen} : EffectRange{ed.AreaBegin, ed.AreaEnd};
+  return {range.start, std::min(range.end, ed.StoreCapacity)};
+}
+
+}  // namespace
+
+void ApplyEffect(Editor& ed, CommandCode code) {
+  const bool effectKey = (code >= '!' && code <= '$') || (code >= 'A' && code <= 'Z');
+  if (!effectKey) return;
+  const EffectRange range = RangeOfEffect(ed);
+  ShowMessage(ed, kPleaseWaitText);
+  if (!ApplyAmplitudeEffect(ed, code, range)) ApplyFilterEffect(ed, code, range);
+  RefreshScreen(ed, 1);
+}
 
 }  // namespace wv

@@ -1,19 +1,188 @@
 #include "shell/editing.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "shell/editor.h"
+#include "shell/main_loop.h"
+#include "store/page_runs.h"
+#include "ui/message_box.h"
+#include "ui/status_panel.h"
 
 namespace wv {
 
-void MarkBegin(Editor&) {}
-void MarkEnd(Editor&) {}
-void SelectAll(Editor&) {}
-void UnmarkArea(Editor&) {}
-void CutArea(Editor&) {}
-void CopyArea(Editor&) {}
-void PasteClipboard(Editor&) {}
-void MixClipboard(Editor&) {}
-void ClearMemory(Editor&) {}
-void PasteEmptiness(Editor&) {}
-void RemarkEndOfFile(Editor&) {}
+namespace {
+
+constexpr const char* kClipboardTooSmallText =
+    "Area will be deleted (clipboard too small). Continue anyway? (Y/N)";
+constexpr int32_t kEmptinessBytes = 10000;
+constexpr int32_t kEmptinessMargin = 16;
+
+struct Span {
+  int32_t begin, end;
+};
+
+bool AreaMarked(const Editor& ed) { return ed.AreaBegin != -1; }
+
+// The marked area cut down to the sample, so a mark set at Pos = Edit Len
+// never makes a cut or copy reach past the last byte.
+Span AreaInSample(const Editor& ed) {
+  if (!AreaMarked(ed)) return {0, 0};
+  const int32_t length = std::max(ed.EditLen, int32_t(0));
+  const int32_t begin = std::clamp(ed.AreaBegin, int32_t(0), length);
+  return {begin, std::clamp(ed.AreaEnd, begin, length)};
+}
+
+void CopyToClipboard(Editor& ed, int32_t begin, int32_t count) {
+  ForEachPageRun(ed, begin, begin + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+    std::memcpy(ed.Clipboard + (offset - begin), bytes, size_t(n));
+  });
+}
+
+void CopyFromClipboard(Editor& ed, int32_t begin, int32_t count) {
+  ForEachPageRun(ed, begin, begin + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+    std::memcpy(bytes, ed.Clipboard + (offset - begin), size_t(n));
+  });
+}
+
+// Bytes added at the end come out of the room counter, so Edit Len + Edit
+// Free never exceeds the store; the counter is not driven below 0.
+void LengthenSample(Editor& ed, int32_t length) {
+  if (length <= ed.EditLen) return;
+  const int32_t added = length - ed.EditLen;
+  ed.EditFree = std::min(ed.EditFree, std::max(ed.EditFree - added, int32_t(0)));
+  ed.EditLen = length;
+}
+
+}  // namespace
+
+void FillBytes(Editor& ed, int32_t begin, int32_t end, uint8_t value) {
+  ForEachPageRun(ed, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) { std::memset(bytes, value, size_t(n)); });
+}
+
+void DeleteBytes(Editor& ed, int32_t begin, int32_t end) {
+  const int32_t n = end - begin;
+  MoveBlock(ed, begin, end, ed.EditLen - end);
+  FillBytes(ed, ed.EditLen - n, ed.EditLen, kSilence);
+  ed.EditLen -= n;
+  ed.ViewEnd = std::min(ed.ViewEnd, ed.EditLen);
+}
+
+void MarkBegin(Editor& ed) {
+  ed.AreaBegin = ed.Pos;
+  if (ed.AreaEnd < ed.AreaBegin) ed.AreaEnd = ed.Pos;
+}
+
+void MarkEnd(Editor& ed) {
+  ed.AreaEnd = ed.Pos + 1;
+  if (ed.AreaBegin == -1 || ed.AreaBegin > ed.AreaEnd) ed.AreaBegin = ed.Pos;
+}
+
+void SelectAll(Editor& ed) {
+  ed.AreaBegin = 0;
+  ed.AreaEnd = ed.EditLen;
+  RefreshScreen(ed, 1);
+}
+
+void UnmarkArea(Editor& ed) {
+  ed.AreaBegin = ed.AreaEnd = -1;
+  RefreshScreen(ed, 1);
+}
+
+void CutArea(Editor& ed) {
+  const Span area = AreaInSample(ed);
+  const int32_t n = area.end - area.begin;
+  if (n > ed.ClipboardSize) {
+    ShowMessage(ed, kClipboardTooSmallText);
+    const CommandCode answer = WaitEvent(ed);
+    if (answer != 'y' && answer != 'Y') {
+      RefreshScreen(ed, 1);
+      return;
+    }
+  }
+  if (!AreaMarked(ed)) return;
+  ShowMessage(ed, kPleaseWaitText);
+  const bool kept = n <= ed.ClipboardSize;
+  if (kept) CopyToClipboard(ed, area.begin, n);
+  DeleteBytes(ed, area.begin, area.end);
+  if (kept) ed.CutLen = n - 1;
+  ed.Pos = area.begin;
+  ed.AreaBegin = ed.AreaEnd = -1;
+  RefreshScreen(ed, 1);
+}
+
+void CopyArea(Editor& ed) {
+  if (!AreaMarked(ed)) return;
+  const Span area = AreaInSample(ed);
+  const int32_t n = area.end - area.begin;
+  if (n >= ed.ClipboardSize) return;
+  ShowMessage(ed, kPleaseWaitText);
+  CopyToClipboard(ed, area.begin, n);
+  ed.CutLen = n - 1;
+  ed.Pos = area.end;
+  RefreshScreen(ed, 1);
+}
+
+void PasteClipboard(Editor& ed) {
+  if (ed.CutLen == -1) return;
+  if (ed.EditFree <= ed.CutLen) return;
+  ShowMessage(ed, kPleaseWaitText);
+  // A pointer left beyond the end (after clear memory, say) inserts at the
+  // end rather than past the store.
+  const int32_t at = std::clamp(ed.Pos, int32_t(0), std::max(ed.EditLen, int32_t(0)));
+  MoveBlock(ed, at + ed.CutLen, at, ed.EditLen - at);
+  CopyFromClipboard(ed, at, ed.CutLen);
+  ed.EditLen += ed.CutLen;
+  ed.EditFree -= ed.CutLen;
+  RefreshScreen(ed, 1);
+}
+
+void MixClipboard(Editor& ed) {
+  if (ed.CutLen == -1) return;
+  ShowMessage(ed, kPleaseWaitText);
+  const int32_t begin = ed.Pos;
+  const int32_t end = std::min(begin + ed.CutLen, ed.StoreCapacity);
+  ForEachPageRun(ed, begin, end, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+    const uint8_t* clip = ed.Clipboard + (offset - begin);
+    for (int32_t i = 0; i < n; ++i)
+      bytes[i] = uint8_t(((int16_t(clip[i]) - 128) >> 1) + ((int16_t(bytes[i]) - 128) >> 1) + 128);
+  });
+  LengthenSample(ed, end);
+  RefreshScreen(ed, 1);
+}
+
+void ClearMemory(Editor& ed) {
+  ed.EditLen = 0;
+  ed.ViewEnd = 0;
+  ed.ViewBegin = 0;
+  ed.AreaEnd = ed.AreaBegin = -1;
+  ed.EditFree = ed.StoreCapacity;
+  FillSilence(ed);
+  RefreshScreen(ed, 0);
+}
+
+void PasteEmptiness(Editor& ed) {
+  ShowMessage(ed, kPleaseWaitText);
+  int32_t length = ed.EditLen + kEmptinessBytes;
+  if (length > ed.StoreCapacity) length = std::max(ed.StoreCapacity - kEmptinessMargin, ed.EditLen);
+  FillBytes(ed, ed.EditLen, length, kSilence);
+  LengthenSample(ed, length);
+  RefreshScreen(ed, 1);
+}
+
+void RemarkEndOfFile(Editor& ed) {
+  const int32_t end = std::clamp(ed.Pos, int32_t(0), std::max(ed.StoreCapacity, int32_t(0)));
+  if (end >= ed.EditLen) {
+    LengthenSample(ed, end);
+  } else {
+    ed.EditLen = end;
+    // Marks past the new end would make a later cut shrink the sample below 0.
+    if (AreaMarked(ed)) {
+      ed.AreaBegin = std::min(ed.AreaBegin, end);
+      ed.AreaEnd = std::min(ed.AreaEnd, end);
+    }
+  }
+  RefreshScreen(ed, 1);
+}
 
 }  // namespace wv

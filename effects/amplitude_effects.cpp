@@ -1,0 +1,93 @@
+// Effects that rewrite each byte from its own amplitude.
+#include <array>
+
+#include "effects/effect_range.h"
+#include "shell/editing.h"
+#include "shell/editor.h"
+#include "ui/message_box.h"
+
+namespace wv {
+
+namespace {
+
+constexpr const char* kVolumePromptText = "Change volume percent (1-900): ";
+constexpr int32_t kLowestPercent = 1;
+constexpr int32_t kHighestPercent = 900;
+// To 1-bit ... To 4-bit keep the top 1 to 4 bits.
+constexpr uint8_t kBitDepthMasks[] = {128, 192, 224, 240};
+
+struct Extremes {
+  uint8_t lo = 255, hi = 0;
+};
+
+Extremes ByteExtremes(Editor& ed, EffectRange range) {
+  Extremes e;
+  ForEachPageRun(ed, range.start, range.end, [&](uint8_t* bytes, int32_t n, int32_t) {
+    uint8_t lo = e.lo, hi = e.hi;
+    for (int32_t i = 0; i < n; ++i) {
+      lo = std::min(lo, bytes[i]);
+      hi = std::max(hi, bytes[i]);
+    }
+    e = {lo, hi};
+  });
+  return e;
+}
+
+void MaximumVolume(Editor& ed, EffectRange range) {
+  if (range.end <= range.start) return;
+  const Extremes e = ByteExtremes(ed, range);
+  const int16_t lowest = std::min<int16_t>(Deviation(e.lo), 0), highest = std::max<int16_t>(Deviation(e.hi), 0);
+  const int16_t peak = -lowest > highest ? int16_t(-lowest) : highest;
+  // Silence has no peak to scale to; it stays as it is.
+  if (peak == 0) return;
+  // The divisor is known only now, so the scaling is tabulated once.
+  std::array<uint8_t, 256> scaled;
+  for (int b = 0; b < 256; ++b) scaled[size_t(b)] = Clip(int16_t(Deviation(uint8_t(b)) * 128 / peak + 128));
+  MapBytes(ed, range, [&](uint8_t b) { return scaled[b]; });
+}
+
+void SetVolume(Editor& ed, EffectRange range) {
+  const int32_t percent = PromptNumber(ed, kVolumePromptText);
+  ShowMessage(ed, kPleaseWaitText);
+  if (percent < kLowestPercent || percent > kHighestPercent) return;
+  MapBytes(ed, range, [percent](uint8_t b) {
+    const int32_t v = int32_t(Deviation(b)) * percent / 100 + 128;
+    return uint8_t(std::clamp(v, int32_t(0), int32_t(255)));
+  });
+}
+
+void CenterSample(Editor& ed, EffectRange range) {
+  if (range.end <= range.start) return;
+  const Extremes e = ByteExtremes(ed, range);
+  const int16_t shift = int16_t(128 - (int16_t(e.lo) + int16_t(e.hi)) / 2);
+  MapBytes(ed, range, [shift](uint8_t b) { return Clip(int16_t(b + shift)); });
+}
+
+}  // namespace
+
+bool ApplyAmplitudeEffect(Editor& ed, CommandCode code, EffectRange range) {
+  switch (code) {
+    case '!': case '"': case '#': case '$': {
+      const uint8_t mask = kBitDepthMasks[code - '!'];
+      MapBytes(ed, range, [mask](uint8_t b) { return uint8_t(b & mask); });
+      break;
+    }
+    case 'A': MapBytes(ed, range, [](uint8_t b) { return uint8_t(b + 128); }); break;
+    case 'F': MaximumVolume(ed, range); break;
+    case 'J': SetVolume(ed, range); break;
+    case 'I': CenterSample(ed, range); break;
+    case 'B':
+      // Rectified and halved: the negative half counts from 256 down.
+      MapBytes(ed, range, [](uint8_t b) {
+        const int16_t m = b >= 128 ? int16_t(b - 128) : int16_t(256 - b);
+        return uint8_t(std::max<int16_t>(int16_t(m / 2 - 8), 0));
+      });
+      break;
+    case 'D': MapBytes(ed, range, [](uint8_t b) { return uint8_t(Deviation(b) * 3 / 4 + 128); }); break;
+    case 'E': MapBytes(ed, range, [](uint8_t b) { return Clip(int16_t(Deviation(b) * 4 / 3 + 128)); }); break;
+    default: return false;
+  }
+  return true;
+}
+
+}  // namespace wv

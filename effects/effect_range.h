@@ -1,0 +1,34 @@
+// What the effect files share: the range an effect works on and the walk
+// that rewrites each byte of it on its own.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+
+#include "shell/command_codes.h"
+#include "store/page_runs.h"
+
+namespace wv {
+
+struct Editor;
+
+// [start, end): the marked area, or the whole sample when none is marked.
+struct EffectRange {
+  int32_t start, end;
+};
+
+inline int16_t Deviation(uint8_t b) { return int16_t(int16_t(b) - 128); }
+inline uint8_t Clip(int16_t v) { return uint8_t(std::clamp<int16_t>(v, 0, 255)); }
+
+// b = f(b) over the range; the inner loop stays plain so it vectorises.
+template <class F>
+void MapBytes(Editor& ed, EffectRange range, F f) {
+  ForEachPageRun(ed, range.start, range.end, [&](uint8_t* bytes, int32_t n, int32_t) {
+    for (int32_t i = 0; i < n; ++i) bytes[i] = f(bytes[i]);
+  });
+}
+
+// Each returns whether it knows the code, and runs that effect if so.
+bool ApplyAmplitudeEffect(Editor& ed, CommandCode code, EffectRange range);
+bool ApplyFilterEffect(Editor& ed, CommandCode code, EffectRange range);
+
+}  // namespace wv

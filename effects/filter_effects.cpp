@@ -1,0 +1,145 @@
+// Effects that combine a byte with its neighbours or change the length.
+#include <cstring>
+
+#include "effects/effect_range.h"
+#include "shell/editing.h"
+#include "shell/editor.h"
+#include "ui/message_box.h"
+
+namespace wv {
+
+namespace {
+
+constexpr const char* kUnOversamplingText = "UnOversampling";
+constexpr int32_t kPackChunk = 4096;  // bytes kept per staged chunk
+
+int32_t PageEnd(int32_t offset) { return ((offset >> 16) + 1) << 16; }
+
+// b[p] = tap(b[p], b[p + 1], b[p + 2]) upward over the range, so each step
+// reads bytes no step has written yet. The two bytes past each page's stretch
+// are read before the stretch is mapped for writing: with EMS the next page
+// and this one are never addressable together. Past the range's end they are
+// read as the store holds them, and never written.
+template <class Tap>
+void ThreeTapFilter(Editor& ed, EffectRange range, Tap tap) {
+  for (int32_t begin = range.start; begin < range.end;) {
+    const int32_t stop = std::min(range.end, PageEnd(begin));
+    const uint8_t ahead0 = FastReadByte(ed, stop), ahead1 = FastReadByte(ed, stop + 1);
+    ForEachPageRun(ed, begin, stop, [&](uint8_t* bytes, int32_t n, int32_t) {
+      for (int32_t i = 0; i + 2 < n; ++i) bytes[i] = tap(bytes[i], bytes[i + 1], bytes[i + 2]);
+      if (n >= 2) bytes[n - 2] = tap(bytes[n - 2], bytes[n - 1], ahead0);
+      bytes[n - 1] = tap(bytes[n - 1], ahead0, ahead1);
+    });
+    begin = stop;
+  }
+}
+
+int16_t SecondDifference(uint8_t a, uint8_t b, uint8_t c) {
+  return std::clamp<int16_t>(int16_t(Deviation(a) - 2 * Deviation(b) + Deviation(c)), -127, 127);
+}
+
+// Moves the bytes at begin, begin + 2, ... to begin, begin + 1, ... and
+// returns how many were kept. Staged in chunks so that a source and a
+// destination on different EMS pages cost two mappings per chunk, not per byte.
+int32_t PackEverySecondByte(Editor& ed, int32_t begin, int32_t end) {
+  uint8_t staging[2 * kPackChunk];
+  int32_t src = begin, dst = begin;
+  while (src < end) {
+    const int32_t take = std::min(2 * kPackChunk, end - src);
+    int32_t got = 0;
+    ForEachPageRun(ed, src, src + take, [&](uint8_t* bytes, int32_t n, int32_t) {
+      std::memcpy(staging + got, bytes, size_t(n));
+      got += n;
+    });
+    if (got != take) break;
+    const int32_t keep = (take + 1) / 2;
+    for (int32_t i = 0; i < keep; ++i) staging[i] = staging[2 * i];
+    int32_t put = 0;
+    ForEachPageRun(ed, dst, dst + keep, [&](uint8_t* bytes, int32_t n, int32_t) {
+      std::memcpy(bytes, staging + put, size_t(n));
+      put += n;
+    });
+    src += take;
+    dst += keep;
+  }
+  return dst - begin;
+}
+
+void DoubleSpeed(Editor& ed, EffectRange range) {
+  if (range.start <= 0 && range.end >= ed.EditLen) {
+    PackEverySecondByte(ed, range.start, range.end);
+    ed.EditLen /= 2;
+    for (int32_t* mark : {&ed.ViewEnd, &ed.AreaEnd, &ed.AreaBegin}) *mark = std::min(*mark, ed.EditLen);
+    return;
+  }
+  // An area inside the sample: pack it into its first half and close the gap,
+  // so the bytes after the area are kept.
+  const int32_t end = std::min(range.end, ed.EditLen);
+  if (end <= range.start) return;
+  const int32_t packedEnd = range.start + PackEverySecondByte(ed, range.start, end);
+  DeleteBytes(ed, packedEnd, end);
+  ed.AreaEnd = packedEnd;
+}
+
+// The first zero byte in [p, end), or end.
+int32_t NextZero(Editor& ed, int32_t p, int32_t end) {
+  while (p < end) {
+    const int32_t stop = std::min(end, PageEnd(p));
+    int32_t found = stop;
+    ForEachPageRun(ed, p, stop, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+      if (const void* zero = std::memchr(bytes, 0, size_t(n)))
+        found = offset + int32_t(static_cast<const uint8_t*>(zero) - bytes);
+    });
+    if (found < stop) return found;
+    p = stop;
+  }
+  return end;
+}
+
+// Clears the spikes that follow runs of zero bytes.
+void UnOversample(Editor& ed, EffectRange range) {
+  ShowMessage(ed, kUnOversamplingText);
+  const int32_t end = range.end;
+  int32_t p = range.start;
+  while (p < end) {
+    p = NextZero(ed, p, end);
+    if (p == end) break;
+    while (p < end && FastReadByte(ed, p) == 0) ++p;
+    const int32_t q = p;
+    const uint8_t first = FastReadByte(ed, q), second = FastReadByte(ed, q + 1);
+    if (second > 200) {
+      // Scanning resumes one past the zero byte that stops the clearing.
+      const int32_t zero = NextZero(ed, q, end);
+      FillBytes(ed, q, zero, 0);
+      p = zero + 1;
+    } else {
+      if (second == 0 && first > 32 && q < end) FastWriteByte(ed, q, 0);
+      p = q + 1;
+    }
+  }
+}
+
+}  // namespace
+
+bool ApplyFilterEffect(Editor& ed, CommandCode code, EffectRange range) {
+  switch (code) {
+    case 'C':
+      ThreeTapFilter(ed, range, [](uint8_t a, uint8_t b, uint8_t c) { return uint8_t((uint16_t(a) + b + c) / 3); });
+      break;
+    case 'H':
+      ThreeTapFilter(ed, range,
+                     [](uint8_t a, uint8_t b, uint8_t c) { return uint8_t(SecondDifference(a, b, c) + 128); });
+      break;
+    case 'R':
+      ThreeTapFilter(ed, range, [](uint8_t a, uint8_t b, uint8_t c) {
+        return Clip(int16_t(Deviation(a) + SecondDifference(a, b, c) + 128));
+      });
+      break;
+    case 'G': DoubleSpeed(ed, range); break;
+    case 'O': UnOversample(ed, range); break;
+    default: return false;
+  }
+  return true;
+}
+
+}  // namespace wv
