@@ -1,0 +1,39 @@
+// Putting sample bytes into the store and reading them back, for tests.
+#pragma once
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "shell/editor.h"
+#include "store/page_runs.h"
+
+namespace wv::testing {
+
+inline void PutBytes(Editor& ed, int32_t offset, const std::vector<uint8_t>& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) FastWriteByte(ed, offset + int32_t(i), bytes[i]);
+}
+
+inline std::vector<uint8_t> GetBytes(Editor& ed, int32_t offset, int32_t count) {
+  std::vector<uint8_t> out;
+  for (int32_t i = 0; i < count; ++i) out.push_back(FastReadByte(ed, offset + i));
+  return out;
+}
+
+inline std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> out(count);
+  for (uint8_t& b : out) b = uint8_t(random());
+  return out;
+}
+
+// Makes bytes the whole sample, from offset 0, viewed whole, with the room
+// counter as a load would leave it.
+inline void LoadBytes(Editor& ed, const std::vector<uint8_t>& bytes) {
+  PutBytes(ed, 0, bytes);
+  ed.EditLen = int32_t(bytes.size());
+  ed.EditFree = ed.StoreCapacity - ed.EditLen;
+  ed.ViewBegin = 0;
+  ed.ViewEnd = ed.EditLen;
+}
+
+}  // namespace wv::testing
