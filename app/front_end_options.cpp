@@ -14,11 +14,15 @@ FrontEndOptions ParseFrontEndOptions(int argc, const char* const* argv) {
   };
   const Valued valued[] = {{"--events", &o.events},      {"--screenshot", &o.screenshot},
                            {"--audio-out", &o.audioOut}, {"--device-log", &o.deviceLog},
-                           {"--audio-in", &o.audioIn}};
+                           {"--audio-in", &o.audioIn},   {"--key-log", &o.keyLog}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--headless") {
       o.headless = true;
+      continue;
+    }
+    if (a == "--square-pixels") {
+      o.squarePixels = true;
       continue;
     }
     if (a == "--no-mouse") {

@@ -11,7 +11,9 @@ namespace wv {
 
 struct FrontEndOptions {
   bool headless = false;
+  bool squarePixels = false;  // window: show screen pixels square instead of at 4:3
   std::string events, screenshot, audioOut, deviceLog, audioIn;
+  std::string keyLog;  // window: every key code and button change handed to the machine
   MachineSettings machine;
   std::vector<std::string> editorArguments;  // argv[0] first
   std::string error;                         // a bad option, for standard error

@@ -1,0 +1,287 @@
+#include "frontends/sdl/sdl_front_end.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "frontends/png_writer.h"
+#include "frontends/sdl/sdl_keys.h"
+#include "platform/machine.h"
+
+namespace wv {
+
+const char* const kNoDisplayText =
+    "wv: there is no display to open the window on (%s).\n"
+    "wv: for scripted runs without one, use: wv --headless [--events FILE] ...\n";
+
+namespace {
+
+constexpr const char* kWindowTitle = "Wavecarver";
+constexpr uint64_t kPresentEveryMillis = 16;  // picture updates while the program is busy
+constexpr int kPointerButtonLeft = 1, kPointerButtonRight = 2;
+
+// The mouse pointer, hot spot top left: '#' outline, '+' fill.
+constexpr const char* kPointerShape[] = {
+    "#",        "##",        "#+#",       "#++#", "#+++#", "#++++#", "#+++++#",
+    "#++++++#", "#+++++++#", "#++++####", "#++#", "#+#",   "##",     "#",
+};
+constexpr uint32_t kPointerOutline = 0x000000, kPointerFill = 0xFFFFFF;
+
+uint64_t NowMillis() { return SDL_GetTicks64(); }
+
+}  // namespace
+
+SdlFrontEnd::SdlFrontEnd(SdlFrontEndSettings settings)
+    : settings(std::move(settings)), pixels(size_t(kScreenWidth) * kPlaneHeight) {}
+
+SdlFrontEnd::~SdlFrontEnd() {
+  if (!window) return;
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlFrontEnd::OpenWindow() {
+  const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // Without a display SDL may fall back to drivers that show nothing.
+  const std::string driver = videoUp ? SDL_GetCurrentVideoDriver() : "";
+  if (!videoUp || driver == "offscreen" || driver == "dummy") {
+    std::fprintf(stderr, kNoDisplayText, videoUp ? ("video driver " + driver).c_str() : SDL_GetError());
+    machine->ShutDownAndExit(1);
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_Rect usable{0, 0, 0, 0};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const bool roomy = usable.w >= 1000 && usable.h >= 760;
+  window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, roomy ? 960 : 640,
+                            roomy ? 720 : 480, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window) renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer)
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                kPlaneHeight);
+  if (!texture) {
+    std::fprintf(stderr, "wv: cannot open the window: %s\n", SDL_GetError());
+    machine->ShutDownAndExit(1);
+  }
+  SDL_SetWindowMinimumSize(window, 320, 240);
+  SDL_ShowCursor(SDL_DISABLE);  // the mouse driver's own pointer is drawn instead
+  SDL_StartTextInput();
+  if (!settings.keyLog.empty()) {
+    keyLog.reset(std::fopen(settings.keyLog.c_str(), "a"));
+    if (!keyLog) std::fprintf(stderr, "wv: cannot write key log %s\n", settings.keyLog.c_str());
+  }
+  openedAtMillis = NowMillis();
+}
+
+PictureShape SdlFrontEnd::Shape() const {
+  return settings.squarePixels ? PictureShape{kScreenWidth, machine->video.VisibleHeight()} : kMonitorShape;
+}
+
+WindowGeometry SdlFrontEnd::Geometry() const {
+  WindowGeometry g{};
+  SDL_GetWindowSize(window, &g.windowWidth, &g.windowHeight);
+  SDL_GetRendererOutputSize(renderer, &g.drawableWidth, &g.drawableHeight);
+  g.shape = Shape();
+  return g;
+}
+
+void SdlFrontEnd::DrawPointer() {
+  const MouseDriver& mouse = machine->mouse;
+  if (!mouse.PointerVisible()) return;
+  const int height = machine->video.VisibleHeight();
+  for (int row = 0; row < int(std::size(kPointerShape)); ++row)
+    for (int col = 0; kPointerShape[row][col]; ++col) {
+      const int x = mouse.X() + col, y = mouse.Y() + row;
+      if (x >= kScreenWidth || y >= height) continue;
+      pixels[size_t(y) * kScreenWidth + x] = kPointerShape[row][col] == '#' ? kPointerOutline : kPointerFill;
+    }
+}
+
+void SdlFrontEnd::Present() {
+  const int height = machine->video.VisibleHeight();
+  machine->video.RenderRgb(pixels.data());
+  DrawPointer();
+  const SDL_Rect source{0, 0, kScreenWidth, height};
+  SDL_UpdateTexture(texture, &source, pixels.data(), kScreenWidth * int(sizeof(uint32_t)));
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  const PixelRect r = PictureRect(w, h, Shape());
+  const SDL_Rect target{r.x, r.y, r.w, r.h};
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, texture, &source, &target);
+  SDL_RenderPresent(renderer);
+  lastPresentMillis = NowMillis();
+}
+
+void SdlFrontEnd::Log(const char* format, int a, int b, int c) {
+  if (!keyLog) return;
+  std::fprintf(keyLog.get(), format, a, b, c);
+  std::fflush(keyLog.get());
+}
+
+void SdlFrontEnd::HandKey(BiosKey key) {
+  Log("key %d %d\n", key.ascii, key.scan);
+  machine->keyboard.KeyDown(key.ascii, key.scan);
+}
+
+void SdlFrontEnd::SetButtons(int16_t newButtons) {
+  if (newButtons == buttons) return;
+  buttons = newButtons;
+  MouseDriver& mouse = machine->mouse;
+  Log("mouse %d %d %d\n", mouse.X(), mouse.Y(), buttons);
+  mouse.Buttons(buttons);
+}
+
+void SdlFrontEnd::HandleKeyDown(const SDL_Event& event) {
+  KeyboardBuffer& keyboard = machine->keyboard;
+  const KeyDownMapping mapping = MapKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+  // SDL queues a key's text right behind its press: take it with the press,
+  // so one press gives one code.
+  SDL_Event text;
+  const bool hasText = SDL_PeepEvents(&text, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                       text.type == SDL_TEXTINPUT &&
+                       SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1;
+  switch (mapping.kind) {
+    case KeyDownMapping::Code:
+      HandKey(mapping.key);
+      return;
+    case KeyDownMapping::FullScreen: {
+      const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      break;
+    }
+    case KeyDownMapping::Text: {
+      const std::vector<BiosKey> keys = hasText ? TextKeys(text.text.text) : std::vector<BiosKey>{};
+      if (keys.empty()) break;
+      HandKey(keys.front());
+      // More than one character for one press (an input method): the rest
+      // as presses and releases of their own.
+      for (size_t i = 1; i < keys.size(); ++i) HandKey(keys[i]), keyboard.KeyUp();
+      return;
+    }
+    case KeyDownMapping::Unbuffered:
+      break;
+  }
+  keyboard.KeyDown(mapping.key.ascii, mapping.key.scan, false);
+}
+
+bool SdlFrontEnd::Handle(const SDL_Event& event) {
+  MouseDriver& mouse = machine->mouse;
+  switch (event.type) {
+    case SDL_QUIT:
+      machine->ShutDownAndExit(0);
+    case SDL_KEYDOWN:
+      HandleKeyDown(event);
+      return true;
+    case SDL_KEYUP:
+      machine->keyboard.KeyUp();
+      return true;
+    case SDL_TEXTINPUT:
+      // Text without a press of its own (an input method).
+      for (const BiosKey key : TextKeys(event.text.text)) HandKey(key), machine->keyboard.KeyUp();
+      return true;
+    case SDL_MOUSEMOTION: {
+      const ScreenPoint p = WindowToScreen(event.motion.x, event.motion.y, Geometry(), kScreenWidth,
+                                           machine->video.VisibleHeight());
+      mouse.Move(p.x, p.y);
+      return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int bit = event.button.button == SDL_BUTTON_LEFT    ? kPointerButtonLeft
+                      : event.button.button == SDL_BUTTON_RIGHT ? kPointerButtonRight
+                                                                : 0;
+      if (!bit) return false;
+      const ScreenPoint p = WindowToScreen(event.button.x, event.button.y, Geometry(), kScreenWidth,
+                                           machine->video.VisibleHeight());
+      mouse.Move(p.x, p.y);
+      SetButtons(int16_t(event.type == SDL_MOUSEBUTTONDOWN ? buttons | bit : buttons & ~bit));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool SdlFrontEnd::HandleQueuedEvents() {
+  bool input = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) input |= Handle(event);
+  return input;
+}
+
+uint64_t SdlFrontEnd::ScriptMillisUntilDue() const {
+  const uint64_t dueAt = openedAtMillis + settings.script[nextScriptEvent].atMicros / 1000;
+  const uint64_t now = NowMillis();
+  return dueAt > now ? dueAt - now : 0;
+}
+
+bool SdlFrontEnd::DeliverScript() {
+  KeyboardBuffer& keyboard = machine->keyboard;
+  bool delivered = false;
+  while (nextScriptEvent < settings.script.size() && ScriptMillisUntilDue() == 0) {
+    const ScriptEvent& e = settings.script[nextScriptEvent];
+    if (e.kind == ScriptEvent::Key) {
+      HandKey(e.key);
+      keyboard.KeyUp();
+      delivered = true;
+      ++nextScriptEvent;
+      continue;
+    }
+    // Everything else waits until the keys before it have been taken.
+    if (!keyboard.Empty()) break;
+    ++nextScriptEvent;
+    if (e.kind == ScriptEvent::Mouse) {
+      machine->mouse.Move(e.x, e.y);
+      SetButtons(int16_t(e.buttons));
+      return true;  // one mouse change per delivery, so none is missed
+    }
+    if (e.kind == ScriptEvent::Screenshot) {
+      if (!WriteScreenPng(machine->video, e.path))
+        std::fprintf(stderr, "wv: cannot write screenshot %s\n", e.path.c_str());
+    } else {
+      WriteState(e.path);
+    }
+  }
+  return delivered;
+}
+
+void SdlFrontEnd::WriteState(const std::string& path) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::fprintf(stderr, "wv: cannot write state %s\n", path.c_str());
+    return;
+  }
+  out << (machine->describeState ? machine->describeState() : "{}") << "\n";
+}
+
+void SdlFrontEnd::WaitForInput() {
+  if (!window) OpenWindow();
+  for (;;) {
+    if (DeliverScript() || HandleQueuedEvents()) return;
+    Present();
+    SDL_Event event;
+    // Blocks without using the processor; wakes for a scripted event when due.
+    const bool got = nextScriptEvent < settings.script.size()
+                         ? SDL_WaitEventTimeout(&event, int(std::max<uint64_t>(ScriptMillisUntilDue(), 1)))
+                         : SDL_WaitEvent(&event);
+    if (got && Handle(event)) return;
+  }
+}
+
+void SdlFrontEnd::PollInput() {
+  if (!window) OpenWindow();
+  // Called very often (per column of a waveform redraw): SDL is asked at
+  // most once a millisecond.
+  const uint64_t now = NowMillis();
+  if (now == lastPumpMillis) return;
+  lastPumpMillis = now;
+  DeliverScript();
+  HandleQueuedEvents();
+  if (now - lastPresentMillis >= kPresentEveryMillis) Present();
+}
+
+}  // namespace wv

@@ -1,0 +1,85 @@
+// The front end users run: a window that shows the screen, with the real
+// keyboard and mouse. The window opens when the program first waits or polls,
+// so a run that only prints (the usage text) needs no display.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/events_file.h"
+#include "frontends/sdl/window_mapping.h"
+#include "platform/front_end.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace wv {
+
+class Machine;
+
+struct SdlFrontEndSettings {
+  bool squarePixels = false;  // else the picture fills a 4:3 shape, as on its monitor
+  // Scripted events, due by the wall clock from the window's opening; real
+  // input goes on beside them and after them.
+  std::vector<ScriptEvent> script;
+  std::string keyLog;  // appends every code handed to the keyboard, and button changes
+};
+
+// Standard error's text when there is no display to open the window on.
+extern const char* const kNoDisplayText;
+
+class SdlFrontEnd : public FrontEnd {
+ public:
+  explicit SdlFrontEnd(SdlFrontEndSettings settings);
+  ~SdlFrontEnd() override;
+  SdlFrontEnd(const SdlFrontEnd&) = delete;
+  SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
+
+  void Attach(Machine& machine) { this->machine = &machine; }
+
+  void WaitForInput() override;
+  void PollInput() override;
+
+ private:
+  // Opens the window at first need; without a display the program ends here.
+  void OpenWindow();
+  void Present();
+  // Handles every event SDL has queued; true when input reached the machine.
+  bool HandleQueuedEvents();
+  bool Handle(const SDL_Event& event);
+  void HandleKeyDown(const SDL_Event& event);
+  // The scripted events that are due; true when input reached the machine.
+  bool DeliverScript();
+  uint64_t ScriptMillisUntilDue() const;
+  void WriteState(const std::string& path) const;
+
+  // Every code and button change goes through these two, so the key log
+  // sees exactly what the machine gets.
+  void HandKey(BiosKey key);
+  void SetButtons(int16_t buttons);
+  void Log(const char* format, int a, int b, int c = -1);
+
+  PictureShape Shape() const;
+  WindowGeometry Geometry() const;
+  void DrawPointer();
+
+  SdlFrontEndSettings settings;
+  Machine* machine = nullptr;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  std::vector<uint32_t> pixels;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> keyLog{nullptr, &std::fclose};
+
+  uint64_t openedAtMillis = 0;
+  uint64_t lastPumpMillis = 0;
+  uint64_t lastPresentMillis = 0;
+  size_t nextScriptEvent = 0;
+  int16_t buttons = 0;
+};
+
+}  // namespace wv

@@ -1,0 +1,312 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontends/sdl/sdl_keys.h"
+#include "shell/startup.h"
+#include "tests/run_wv.h"
+
+namespace wv {
+namespace {
+
+using testing::ScratchDirectory;
+
+struct KeyCase {
+  SDL_Keycode sym;
+  uint16_t mod;
+  KeyDownMapping::Kind kind;
+  uint8_t ascii, scan;
+};
+
+TEST(SdlKeys, KeysWithoutTextGetTheirBiosCodes) {
+  constexpr auto Code = KeyDownMapping::Code, Text = KeyDownMapping::Text, None = KeyDownMapping::Unbuffered,
+                 Full = KeyDownMapping::FullScreen;
+  const KeyCase cases[] = {
+      {SDLK_ESCAPE, 0, Code, 27, 1},
+      {SDLK_RETURN, 0, Code, 13, 28},
+      {SDLK_KP_ENTER, KMOD_NUM, Code, 13, 28},
+      {SDLK_BACKSPACE, 0, Code, 8, 14},
+      {SDLK_TAB, 0, Code, 9, 15},
+      {SDLK_TAB, KMOD_LSHIFT, Code, 0, 15},
+      {SDLK_TAB, KMOD_RSHIFT, Code, 0, 15},
+      {SDLK_F1, 0, Code, 0, 59},
+      {SDLK_F10, 0, Code, 0, 68},
+      {SDLK_F12, 0, Code, 0, 134},
+      {SDLK_r, KMOD_LCTRL, Code, 18, 19},
+      {SDLK_a, KMOD_RCTRL, Code, 1, 30},
+      {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, Code, 26, 44},
+      {SDLK_HOME, 0, Code, 0, 71},
+      {SDLK_UP, 0, Code, 0, 72},
+      {SDLK_PAGEUP, 0, Code, 0, 73},
+      {SDLK_LEFT, 0, Code, 0, 75},
+      {SDLK_RIGHT, 0, Code, 0, 77},
+      {SDLK_END, 0, Code, 0, 79},
+      {SDLK_DOWN, 0, Code, 0, 80},
+      {SDLK_PAGEDOWN, 0, Code, 0, 81},
+      {SDLK_INSERT, 0, Code, 0, 82},
+      {SDLK_DELETE, 0, Code, 0, 83},
+      // The keypad is the cursor block with Num Lock off, digits with it on.
+      {SDLK_KP_8, 0, Code, 0, 72},
+      {SDLK_KP_0, 0, Code, 0, 82},
+      {SDLK_KP_PERIOD, 0, Code, 0, 83},
+      {SDLK_KP_5, 0, None, 0, 0},
+      {SDLK_KP_8, KMOD_NUM, Text, 0, 0},
+      // Modifiers alone reach the keyboard interrupt only.
+      {SDLK_LSHIFT, 0, None, 0, 0},
+      {SDLK_RSHIFT, KMOD_RSHIFT, None, 0, 0},
+      {SDLK_LCTRL, KMOD_LCTRL, None, 0, 0},
+      {SDLK_CAPSLOCK, 0, None, 0, 0},
+      // Printable keys wait for their text, shifted or not.
+      {SDLK_a, 0, Text, 0, 0},
+      {SDLK_1, KMOD_LSHIFT, Text, 0, 0},
+      {SDLK_SPACE, 0, Text, 0, 0},
+      // Left Alt: a letter gives its scan code alone; Enter switches full screen.
+      {SDLK_q, KMOD_LALT, Code, 0, 16},
+      {SDLK_1, KMOD_LALT, None, 0, 0},
+      {SDLK_RETURN, KMOD_LALT, Full, 0, 28},
+      // AltGr (right Alt, or Ctrl+Alt) types characters on many layouts.
+      {SDLK_q, KMOD_RALT, Text, 0, 0},
+      {SDLK_q, KMOD_LCTRL | KMOD_LALT, Text, 0, 0},
+  };
+  for (const KeyCase& c : cases) {
+    const KeyDownMapping m = MapKeyDown(c.sym, c.mod);
+    EXPECT_EQ(m.kind, c.kind) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+    if (c.kind != KeyDownMapping::Code && c.kind != KeyDownMapping::FullScreen) continue;
+    EXPECT_EQ(m.key.ascii, c.ascii) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+    EXPECT_EQ(m.key.scan, c.scan) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+  }
+}
+
+TEST(SdlKeys, TypedCharactersGetTheCodesOfTheUsKeys) {
+  const struct {
+    const char* text;
+    uint8_t scan;
+  } cases[] = {
+      {"!", 2},  {"\"", 40}, {"#", 4},  {"$", 5},  {"*", 9},  {"+", 13}, {",", 51}, {"-", 12},
+      {".", 52}, {"<", 51},  {">", 52}, {"[", 26}, {"]", 27}, {"_", 12}, {"}", 27}, {"A", 30},
+      {"Q", 16}, {"q", 16},  {" ", 57}, {"0", 11}, {"~", 41}, {"?", 53},
+  };
+  for (const auto& c : cases) {
+    const std::vector<BiosKey> keys = TextKeys(c.text);
+    ASSERT_EQ(keys.size(), 1u) << c.text;
+    EXPECT_EQ(keys[0].ascii, uint8_t(c.text[0])) << c.text;
+    EXPECT_EQ(keys[0].scan, c.scan) << c.text;
+  }
+}
+
+TEST(SdlKeys, TextBeyondAsciiIsLeftOutAndEachCharacterCounts) {
+  EXPECT_TRUE(TextKeys("\xC3\xA9").empty());  // e acute: no key of the PC keyboard types it
+  const std::vector<BiosKey> keys = TextKeys(
+      "a\xE2\x82\xAC"
+      "B");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].ascii, 'a');
+  EXPECT_EQ(keys[1].ascii, 'B');
+  EXPECT_EQ(keys[1].scan, 48);
+}
+
+// --- The real binary, in a window --------------------------------------
+
+bool Installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Output of a shell command, or "" when it fails.
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    if (pclose(pipe) != 0) out.clear();
+  }
+  return out;
+}
+
+// Runs build/wv as a child in directory, with the environment changed:
+// "NAME=value" sets, "NAME" alone removes.
+pid_t StartWv(const ScratchDirectory& directory, const std::vector<std::string>& environment,
+              const std::vector<std::string>& arguments) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (chdir(directory.Path().c_str()) != 0) _exit(126);
+  for (const std::string& e : environment) {
+    const size_t equals = e.find('=');
+    if (equals == std::string::npos)
+      unsetenv(e.c_str());
+    else
+      setenv(e.substr(0, equals).c_str(), e.substr(equals + 1).c_str(), 1);
+  }
+  const int out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int in = open("/dev/null", O_RDONLY);
+  dup2(out, 1), dup2(err, 2), dup2(in, 0);
+  std::vector<char*> argv{const_cast<char*>(WV_BINARY)};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(WV_BINARY, argv.data());
+  _exit(127);
+}
+
+// The exit status, or -1 when the child has not ended within the time (it is
+// killed then).
+int WaitForExit(pid_t pid, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                             "SDL_AUDIODRIVER=dummy"};
+
+TEST(SdlFrontEnd, WithoutADisplayItSaysSoAndExitsWithStatusOne) {
+  ScratchDirectory dir;
+  dir.WriteFile("tiny.smp", std::string(100, char(128)));
+  const int status = WaitForExit(StartWv(dir, kNoDisplay, {"tiny.smp"}), std::chrono::seconds(20));
+  EXPECT_EQ(status, 1);
+  const std::string err = dir.ReadFile(".stderr");
+  EXPECT_NE(err.find("no display"), std::string::npos) << err;
+  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+}
+
+TEST(SdlFrontEnd, UsageNeedsNoDisplay) {
+  ScratchDirectory dir;
+  const int status = WaitForExit(StartWv(dir, kNoDisplay, {"/?"}), std::chrono::seconds(20));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.ReadFile(".stdout"), kUsageText);
+  EXPECT_EQ(dir.ReadFile(".stderr"), "");
+}
+
+// A private X server on a display number it picks itself.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      dup2(fds[1], 3);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1), dup2(null, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+  }
+  ~Xvfb() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  bool Running() const { return pid > 0 && !number.empty(); }
+  std::string Display() const { return ":" + number; }
+  // A command run against this display.
+  std::string Run(const std::string& command) const {
+    return Capture("DISPLAY=" + Display() + " timeout 30 " + command);
+  }
+
+ private:
+  pid_t pid = -1;
+  std::string number;
+};
+
+int ShellValue(const std::string& shellLines, const std::string& name) {
+  const size_t at = shellLines.find(name + "=");
+  return at == std::string::npos ? -1 : std::atoi(shellLines.c_str() + at + name.size() + 1);
+}
+
+TEST(SdlFrontEnd, RealKeysAndMouseReachTheMachine) {
+  if (!Installed("Xvfb") || !Installed("xdotool"))
+    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
+  Xvfb x;
+  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+  ScratchDirectory dir;
+  std::string sample;
+  for (int i = 0; i < 4000; ++i) sample += char(128 + (i / 25 % 2 ? 90 : -90));
+  dir.WriteFile("tiny.smp", sample);
+  const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
+                           {"--key-log", "keys.log", "tiny.smp"});
+  std::istringstream found(x.Run("xdotool search --sync --onlyvisible --name '^Wavecarver$'"));
+  std::string window;
+  found >> window;
+  ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << dir.ReadFile(".stderr");
+  const std::string geometry = x.Run("xdotool getwindowgeometry --shell " + window);
+  const int width = ShellValue(geometry, "WIDTH"), height = ShellValue(geometry, "HEIGHT");
+  ASSERT_GT(width, 0) << geometry;
+  // The middle of the window is the middle of the 640x350 screen whatever
+  // the window's size; a quarter across is column 160.
+  const std::string centre = std::to_string(width / 2) + " " + std::to_string(height / 2);
+  const std::string quarter = std::to_string(width / 4) + " " + std::to_string(height / 2);
+  const std::string steps[] = {
+      "mousemove --window " + window + " " + centre,
+      "click 1",  // a left click: press and release
+      "click 3",  // a right click
+      "mousedown 1",
+      "mousemove --window " + window + " " + quarter,  // a drag to the left
+      "mouseup 1",
+      "type --delay 80 '!*'",
+      "key --delay 80 shift+Tab ctrl+r Home Left",
+      "type Q",
+  };
+  for (const std::string& step : steps) {
+    x.Run("xdotool " + step);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+  EXPECT_EQ(dir.ReadFile("keys.log"),
+            "mouse 320 175 1\n"
+            "mouse 320 175 0\n"
+            "mouse 320 175 2\n"
+            "mouse 320 175 0\n"
+            "mouse 320 175 1\n"
+            "mouse 160 175 0\n"
+            "key 33 2\n"     // !
+            "key 42 9\n"     // *
+            "key 0 15\n"     // Shift-Tab
+            "key 18 19\n"    // Ctrl-R
+            "key 0 71\n"     // Home
+            "key 0 75\n"     // Left
+            "key 81 16\n");  // Q
+}
+
+// The window's close button reaches the program as SDL's quit event, as an
+// interrupt or terminate signal does: the editor's shutdown runs (it writes
+// the --screenshot), then the program exits 0.
+TEST(SdlFrontEnd, TheQuitEventShutsTheEditorDown) {
+  if (!Installed("Xvfb") || !Installed("xdotool"))
+    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
+  Xvfb x;
+  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+  ScratchDirectory dir;
+  const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
+                           {"--screenshot", "last.png"});
+  ASSERT_FALSE(x.Run("xdotool search --sync --onlyvisible --name '^Wavecarver$'").empty());
+  kill(wv, SIGTERM);
+  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+  EXPECT_EQ(dir.ReadFile("last.png").substr(1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace wv
