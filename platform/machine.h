@@ -9,8 +9,11 @@
 #include "platform/expanded_memory.h"
 #include "platform/front_end.h"
 #include "platform/graphics_library.h"
+#include "platform/io_ports.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/mouse_driver.h"
+#include "platform/sound_devices.h"
+#include "platform/timer.h"
 #include "platform/video_adapter.h"
 
 namespace wv {
@@ -33,9 +36,17 @@ class Machine {
   ExpandedMemory expandedMemory;
   DosServices dos;
 
-  // True while a sound run polls the engine: front ends let emulated time
-  // pass at poll points only then.
-  bool soundRunActive = false;
+  ProgrammableTimer timer;
+  SoundDevices sound{timer};
+  IoPorts ports{timer, sound};
+
+  // Catches emulated time up to `periods` of the timer clock: every tick
+  // due runs in order, then the sound is rendered up to that moment. Front
+  // ends call it at their poll points.
+  void CatchUp(uint64_t periods) {
+    timer.RunUntil(periods);
+    sound.RenderUntil(periods);
+  }
 
   // Set by the program running on the machine: its values as one JSON object
   // (for scripted runs), and the orderly end a front end triggers when the

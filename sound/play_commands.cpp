@@ -1,12 +1,109 @@
 #include "sound/play_commands.h"
 
+#include <algorithm>
+
 #include "shell/editor.h"
+#include "shell/main_loop.h"
+#include "sound/playback_engine.h"
+#include "store/page_runs.h"
+#include "ui/screen.h"
+#include "ui/status_panel.h"
 
 namespace wv {
 
-void PlayCommand(Editor&, CommandCode) {}
-void ChangeSpeed(Editor&, CommandCode) {}
-void ToggleLoop(Editor&) {}
-void TogglePlayMode(Editor&) {}
+namespace {
+constexpr uint8_t kMarkerPlanes = 0x0E;
+constexpr int16_t kSilentProgressDevice = 2;
+
+struct SpeedKey {
+  CommandCode code;
+  int32_t step;      // added to Speed
+  uint16_t bound;    // Speed must lie below it (step > 0) or above it
+};
+constexpr SpeedKey kSpeedKeys[] = {{'+', 1000, 60000}, {'-', -1000, 1000}, {'>', 100, 60000}, {'<', -100, 120}};
+}  // namespace
+
+int16_t OutputHandlerKind(int16_t outputDevice) {
+  switch (outputDevice) {
+    case 0: return HandlerCovox;
+    case 3: return HandlerSbDac;
+    default: return HandlerSpeaker;
+  }
+}
+
+void DrawMarker(Editor& ed, int32_t p) {
+  if (p == -1) return;
+  const int32_t x = (p - ed.ViewBegin) / ed.Zoom;
+  if (x >= 0 && x < kScreenWidth) XorVLine(ed.machine.video, int16_t(x), kWaveformTop, kWaveformBottom, kMarkerPlanes);
+}
+
+RunProgress FollowRun(Editor& ed, int32_t start) {
+  RunProgress r;
+  for (int32_t q; (q = PlayPosition(ed)) != -1;) {
+    const int32_t p = start + q;
+    r.last = p;
+    if (ed.OutputDevice == kSilentProgressDevice || p == r.newest) continue;
+    DrawMarker(ed, r.older);
+    r.older = r.newest;
+    r.newest = p;
+    DrawMarker(ed, p);
+  }
+  return r;
+}
+
+void EraseMarkers(Editor& ed, const RunProgress& progress) {
+  DrawMarker(ed, progress.newest);
+  DrawMarker(ed, progress.older);
+}
+
+void PlayCommand(Editor& ed, CommandCode code) {
+  int32_t start = 0, end = ed.EditLen;
+  if (code == ' ') {
+    start = ed.ViewBegin, end = ed.ViewEnd;
+  } else if (code == 'a' || code == 'e') {
+    if (ed.AreaBegin == -1) return;
+    start = ed.AreaBegin, end = ed.AreaEnd;
+    if (code == 'e') ed.Loop = PlayLoopTest;
+  }
+  PlaybackEngine& e = ed.engine;
+  const uint16_t savedSpeed = ed.Speed;
+  SetMouseRange(ed, 1);
+  const int16_t kind = OutputHandlerKind(ed.OutputDevice);
+  if (kind == HandlerSpeaker) {
+    ed.Speed = kSpeakerSpeed;
+    e.stepWhole = uint16_t(savedSpeed / kSpeakerSpeed);
+    e.stepFraction = uint16_t(uint32_t(savedSpeed) * 65536 / kSpeakerSpeed);
+  }
+  InstallHandler(ed, kind);
+  FastReadByte(ed, start);
+  const int32_t length = std::max(end - start, int32_t(1));
+  StartOutput(ed, ed.store.mappedPage, uint16_t(start), DivisorFor(ed.Speed), length, ed.Loop);
+  if (ed.Loop == PlayLoopTest) ed.Loop = PlayLoop;
+  const RunProgress progress = FollowRun(ed, start);
+  RemoveHandler(ed);
+  EraseMarkers(ed, progress);
+  SetMouseRange(ed, 0);
+  while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed);
+  ed.store.mappedPage = -1;
+  ed.Speed = savedSpeed;
+}
+
+void ChangeSpeed(Editor& ed, CommandCode code) {
+  for (const SpeedKey& k : kSpeedKeys) {
+    if (k.code != code) continue;
+    const bool allowed = k.step > 0 ? ed.Speed < k.bound : ed.Speed > k.bound;
+    if (allowed) ed.Speed = uint16_t(ed.Speed + k.step);
+  }
+}
+
+void ToggleLoop(Editor& ed) {
+  ed.Loop ^= 1;
+  RefreshScreen(ed, 2);
+}
+
+void TogglePlayMode(Editor& ed) {
+  ed.OutputDevice = ed.OutputDevice >= 3 ? 0 : int16_t(ed.OutputDevice + 1);
+  RefreshScreen(ed, 2);
+}
 
 }  // namespace wv

@@ -1,10 +1,14 @@
 // The play commands and the sound settings keys.
 #pragma once
+#include <cstdint>
+
 #include "shell/command_codes.h"
 
 namespace wv {
 
 struct Editor;
+
+constexpr uint16_t kSpeakerSpeed = 20224;  // the speaker's tick rate during a run
 
 // 32 play display, 97 play area, 101 loop test, 119 play all.
 void PlayCommand(Editor& ed, CommandCode code);
@@ -12,5 +16,24 @@ void PlayCommand(Editor& ed, CommandCode code);
 void ChangeSpeed(Editor& ed, CommandCode code);
 void ToggleLoop(Editor& ed);
 void TogglePlayMode(Editor& ed);
+
+// The handler kind that plays through OutputDevice.
+int16_t OutputHandlerKind(int16_t outputDevice);
+// The timer divisor for a rate: its low 16 bits.
+inline uint16_t DivisorFor(uint16_t speed) { return uint16_t(1193180 / speed); }
+
+// The progress display of a run: the newest marker and the one before
+// (-1 = none), and the last position the engine reported (start + q).
+struct RunProgress {
+  int32_t newest = -1, older = -1, last = -1;
+};
+// Polls the engine until the run is over, moving the markers over the
+// waveform (OutputDevice 2 draws none).
+RunProgress FollowRun(Editor& ed, int32_t start);
+// Erases the markers after the run: the newest, then the older.
+void EraseMarkers(Editor& ed, const RunProgress& progress);
+// The marker at position p toggles colour 14 in its column; off screen, and
+// for -1, nothing.
+void DrawMarker(Editor& ed, int32_t p);
 
 }  // namespace wv

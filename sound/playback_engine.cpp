@@ -1,27 +1,186 @@
 #include "sound/playback_engine.h"
 
 #include "shell/editor.h"
+#include "sound/sound_blaster.h"
 #include "store/sample_store.h"
 
 namespace wv {
 
-// Placeholder engine until the timer and the devices land: the start-up
-// call selects its page and leaves the engine marked active, as the real one.
-void InstallHandler(Editor& ed, int16_t) { ed.engine.activeFlag = 0; }
+namespace {
 
-void StartOutput(Editor& ed, int16_t page, uint16_t offset, uint16_t, int32_t length, int16_t mode) {
+void EndOfInterrupt(Editor& ed) { ed.machine.ports.Out(0x20, 0x20); }
+
+template <int16_t kind>
+void PlaybackHandler(Editor& ed) {
   PlaybackEngine& e = ed.engine;
-  e.mode = mode;
-  e.remaining = e.passLength = length;
-  e.restartPage = e.curPage = page;
-  e.restartOffset = e.curOffset = offset;
-  SelectPage(ed, page);
-  e.activeFlag = 1;
-  e.armedFlag = 1;
+  IoPorts& io = ed.machine.ports;
+  if (e.activeFlag) {
+    if constexpr (kind == HandlerSbDac) DspWrite(ed, 0x10);
+    const uint8_t b = *CurrentByte(ed);
+    uint16_t n = 1;
+    if constexpr (kind == HandlerCovox) io.Out(0x378, b);
+    if constexpr (kind == HandlerSpeaker) {
+      io.Out(0x42, e.pulseTable[b]);
+      n = e.stepWhole;
+      const uint32_t sum = uint32_t(e.fractionAcc) + e.stepFraction;
+      e.fractionAcc = uint16_t(sum);
+      if (sum > 0xFFFF) ++n;
+    }
+    AdvancePosition(ed, n);
+    if constexpr (kind == HandlerSbDac) DspWrite(ed, b);
+  }
+  EndOfInterrupt(ed);
 }
 
-int32_t PlayPosition(Editor&) { return -1; }
+void DigitizerHandler(Editor& ed) {
+  if (ed.engine.activeFlag) {
+    *CurrentByte(ed) = AdcRead(ed);
+    AdvancePosition(ed, 1);
+  }
+  EndOfInterrupt(ed);
+}
 
-void RemoveHandler(Editor& ed) { ed.engine.activeFlag = 0; }
+void ScopeHandler(Editor& ed) {
+  PlotScopeInput(ed);
+  EndOfInterrupt(ed);
+}
+
+std::function<void()> HandlerFor(Editor& ed, int16_t kind) {
+  switch (kind) {
+    case HandlerSpeaker: return [&ed] { PlaybackHandler<HandlerSpeaker>(ed); };
+    case HandlerSbDac: return [&ed] { PlaybackHandler<HandlerSbDac>(ed); };
+    case HandlerSbAdc: return [&ed] { DigitizerHandler(ed); };
+    case HandlerScope: return [&ed] { ScopeHandler(ed); };
+    default: return [&ed] { PlaybackHandler<HandlerCovox>(ed); };
+  }
+}
+
+// A stop by the user is heard at once: whatever a front end has rendered
+// ahead is dropped.
+void StopRun(Editor& ed) {
+  if (ed.engine.activeFlag) ed.machine.sound.DropUnplayed();
+  ed.engine.activeFlag = 0;
+}
+
+void KeyboardHook(Editor& ed) {
+  PlaybackEngine& e = ed.engine;
+  if (!e.armedFlag) {
+    StopRun(ed);
+    e.keyFlag = 1;
+  }
+  e.armedFlag = 0;
+  if (e.savedKeyboardVector) e.savedKeyboardVector();
+}
+
+void MouseStopRoutine(Editor& ed) {
+  ed.engine.armedFlag = 0;
+  StopRun(ed);
+}
+
+}  // namespace
+
+uint8_t* CurrentByte(Editor& ed) {
+  return ed.store.pages.base[uint8_t(ed.engine.curPage)] + ed.engine.curOffset;
+}
+
+void AdvancePosition(Editor& ed, uint16_t n) {
+  PlaybackEngine& e = ed.engine;
+  const uint32_t offset = uint32_t(e.curOffset) + n;
+  e.curOffset = uint16_t(offset);
+  if (offset > 0xFFFF) SelectPage(ed, ++e.curPage);
+  e.remaining -= n;
+  if (e.remaining > 0) return;
+  e.curPage = e.restartPage;
+  e.curOffset = e.restartOffset;
+  e.remaining = e.passLength;
+  SelectPage(ed, e.curPage);
+  if (e.mode != PlayLoop) e.armedFlag = e.activeFlag = 0;
+}
+
+void InstallHandler(Editor& ed, int16_t kind) {
+  PlaybackEngine& e = ed.engine;
+  Machine& m = ed.machine;
+  IoPorts& io = m.ports;
+  e.sbTimeConstantFlag = 0;
+  e.activeFlag = 0;
+  e.savedTimerVector = m.timer.interrupt8;
+  switch (kind) {
+    case HandlerSpeaker:
+      io.Out(0x43, 0xB0);  // channel 2, low then high byte, mode 0
+      io.Out(0x42, 1);
+      io.Out(0x42, 0);
+      io.Out(0x61, io.In(0x61) | 3);  // gate and speaker data on
+      io.Out(0x43, 0x90);             // channel 2, low byte only, mode 0
+      break;
+    case HandlerSbAdc:
+      DspWrite(ed, 0xD3);
+      e.sbTimeConstantFlag = 1;
+      break;
+    case HandlerScope:
+      PrepareScope(ed);
+      DspWrite(ed, 0xD3);
+      break;
+    default: break;
+  }
+  e.installedKind = kind;
+  m.timer.interrupt8 = HandlerFor(ed, kind);
+  e.savedKeyboardVector = m.keyboard.interruptHook;
+  m.keyboard.interruptHook = [&ed] { KeyboardHook(ed); };
+  m.mouse.SetUserRoutine(2, [&ed] { MouseStopRoutine(ed); });
+  e.keyFlag = 0;
+}
+
+void StartOutput(Editor& ed, int16_t page, uint16_t offset, uint16_t divisor, int32_t length, int16_t mode) {
+  PlaybackEngine& e = ed.engine;
+  IoPorts& io = ed.machine.ports;
+  e.mode = mode;
+  e.remaining = e.passLength = length;
+  e.restartPage = page;
+  e.restartOffset = offset;
+  e.curPage = page;
+  e.curOffset = offset;
+  if (mode == PlayLoopTest) {
+    e.mode = PlayLoop;
+    // The end of the region, then the region from its start; a lead-in
+    // that would begin before the sample begins at offset 0.
+    const int32_t end = int32_t(page) * 65536 + offset + length;
+    const int32_t from = end > kLoopTestLeadIn ? end - kLoopTestLeadIn : 0;
+    e.curPage = PageOf(from);
+    e.curOffset = uint16_t(from);
+    e.remaining = end - from;
+  }
+  SelectPage(ed, e.curPage);
+  e.activeFlag = 1;
+  e.armedFlag = 1;
+  io.Out(0x43, 0x36);  // channel 0, low then high byte, mode 3
+  io.Out(0x40, uint8_t(divisor));
+  io.Out(0x40, uint8_t(divisor >> 8));
+  io.Out(0x43, 0x90);
+  if (e.sbTimeConstantFlag) SetTimeConstant(ed, divisor);
+}
+
+int32_t PlayPosition(Editor& ed) {
+  ed.machine.frontEnd.PollInput();
+  const PlaybackEngine& e = ed.engine;
+  if (!e.activeFlag) return -1;
+  const int32_t position = e.passLength - e.remaining;
+  // A loop test's lead-in can begin before the region; its byte just before
+  // the region must not read as "stopped".
+  return position == -1 ? -2 : position;
+}
+
+void RemoveHandler(Editor& ed) {
+  PlaybackEngine& e = ed.engine;
+  Machine& m = ed.machine;
+  m.timer.interrupt8 = e.savedTimerVector;
+  m.keyboard.interruptHook = e.savedKeyboardVector;
+  e.savedTimerVector = nullptr;
+  e.savedKeyboardVector = nullptr;
+  m.ports.Out(0x43, 0x36);
+  m.ports.Out(0x40, 0);  // divisor 65536, the standard rate
+  m.ports.Out(0x40, 0);
+  e.activeFlag = 0;
+  m.mouse.SetUserRoutine(0, nullptr);
+}
 
 }  // namespace wv

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace wv {
 
@@ -18,6 +19,16 @@ enum HandlerKind : int16_t {
 
 enum PlayMode : int16_t { PlayOnce = 0, PlayLoop = 1, PlayLoopTest = 2 };
 
+constexpr int32_t kLoopTestLeadIn = 20000;
+
+// 50 minus 49 × s / 255 to the nearest integer: the speaker's low time in
+// clock periods for sample s, so a louder sample is a shorter pulse.
+constexpr std::array<uint8_t, 256> MakePulseTable() {
+  std::array<uint8_t, 256> table{};
+  for (int s = 0; s < 256; ++s) table[size_t(s)] = uint8_t(50 - (49 * s + 127) / 255);
+  return table;
+}
+
 struct PlaybackEngine {
   int16_t curPage = 0;
   uint16_t curOffset = 0;
@@ -31,11 +42,23 @@ struct PlaybackEngine {
   int16_t keyFlag = 0;
   uint8_t sbTimeConstantFlag = 0;
   uint16_t stepWhole = 0, stepFraction = 0, fractionAcc = 0;
+  std::array<uint8_t, 256> pulseTable = MakePulseTable();
+
+  int16_t installedKind = HandlerCovox;
+  // The interrupt 8 and 9 vectors found at install, put back at removal.
+  std::function<void()> savedTimerVector, savedKeyboardVector;
 };
 
 void InstallHandler(Editor& ed, int16_t kind);
 void StartOutput(Editor& ed, int16_t page, uint16_t offset, uint16_t divisor, int32_t length, int16_t mode);
 int32_t PlayPosition(Editor& ed);
 void RemoveHandler(Editor& ed);
+
+// A handler's step past n bytes: page switches at 64 KB boundaries and the
+// end of a pass, which restarts at the region start and, unless looping,
+// stops the engine.
+void AdvancePosition(Editor& ed, uint16_t n);
+// The byte at curPage/curOffset, through that page's base.
+uint8_t* CurrentByte(Editor& ed);
 
 }  // namespace wv

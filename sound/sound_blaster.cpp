@@ -1,11 +1,115 @@
 #include "sound/sound_blaster.h"
 
+#include <algorithm>
+
 #include "shell/editor.h"
+#include "shell/main_loop.h"
+#include "sound/play_commands.h"
+#include "sound/playback_engine.h"
+#include "store/page_runs.h"
+#include "ui/screen.h"
+#include "ui/status_panel.h"
 
 namespace wv {
 
-void SbSpeakerOn(Editor&) {}
-void ShowScope(Editor&) {}
-void Digitize(Editor&) {}
+namespace {
+constexpr uint16_t kDspWrite = 0x22C, kDspReadStatus = 0x22E, kDspReadData = 0x22A;
+// A card that does not answer within this many status reads is taken as
+// ready, so a missing card cannot hang the editor.
+constexpr int kDspPatience = 65536;
+constexpr uint8_t kHighestTimeConstant = 255;
+constexpr int kScopeLeft = 192, kScopeTop = 64, kScopeRight = 447;
+constexpr uint8_t kScopePlanes = 0x0A;  // planes 1 and 3: colour 10 on black
+
+void WaitForStatus(IoPorts& io, uint16_t port, bool bitSet) {
+  for (int tries = 0; tries < kDspPatience && bool(io.In(port) & 0x80) != bitSet; ++tries) {
+  }
+}
+
+void TogglePixel(Editor& ed, int x, int y) {
+  XorVLine(ed.machine.video, int16_t(x), int16_t(y), int16_t(y), kScopePlanes);
+}
+}  // namespace
+
+void DspWrite(Editor& ed, uint8_t value) {
+  IoPorts& io = ed.machine.ports;
+  WaitForStatus(io, kDspWrite, false);
+  io.Out(kDspWrite, value);
+}
+
+uint8_t AdcRead(Editor& ed) {
+  IoPorts& io = ed.machine.ports;
+  DspWrite(ed, 0x20);
+  WaitForStatus(io, kDspReadStatus, true);
+  return io.In(kDspReadData);
+}
+
+void SetTimeConstant(Editor& ed, uint16_t divisor) {
+  const uint32_t rate = kTimerClockHz / (divisor ? divisor : 65536u);
+  DspWrite(ed, 0x40);
+  // The card's constant is a byte; rates beyond 16 bits take its highest.
+  DspWrite(ed, rate > 0xFFFF ? kHighestTimeConstant : uint8_t(256 - 1000000 / rate));
+}
+
+void SbSpeakerOn(Editor& ed) { DspWrite(ed, 0xD1); }
+
+void PrepareScope(Editor& ed) { ed.soundBlaster.scopeTrace.fill(kScopeTop); }
+
+void PlotScopeInput(Editor& ed) {
+  SoundBlasterState& sb = ed.soundBlaster;
+  const uint8_t v = AdcRead(ed);
+  const uint8_t y = uint8_t(kScopeTop + (v >> 2));
+  ++sb.scopeColumn;
+  const uint8_t yOld = sb.scopeTrace[sb.scopeColumn];
+  sb.scopeTrace[sb.scopeColumn] = y;
+  TogglePixel(ed, kScopeLeft + sb.scopeColumn, yOld);
+  TogglePixel(ed, kScopeLeft + sb.scopeColumn, y);
+}
+
+void ShowScope(Editor& ed) {
+  Machine& m = ed.machine;
+  if (ed.mouse.present) m.mouse.HidePointer();
+  DrawBox(ed, 23, 7, 56, 16, true);
+  DrawBox(ed, 24, 8, 55, 15, false);
+  m.graphics.SetColor(kLightGreen);
+  m.graphics.MoveTo(kScopeLeft, kScopeTop);
+  m.graphics.LineTo(kScopeRight, kScopeTop);
+  FastReadByte(ed, 0);
+  InstallHandler(ed, HandlerScope);
+  StartOutput(ed, ed.store.mappedPage, 0, DivisorFor(ed.Speed), uint16_t(ed.EditLen), ed.Loop);
+  while (!ed.engine.keyFlag) m.frontEnd.PollInput();
+  ed.EditLen = ed.StoreCapacity;
+  ed.EditFree = 0;
+  RemoveHandler(ed);
+  while (m.keyboard.KeyWaiting()) WaitEvent(ed);
+  RefreshScreen(ed, 1);
+  ed.store.mappedPage = -1;
+  if (ed.mouse.present) m.mouse.ShowPointer();
+}
+
+void Digitize(Editor& ed) {
+  ed.EditLen = ed.StoreCapacity;
+  ed.ViewBegin = 0;
+  ed.ViewEnd = ed.EditLen;
+  RefreshScreen(ed, 1);
+  FillSilence(ed);
+  SetMouseRange(ed, 1);
+  FastReadByte(ed, 0);
+  const int32_t length = std::max(ed.EditLen, int32_t(1));
+  InstallHandler(ed, HandlerSbAdc);
+  StartOutput(ed, ed.store.mappedPage, 0, DivisorFor(ed.Speed), length, ed.Loop);
+  const RunProgress progress = FollowRun(ed, 0);
+  RemoveHandler(ed);
+  SbSpeakerOn(ed);
+  // A run stopped before any position was seen has recorded nothing.
+  ed.EditLen = std::max(progress.last, int32_t(0));
+  ed.ViewEnd = ed.EditLen;
+  ed.EditFree = ed.StoreCapacity - ed.ViewEnd;
+  EraseMarkers(ed, progress);
+  SetMouseRange(ed, 0);
+  while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed);
+  ed.store.mappedPage = -1;
+  RefreshScreen(ed, 1);
+}
 
 }  // namespace wv

@@ -1,5 +1,5 @@
 // Sound Blaster commands of the editor: speaker switch, input scope and
-// digitizer.
+// digitizer, and the card access the handlers share.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -16,5 +16,15 @@ struct SoundBlasterState {
 void SbSpeakerOn(Editor& ed);
 void ShowScope(Editor& ed);  // command 'd'
 void Digitize(Editor& ed);   // command '0'
+
+// One command or data byte to the DSP, once it accepts a write.
+void DspWrite(Editor& ed, uint8_t value);
+// One sample from the card's converter in direct mode.
+uint8_t AdcRead(Editor& ed);
+// Programs the sampling time constant for the timer divisor.
+void SetTimeConstant(Editor& ed, uint16_t divisor);
+// The scope's part of installing its handler, and its work per tick.
+void PrepareScope(Editor& ed);
+void PlotScopeInput(Editor& ed);
 
 }  // namespace wv

@@ -48,13 +48,17 @@ bool HeadlessFrontEnd::Deliver(bool waiting) {
 }
 
 void HeadlessFrontEnd::WaitForInput() {
-  if (Deliver(true)) return;
+  const bool delivered = Deliver(true);
+  machine->CatchUp(TimerPeriods());
+  if (delivered) return;
   if (Finished() && onScriptEnd) onScriptEnd();
 }
 
 void HeadlessFrontEnd::PollInput() {
-  if (!machine->soundRunActive) return;
+  // Emulated time passes at polls only while a timer handler runs.
+  if (!machine->timer.HandlerInstalled()) return;
   nowMicros += kPollMicros;
+  machine->CatchUp(TimerPeriods());
   Deliver(false);
   // Out of events during a run: it is stopped as by a key.
   if (Finished() && !runStoppedAtEnd) {

@@ -8,6 +8,7 @@
 
 #include "frontends/headless/events_file.h"
 #include "platform/front_end.h"
+#include "platform/timer.h"
 
 namespace wv {
 
@@ -22,6 +23,8 @@ class HeadlessFrontEnd : public FrontEnd {
   void PollInput() override;
 
   uint64_t NowMicros() const { return nowMicros; }
+  // The emulated clock in periods of the timer's input clock.
+  uint64_t TimerPeriods() const { return nowMicros * kTimerClockHz / 1000000; }
   bool Finished() const { return next >= script.size(); }
   // What happens when the script runs out while the program waits; the
   // program's own run ends as after quit.

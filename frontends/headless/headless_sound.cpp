@@ -1,0 +1,53 @@
+#include "frontends/headless/headless_sound.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/machine.h"
+
+namespace wv {
+
+std::string HeadlessSound::Open(Machine& machine, const std::string& audioOut, const std::string& deviceLog,
+                                const std::string& audioIn) {
+  SoundDevices& sound = machine.sound;
+  if (!audioOut.empty()) {
+    if (!wav.Open(audioOut, kAudioOutRate)) return "cannot write audio file " + audioOut;
+    sound.renderer.Open(
+        kAudioOutRate, [this](const int16_t* samples, size_t count) { wav.Write(samples, count); },
+        machine.timer.Now());
+  }
+  if (!deviceLog.empty()) {
+    log.reset(std::fopen(deviceLog.c_str(), "wb"));
+    if (!log) return "cannot write device log " + deviceLog;
+    sound.deviceLog = [this](uint8_t b) { std::fputc(b, log.get()); };
+  }
+  if (!audioIn.empty()) {
+    std::ifstream in(audioIn, std::ios::binary);
+    if (!in) return "cannot read audio file " + audioIn;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    rawInput = bytes.str();
+    if (std::optional<WavSound> parsed = ParseWav(rawInput)) {
+      input = std::move(*parsed);
+      rawInput.clear();
+      // Silence after the file's end.
+      resampler = std::make_unique<InputResampler>(input.rate, [this](float& s) {
+        s = inputNext < input.samples.size() ? input.samples[inputNext++] : 0.0f;
+        return true;
+      });
+      sound.input = [this](uint64_t periods) { return resampler->Read(periods); };
+    } else {
+      // Any other file: each read takes the next byte.
+      sound.input = [this](uint64_t) { return inputNext < rawInput.size() ? uint8_t(rawInput[inputNext++]) : uint8_t(128); };
+    }
+  }
+  return "";
+}
+
+void HeadlessSound::Finish(Machine& machine) {
+  machine.sound.RenderUntil(machine.timer.Now());
+  wav.Close();
+  log.reset();
+}
+
+}  // namespace wv

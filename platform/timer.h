@@ -1,0 +1,53 @@
+// Stand-in for the programmable interval timer: channel 0 drives interrupt 8,
+// channel 2 drives the PC speaker through the system control port 61h.
+// Emulated time is kept in periods of the timer's 1,193,180 Hz input clock,
+// as an integer, so a divisor d gives a tick every d periods with no drift.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace wv {
+
+constexpr uint32_t kTimerClockHz = 1193180;
+
+class ProgrammableTimer {
+ public:
+  // Port 43h: the control word (bits 7-6 channel, 5-4 access, 3-1 mode).
+  void WriteControl(uint8_t value);
+  // Ports 40h and 42h: the counts, a byte at a time as the access mode says.
+  void WriteCounter(int channel, uint8_t value);
+  uint8_t ReadPort61() const { return port61; }
+  void WritePort61(uint8_t value);
+
+  // Interrupt 8: run once per channel 0 period while set.
+  std::function<void()> interrupt8;
+  bool HandlerInstalled() const { return bool(interrupt8); }
+
+  // Runs every tick that falls due up to `periods`, in order, each with Now()
+  // at its own moment; then Now() is `periods`. Time never goes back.
+  void RunUntil(uint64_t periods);
+  uint64_t Now() const { return now; }
+  uint32_t Channel0Divisor() const { return divisor; }
+
+  // Channel 2 in mode 0: its output goes low when a count is loaded and high
+  // again that many periods later. Told of every load, with whether the load
+  // was a single low byte (as a sound handler writes it), and of port 61h.
+  std::function<void(uint32_t count, bool lowByteOnly)> onChannel2Load;
+  std::function<void()> onPort61;
+
+ private:
+  struct Channel {
+    uint8_t access = 3;  // 1 low byte, 2 high byte, 3 low then high
+    bool highNext = false;
+    uint8_t low = 0;
+  };
+  static uint32_t CountOf(uint32_t value) { return value ? value : 65536; }
+
+  Channel channels[3];
+  uint32_t divisor = 65536;
+  uint64_t now = 0;
+  uint64_t nextTick = 65536;
+  uint8_t port61 = 0;
+};
+
+}  // namespace wv
