@@ -291,6 +291,30 @@ TEST(SdlFrontEnd, RealKeysAndMouseReachTheMachine) {
             "key 81 16\n");  // Q
 }
 
+TEST(SdlFrontEnd, AnEventsFileDrivesTheWindow) {
+  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
+  Xvfb x;
+  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+  ScratchDirectory dir;
+  dir.WriteFile("tiny.smp", std::string(4000, char(200)));
+  dir.WriteFile("drag.events",
+                "mouse 100 100 1\n"
+                "mouse 200 100 1\n"
+                "mouse 200 100 0\n"
+                "wait 300\n"
+                "state state.json\n"
+                "key Q\n");
+  const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
+                           {"--events", "drag.events", "tiny.smp"});
+  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+  const std::string state = dir.ReadFile("state.json");
+  const int zoom = std::atoi(testing::StateValue(state, "Zoom").c_str());
+  ASSERT_GT(zoom, 0) << state;
+  // Every step of the drag arrived: the area runs from the press to the release.
+  EXPECT_EQ(testing::StateValue(state, "AreaBegin"), std::to_string(100 * zoom));
+  EXPECT_EQ(testing::StateValue(state, "AreaEnd"), std::to_string(200 * zoom));
+}
+
 // The window's close button reaches the program as SDL's quit event, as an
 // interrupt or terminate signal does: the editor's shutdown runs (it writes
 // the --screenshot), then the program exits 0.

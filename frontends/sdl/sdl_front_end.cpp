@@ -219,7 +219,7 @@ uint64_t SdlFrontEnd::ScriptMillisUntilDue() const {
   return dueAt > now ? dueAt - now : 0;
 }
 
-bool SdlFrontEnd::DeliverScript() {
+bool SdlFrontEnd::DeliverScript(bool waiting) {
   KeyboardBuffer& keyboard = machine->keyboard;
   bool delivered = false;
   while (nextScriptEvent < settings.script.size() && ScriptMillisUntilDue() == 0) {
@@ -233,6 +233,10 @@ bool SdlFrontEnd::DeliverScript() {
     }
     // Everything else waits until the keys before it have been taken.
     if (!keyboard.Empty()) break;
+    // The program reads the mouse before it waits: a move alone handed over
+    // between two reads would be overwritten by the next. Button changes
+    // queue up in the driver and may come at any poll.
+    if (e.kind == ScriptEvent::Mouse && !waiting && e.buttons == buttons) break;
     ++nextScriptEvent;
     if (e.kind == ScriptEvent::Mouse) {
       machine->mouse.Move(e.x, e.y);
@@ -261,7 +265,7 @@ void SdlFrontEnd::WriteState(const std::string& path) const {
 void SdlFrontEnd::WaitForInput() {
   if (!window) OpenWindow();
   for (;;) {
-    if (DeliverScript() || HandleQueuedEvents()) return;
+    if (DeliverScript(true) || HandleQueuedEvents()) return;
     Present();
     SDL_Event event;
     // Blocks without using the processor; wakes for a scripted event when due.
@@ -279,7 +283,7 @@ void SdlFrontEnd::PollInput() {
   const uint64_t now = NowMillis();
   if (now == lastPumpMillis) return;
   lastPumpMillis = now;
-  DeliverScript();
+  DeliverScript(false);
   HandleQueuedEvents();
   if (now - lastPresentMillis >= kPresentEveryMillis) Present();
 }

@@ -53,7 +53,8 @@ class SdlFrontEnd : public FrontEnd {
   bool Handle(const SDL_Event& event);
   void HandleKeyDown(const SDL_Event& event);
   // The scripted events that are due; true when input reached the machine.
-  bool DeliverScript();
+  // waiting: called from WaitForInput, where the program has read the mouse.
+  bool DeliverScript(bool waiting);
   uint64_t ScriptMillisUntilDue() const;
   void WriteState(const std::string& path) const;
 
