@@ -55,12 +55,13 @@ TEST(EndToEnd, FreshStartShowsTheBandsBoxesAndStartUpBox) {
   EXPECT_EQ(p.Colour(4, 60), 0) << "waveform band background";
   // The start-up box: cells 15..65 x 6..21, fill one pixel beyond, white then dark grey edges.
   EXPECT_EQ(p.Colour(119, 47), 7);
-  EXPECT_EQ(p.Colour(527, 175), 7);
+  EXPECT_EQ(p.Colour(528, 176), 7);
   EXPECT_EQ(p.Colour(118, 100), 15);
   EXPECT_EQ(p.Colour(117, 100), 15);
-  EXPECT_EQ(p.Colour(528, 100), 8);
   EXPECT_EQ(p.Colour(529, 100), 8);
-  EXPECT_EQ(p.Colour(300, 176), 8);
+  EXPECT_EQ(p.Colour(530, 100), 8);
+  EXPECT_EQ(p.Colour(300, 177), 8);
+  EXPECT_EQ(p.Colour(300, 178), 8);
   // STOP box (cells 2..7, 36..40) raised: white left edge, grey fill.
   EXPECT_EQ(p.Colour(14, 300), 15);
   EXPECT_EQ(p.Colour(20, 289), 7);
