@@ -1,0 +1,203 @@
+#include "shell/view_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "store/sample_store.h"
+#include "tests/editor_fixture.h"
+#include "ui/status_panel.h"
+
+namespace wv {
+namespace {
+
+using testing::HeadlessEditor;
+
+class ViewCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(wv.Start()); }
+
+  void Load(int32_t length) {
+    for (int32_t i = 0; i < length; ++i) WriteByte(ed, i, uint8_t(i));
+    ed.EditLen = length;
+  }
+  // Runs a command while a key waits, so its redraw gives way and the view
+  // values stay as the command set them.
+  void WithKeyWaiting(const std::function<void()>& command) {
+    wv.machine.keyboard.KeyDown('x', 0x2D);
+    command();
+    wv.machine.keyboard.Clear();
+  }
+
+  HeadlessEditor wv;
+  Editor& ed = wv.ed;
+};
+
+struct ViewCase {
+  const char* name;
+  void (*command)(Editor&);
+  int32_t viewBegin, viewEnd, areaBegin, areaEnd, pos;
+  int32_t newBegin, newEnd, newPos;
+};
+
+TEST_F(ViewCommandsTest, ViewCommandsSetTheViewTheyState) {
+  const ViewCase cases[] = {
+      {"v", ViewAll, 3000, 4000, -1, -1, 7, 0, 10000, 7},
+      {"z", ZoomArea, 0, 9984, 2500, 2600, 7, 2500, 2600, 7},
+      {"z without area", ZoomArea, 100, 900, -1, -1, 7, 100, 900, 7},
+      {"u", UnZoom, 3000, 3900, -1, -1, 7, 2700, 4200, 7},
+      {"u on the whole sample", UnZoom, 0, 9984, -1, -1, 7, 0, 10000, 7},
+      {"u at the start", UnZoom, 100, 1000, -1, -1, 7, 0, 1300, 7},
+      {"i", InZoom, 3000, 3900, -1, -1, 7, 3300, 3600, 7},
+      {"i at zoom 1", InZoom, 0, 639, -1, -1, 7, 213, 426, 7},
+      {"i on a tiny view", InZoom, 50, 52, -1, -1, 7, 50, 52, 7},
+      {"[", ZoomAreaBegin, 0, 9984, 2500, 2600, 7, 2200, 2800, 2500},
+      {"[ near the start", ZoomAreaBegin, 0, 9984, 100, 2600, 7, 0, 400, 100},
+      {"[ without area", ZoomAreaBegin, 100, 900, -1, -1, 7, 100, 900, 7},
+      {"]", ZoomAreaEnd, 0, 9984, 2500, 2600, 7, 2300, 2900, 2600},
+      {"] past the end", ZoomAreaEnd, 0, 9984, 2500, 9900, 7, 9600, 10200, 9900},
+      {"] without area", ZoomAreaEnd, 100, 900, -1, -1, 7, 100, 900, 7},
+  };
+  for (const ViewCase& c : cases) {
+    Load(10000);
+    ed.ViewBegin = c.viewBegin, ed.ViewEnd = c.viewEnd;
+    ed.AreaBegin = c.areaBegin, ed.AreaEnd = c.areaEnd, ed.Pos = c.pos;
+    WithKeyWaiting([&] { c.command(ed); });
+    EXPECT_EQ(ed.ViewBegin, c.newBegin) << c.name;
+    EXPECT_EQ(ed.ViewEnd, c.newEnd) << c.name;
+    EXPECT_EQ(ed.Pos, c.newPos) << c.name;
+    EXPECT_EQ(ed.screen.DrawInterrupted, 1) << c.name << " ends with a redraw";
+  }
+}
+
+TEST_F(ViewCommandsTest, EachViewCommandEndsWithAWaveformRedraw) {
+  Load(10000);
+  ed.AreaBegin = 2500, ed.AreaEnd = 2600;
+  for (void (*command)(Editor&) :
+       {ViewAll, ZoomArea, UnZoom, InZoom, ZoomAreaBegin, ZoomAreaEnd, ToggleDisplay}) {
+    wv.machine.video.SetPixelColour(300, 60, kWhite);
+    command(ed);
+    EXPECT_EQ(wv.Pixel(300, 60) & 8, 0) << "the band is cleared";
+    EXPECT_EQ(ed.screen.DrawInterrupted, 0);
+  }
+}
+
+TEST_F(ViewCommandsTest, ViewAllSettlesOnTheLastDrawnColumn) {
+  Load(10000);
+  ViewAll(ed);
+  EXPECT_EQ(ed.Zoom, 16);
+  EXPECT_EQ(ed.ViewEnd, 9984);
+}
+
+TEST_F(ViewCommandsTest, InZoomAtZoomOneMovesTheViewRight) {
+  Load(10000);
+  ed.ViewBegin = 0, ed.ViewEnd = 639;
+  InZoom(ed);
+  EXPECT_EQ(ed.Zoom, 1);
+  EXPECT_EQ(ed.ViewBegin, 213);
+  EXPECT_EQ(ed.ViewEnd, 213 + 639);
+}
+
+TEST_F(ViewCommandsTest, UnZoomOnTheWholeSampleDrawsLikeViewAll) {
+  Load(10000);
+  ViewAll(ed);
+  const auto viewAll = wv.machine.video.planes;
+  UnZoom(ed);
+  EXPECT_EQ(ed.ViewBegin, 0);
+  EXPECT_EQ(ed.ViewEnd, 9984);
+  EXPECT_EQ(wv.machine.video.planes, viewAll);
+}
+
+TEST_F(ViewCommandsTest, ToggleDisplayChangesTheDrawingOnlyFromZoomFour) {
+  Load(10000);
+  for (int32_t viewEnd : {3 * 640 - 1, 4 * 640 - 1}) {
+    ed.EnvelopeView = 1;
+    ed.ViewBegin = 0, ed.ViewEnd = viewEnd;
+    RefreshScreen(ed, 1);
+    const auto envelopeOn = wv.machine.video.planes;
+    ToggleDisplay(ed);
+    EXPECT_EQ(ed.EnvelopeView, 0);
+    const bool changed = wv.machine.video.planes != envelopeOn;
+    EXPECT_EQ(changed, ed.Zoom >= 4) << viewEnd;
+    ToggleDisplay(ed);
+    EXPECT_EQ(ed.EnvelopeView, 1);
+  }
+  EXPECT_EQ(wv.TextAt(17, 39, 19, TextInverse), "  * Zoom 1:4       ");
+}
+
+TEST_F(ViewCommandsTest, RedrawBringsBackTheWholeScreen) {
+  Load(100);
+  wv.machine.graphics.ClearScreen();
+  Redraw(ed);
+  EXPECT_EQ(wv.TextAt(17, 0, 26, TextNormal), " Wavecarver V2.5 - noname ");
+  EXPECT_EQ(wv.Pixel(300, 112), kRed);
+  EXPECT_EQ(wv.Pixel(0, 216), kWhite);
+  EXPECT_EQ(wv.TextAt(38, 35, 18, TextInverse), " Edit Len:100     ");
+}
+
+struct PointerCase {
+  const char* name;
+  CommandCode code;
+  int32_t pos, zoom, viewBegin, viewEnd, areaBegin, areaEnd;
+  int32_t newPos;
+};
+
+TEST_F(ViewCommandsTest, PointerKeysMovePosWithinTheirBounds) {
+  const PointerCase cases[] = {
+      {"Left", kKeyLeft, 500, 4, 0, 2556, -1, -1, 496},
+      {"Left at 0", kKeyLeft, 0, 4, 0, 2556, -1, -1, 0},
+      {"Left below 0", kKeyLeft, 3, 16, 0, 9984, -1, -1, 0},
+      {"Right", kKeyRight, 500, 4, 0, 2556, -1, -1, 504},
+      {"Right at View End", kKeyRight, 2556, 4, 0, 2556, -1, -1, 2556},
+      {"Right past View End", kKeyRight, 2554, 4, 0, 2556, -1, -1, 2556},
+      {"Tab at zoom 16", kKeyTab, 1000, 16, 0, 9984, -1, -1, 1256},
+      {"Tab past View End", kKeyTab, 9900, 16, 0, 9984, -1, -1, 9984},
+      {"Shift-Tab", kKeyShiftTab, 1000, 16, 0, 9984, -1, -1, 744},
+      {"Shift-Tab below 0", kKeyShiftTab, 100, 16, 0, 9984, -1, -1, 0},
+      {"Home", kKeyHome, 5000, 2, 4000, 5278, -1, -1, 4000},
+      {"End", kKeyEnd, 4100, 2, 4000, 5278, -1, -1, 5278},
+      {"PgUp", kKeyPgUp, 10, 1, 0, 639, 300, 400, 300},
+      {"PgDn", kKeyPgDn, 10, 1, 0, 639, 300, 400, 400},
+      {"PgUp without area", kKeyPgUp, 10, 1, 0, 639, -1, -1, 10},
+      {"PgDn without area", kKeyPgDn, 10, 1, 0, 639, -1, -1, 10},
+  };
+  for (const PointerCase& c : cases) {
+    ed.EditLen = 10000;
+    ed.Pos = c.pos, ed.Zoom = c.zoom, ed.ViewBegin = c.viewBegin, ed.ViewEnd = c.viewEnd;
+    ed.AreaBegin = c.areaBegin, ed.AreaEnd = c.areaEnd;
+    MovePointer(ed, c.code);
+    EXPECT_EQ(ed.Pos, c.newPos) << c.name;
+  }
+}
+
+TEST_F(ViewCommandsTest, PointerKeysKeepPosInsideTheSample) {
+  // An empty sample has View End -1; a view not yet redrawn may reach past
+  // the end. Pos stays in 0 ... Edit Len for the edit commands.
+  const PointerCase cases[] = {
+      {"End on an empty sample", kKeyEnd, 0, 1, 0, -1, -1, -1, 0},
+      {"Right on an empty sample", kKeyRight, 0, 1, 0, -1, -1, -1, 0},
+      {"Tab on an empty sample", kKeyTab, 0, 1, 0, -1, -1, -1, 0},
+      {"End before the redraw", kKeyEnd, 9800, 1, 9600, 10200, -1, -1, 10000},
+      {"Tab before the redraw", kKeyTab, 9990, 1, 9600, 10200, -1, -1, 10000},
+  };
+  for (const PointerCase& c : cases) {
+    ed.EditLen = c.viewEnd < 0 ? 0 : 10000;
+    ed.Pos = c.pos, ed.Zoom = c.zoom, ed.ViewBegin = c.viewBegin, ed.ViewEnd = c.viewEnd;
+    ed.AreaBegin = c.areaBegin, ed.AreaEnd = c.areaEnd;
+    MovePointer(ed, c.code);
+    EXPECT_EQ(ed.Pos, c.newPos) << c.name;
+  }
+}
+
+TEST_F(ViewCommandsTest, PointerKeysDrawNothing) {
+  Load(1000);
+  ViewAll(ed);
+  const auto before = wv.machine.video.planes;
+  for (CommandCode code : {kKeyLeft, kKeyRight, kKeyTab, kKeyShiftTab, kKeyHome, kKeyEnd, kKeyPgUp, kKeyPgDn})
+    MovePointer(ed, code);
+  EXPECT_EQ(wv.machine.video.planes, before);
+}
+
+}  // namespace
+}  // namespace wv
