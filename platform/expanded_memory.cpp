@@ -17,15 +17,19 @@ constexpr uint8_t kLogicalPageOutOfRange = 0x8A;
 constexpr uint8_t kPhysicalPageInvalid = 0x8B;
 constexpr uint8_t kNoFreeHandles = 0x85;
 constexpr size_t kMaxHandles = 255;
+// Inaccessible pages either side of the frame, so a stray access just
+// outside the window faults instead of reading or writing other memory.
+constexpr size_t kGuardBytes = 4096;
 }  // namespace
 
 ExpandedMemory::ExpandedMemory(uint32_t poolKilobytes) : poolPages(poolKilobytes / 16) {
   pageUsed.assign(poolPages, false);
   handles.resize(1);  // handle 0 belongs to the operating system
   handles[0].used = true;
-  void* reserved = mmap(nullptr, kFrameBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* reserved = mmap(nullptr, kFrameBytes + 2 * kGuardBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (reserved == MAP_FAILED) std::abort();
-  frame = static_cast<uint8_t*>(reserved);
+  frame = static_cast<uint8_t*>(reserved) + kGuardBytes;
+  if (mprotect(frame, kFrameBytes, PROT_READ | PROT_WRITE) != 0) std::abort();
   if (poolPages == 0) return;
   poolFd = memfd_create("ems-pool", 0);
   if (poolFd < 0 || ftruncate(poolFd, off_t(poolPages) * kLogicalPageBytes) != 0) {
@@ -35,7 +39,7 @@ ExpandedMemory::ExpandedMemory(uint32_t poolKilobytes) : poolPages(poolKilobytes
 }
 
 ExpandedMemory::~ExpandedMemory() {
-  munmap(frame, kFrameBytes);
+  munmap(frame - kGuardBytes, kFrameBytes + 2 * kGuardBytes);
   if (poolFd >= 0) close(poolFd);
 }
 

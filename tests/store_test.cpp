@@ -142,7 +142,7 @@ TEST(SampleStore, IndicatorShowsVmAndPageDigitsPastNinetyNine) {
   struct Case {
     int16_t page;
     const char* digits;
-  } cases[] = {{0, "00"}, {7, "07"}, {99, "99"}, {100, ":0"}, {115, ";5"}, {254, "?4"}};
+  } cases[] = {{0, "00"}, {7, "07"}, {99, "99"}, {100, ":0"}, {115, ";5"}, {159, "?9"}, {254, "I4"}};
   HeadlessEditor wv({"/E"});
   ASSERT_FALSE(wv.Start());
   wv.ed.engine.activeFlag = 0;  // as after the first sound command
