@@ -1,0 +1,157 @@
+#include "platform/dos_services.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/run_wv.h"
+
+namespace wv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchDirectory;
+
+TEST(Wildcards, MatchAsDosUsersExpectIgnoringCase) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"*.*", "song.raw", true},    {"*.*", "README", true},      {"*.*", "a.b.c", true},
+      {"*.raw", "SONG.RAW", true},  {"*.raw", "song.wav", false}, {"*.raw", "raw", false},
+      {"s?ng.*", "Sang.voc", true}, {"s?ng.*", "sng.voc", false}, {"s*", "s", true},
+      {"*.", "README", true},       {"*.", "song.raw", false},    {"so*g.raw", "so long.raw", true},
+      {"?", "ab", false},           {"abc.*", "ABC", true},       {"*a*b", "xxaxxb", true},
+      {"*a*b", "xxaxxbx", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+class DirectorySearches : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"b.raw", "A.RAW", "c.txt", "README", ".hidden", "with blank.raw"})
+      dir.WriteFile(name, "1234");
+    fs::create_directory(dir / "sub");
+    ASSERT_EQ(mkfifo((dir / "pipe.raw").c_str(), 0600), 0);
+  }
+  std::vector<std::string> Found(const std::string& pattern, uint8_t attributes) {
+    std::vector<std::string> names;
+    DirectorySearch search;
+    for (int r = dos.FindFirst((dir.Path() / pattern).string(), attributes, search); r == 0;
+         r = dos.FindNext(search))
+      names.push_back(search.found.name);
+    return names;
+  }
+  ScratchDirectory dir;
+  DosServices dos;
+};
+
+TEST_F(DirectorySearches, PatternsListSortedAndFilterByAttributes) {
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(Found("*.raw", 0), (Names{"A.RAW", "b.raw", "with blank.raw"}));
+  EXPECT_EQ(Found("*.*", 0), (Names{"A.RAW", "b.raw", "c.txt", "README", "with blank.raw"}));
+  EXPECT_EQ(Found("*.*", kAttributeDirectory),
+            (Names{".", "..", "A.RAW", "b.raw", "c.txt", "README", "sub", "with blank.raw"}));
+  EXPECT_EQ(Found("*", kAttributeHidden),
+            (Names{".hidden", "A.RAW", "b.raw", "c.txt", "README", "with blank.raw"}));
+  EXPECT_EQ(Found("p*", kAttributeSystem), (Names{"pipe.raw"}));
+  EXPECT_EQ(Found("*.voc", kAttributeDirectory), Names{});
+}
+
+TEST_F(DirectorySearches, PlainNamesFindOneEntryAsTheFileSystemSpellsIt) {
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(Found("README", 0), Names{"README"});
+  EXPECT_EQ(Found("readme", 0), Names{});
+  EXPECT_EQ(Found("sub", 0), Names{});
+  EXPECT_EQ(Found("sub", kAttributeDirectory), Names{"sub"});
+  EXPECT_EQ(Found(".hidden", 0), Names{});
+  EXPECT_EQ(Found(".hidden", kAttributeHidden), Names{".hidden"});
+  EXPECT_EQ(Found("..", kAttributeDirectory), Names{".."});
+  DirectorySearch search;
+  ASSERT_EQ(dos.FindFirst((dir.Path() / "with blank.raw").string(), 0, search), 0);
+  EXPECT_EQ(search.found.size, 4);
+  EXPECT_EQ(search.found.attributes, kAttributeArchive);
+}
+
+TEST(DirectorySearch, TheRootHasNoDotEntriesAndThereIsOneDrive) {
+  DosServices dos;
+  DirectorySearch search;
+  ASSERT_EQ(dos.FindFirst("/*", kAttributeDirectory, search), 0);
+  for (const FoundEntry& e : search.matches) EXPECT_TRUE(e.name != "." && e.name != "..") << e.name;
+  EXPECT_EQ(dos.SelectDrive(3), 1);
+}
+
+class Replacement : public ::testing::Test {
+ protected:
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  int Replace(const std::string& name, const std::string& bytes) {
+    ReplacementFile file(dos);
+    if (file.Create((dir / name).string()) != 0) return -1;
+    file.Write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return file.Commit();
+  }
+  ScratchDirectory dir;
+  DosServices dos;
+};
+
+TEST_F(Replacement, TakesThePlaceOfTheOldFileKeepingItsPermissions) {
+  dir.WriteFile("old.raw", "old contents");
+  fs::permissions(dir / "old.raw", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(Replace("old.raw", "new"), 0);
+  EXPECT_EQ(dir.ReadFile("old.raw"), "new");
+  EXPECT_EQ(Names(), std::vector<std::string>{"old.raw"});
+  EXPECT_EQ(fs::status(dir / "old.raw").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(Replacement, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
+  dir.WriteFile("old.raw", "old contents");
+  dos.diskRoom = 3;
+  EXPECT_EQ(Replace("old.raw", "longer new contents"), -1);
+  EXPECT_EQ(dir.ReadFile("old.raw"), "old contents");
+  EXPECT_EQ(Names(), std::vector<std::string>{"old.raw"});
+}
+
+TEST_F(Replacement, AbandonedWhenNeverCommitted) {
+  {
+    ReplacementFile file(dos);
+    ASSERT_EQ(file.Create((dir / "new.raw").string()), 0);
+    EXPECT_EQ(Names().size(), 1u);
+  }
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(Replacement, ThroughALinkTheTargetIsReplacedAndTheLinkStays) {
+  dir.WriteFile("target.raw", "old");
+  fs::create_symlink("target.raw", dir / "link.raw");
+  ASSERT_EQ(Replace("link.raw", "new"), 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.raw"));
+  EXPECT_EQ(dir.ReadFile("target.raw"), "new");
+}
+
+TEST_F(Replacement, RefusesWhatIsNoPlainFileAndMissingDirectories) {
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(Replace("pipe", "x"), -1);
+  EXPECT_EQ(Replace("missing/x.raw", "x"), -1);
+  EXPECT_EQ(Names(), std::vector<std::string>{"pipe"});
+}
+
+TEST(OpenForReading, DirectoriesAreNoFiles) {
+  ScratchDirectory dir;
+  DosServices dos;
+  EXPECT_EQ(dos.OpenForReading(dir.Path().string()), nullptr);
+  EXPECT_EQ(dos.OpenForReading((dir / "missing").string()), nullptr);
+}
+
+}  // namespace
+}  // namespace wv

@@ -1,0 +1,132 @@
+#include "files/file_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/dispatcher.h"
+#include "tests/file_fixture.h"
+
+namespace wv {
+namespace {
+
+class FileCommands : public testing::InScratchDirectory {
+ protected:
+  void SetUp() override {
+    dir.WriteFile("ten.raw", "0123456789");
+    dir.WriteFile("voice.voc", std::string("Creative Voice File\x1a", 20) + std::string(12, '\0') +
+                                   std::string("abc\0", 4));
+    Start();
+  }
+  // A sample of the given bytes, as if loaded, with an area marked.
+  void Have(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) WriteByte(wv.ed, int32_t(i), uint8_t(bytes[i]));
+    wv.ed.EditLen = int32_t(bytes.size());
+    wv.ed.EditFree = wv.ed.StoreCapacity - wv.ed.EditLen;
+    wv.ed.AreaBegin = 2, wv.ed.AreaEnd = 5;
+    wv.ed.Pos = 3;
+  }
+  bool Command(CommandCode code, const std::string& events) {
+    return WithEvents(events, [&] { DispatchCommand(wv.ed, code); });
+  }
+};
+
+TEST_F(FileCommands, LoadEmptiesTheSampleAndReadsTheChosenFile) {
+  Have("a much longer old sample");
+  ASSERT_TRUE(Command('l', "text ten.raw\nkey ENTER\n"));
+  EXPECT_EQ(wv.ed.FileName, "ten.raw");
+  EXPECT_EQ(wv.ed.EditLen, 10);
+  EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity - 10);
+  EXPECT_EQ(StoreBytes(0, 12), std::string("0123456789\x80\x80"));
+  EXPECT_EQ(wv.ed.AreaBegin, -1);
+  EXPECT_EQ(wv.ed.AreaEnd, -1);
+  EXPECT_EQ(wv.ed.ViewBegin, 0);
+}
+
+TEST_F(FileCommands, MergeAppendsAnUnwrappedVoiceFileAndKeepsTheMarks) {
+  Have("xyz");
+  ASSERT_TRUE(Command('y', "text voice.voc\nkey ENTER\n"));
+  EXPECT_EQ(wv.ed.FileName, "voice.voc");
+  EXPECT_EQ(wv.ed.EditLen, 6);
+  EXPECT_EQ(StoreBytes(0, 6), "xyzabc");
+  EXPECT_EQ(wv.ed.AreaBegin, 2);
+  EXPECT_EQ(wv.ed.AreaEnd, 5);
+  EXPECT_EQ(wv.ed.Pos, 3);
+}
+
+TEST_F(FileCommands, CancellingTheDialogChangesNothing) {
+  Have("xyz");
+  for (CommandCode code : {'l', 'y', 's', 'b'}) {
+    ASSERT_TRUE(Command(code, "key ESC\n"));
+    EXPECT_EQ(wv.ed.FileName, "noname");
+    EXPECT_EQ(wv.ed.EditLen, 3);
+  }
+}
+
+TEST_F(FileCommands, SaveWritesANewFileOrReplacesAConfirmedOne) {
+  Have("new bytes");
+  ASSERT_TRUE(Command('s', "text out.raw\nkey ENTER\n"));
+  EXPECT_EQ(dir.ReadFile("out.raw"), "new bytes");
+  EXPECT_EQ(wv.ed.FileName, "out.raw");
+  ASSERT_TRUE(Command('s', "text ten.raw\nkey ENTER\nkey n\n"));
+  EXPECT_EQ(dir.ReadFile("ten.raw"), "0123456789");
+  EXPECT_EQ(wv.ed.FileName, "out.raw");
+  ASSERT_TRUE(Command('s', "text ten.raw\nkey ENTER\nkey y\n"));
+  EXPECT_EQ(dir.ReadFile("ten.raw"), "new bytes");
+  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"out.raw", "ten.raw", "voice.voc"}));
+}
+
+TEST_F(FileCommands, SaveBlockWritesTheAreaAndRefusesWithoutOne) {
+  Have("0123456789");
+  ASSERT_TRUE(Command('b', "text block.raw\nkey ENTER\n"));
+  EXPECT_EQ(dir.ReadFile("block.raw"), "234");
+  EXPECT_EQ(wv.ed.FileName, "block.raw");
+  // Reloading now reads the block, its name being the current one.
+  ASSERT_TRUE(Command('o', ""));
+  EXPECT_EQ(wv.ed.EditLen, 3);
+  EXPECT_EQ(StoreBytes(0, 3), "234");
+  wv.ed.AreaBegin = wv.ed.AreaEnd = -1;
+  EXPECT_TRUE(Command('b', "")) << "the dialog opened without an area";
+  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"block.raw", "ten.raw", "voice.voc"}));
+}
+
+TEST_F(FileCommands, LoadOriginalReloadsTheWholeFileIntoTheWholeRoom) {
+  ASSERT_TRUE(Command('l', "text ten.raw\nkey ENTER\n"));
+  Have("some edited bytes");
+  wv.ed.EditFree = 2;
+  ASSERT_TRUE(Command('o', ""));
+  EXPECT_EQ(wv.ed.EditLen, 10);
+  EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity - 10);
+  EXPECT_EQ(StoreBytes(0, 17), "0123456789d bytes");
+  EXPECT_EQ(wv.ed.AreaBegin, 2);
+  EXPECT_EQ(wv.ed.Pos, 3);
+}
+
+TEST_F(FileCommands, LoadOriginalOfNonameDoesNothing) {
+  Have("xyz");
+  const std::string console = wv.Console();
+  ASSERT_TRUE(Command('o', ""));
+  EXPECT_EQ(wv.ed.EditLen, 3);
+  EXPECT_EQ(wv.Console(), console);
+}
+
+TEST_F(FileCommands, LoadOriginalOfAVanishedFileEmptiesTheSampleAndReportsTwice) {
+  ASSERT_TRUE(Command('l', "text ten.raw\nkey ENTER\n"));
+  std::filesystem::remove(dir / "ten.raw");
+  const std::string console = wv.Console();
+  EXPECT_FALSE(Command('o', "key SPACE\n")) << "a second key wait was expected";
+  ASSERT_TRUE(Command('o', "key SPACE\nkey SPACE\n"));
+  EXPECT_EQ(wv.ed.EditLen, 0);
+  EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity);
+  EXPECT_EQ(wv.Console(),
+            console + "\n\nFILE ERROR!\nPress a key...\n" + "\n\nFILE ERROR!\nPress a key...\n");
+}
+
+TEST_F(FileCommands, AFailedSaveKeepsTheOldFile) {
+  Have("a longer sample than the room on the disk");
+  wv.machine.dos.diskRoom = 10;
+  ASSERT_TRUE(Command('s', "text ten.raw\nkey ENTER\nkey y\nkey SPACE\n"));
+  EXPECT_EQ(dir.ReadFile("ten.raw"), "0123456789");
+  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"ten.raw", "voice.voc"}));
+}
+
+}  // namespace
+}  // namespace wv

@@ -1,0 +1,231 @@
+#include "ui/file_selector.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/file_fixture.h"
+#include "ui/message_box.h"
+
+namespace wv {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+constexpr const char* kOverwriteQuestion = "Write over existing file (Y/N)?";
+
+std::string Blanks(size_t n) { return std::string(n, ' '); }
+
+class FileSelector : public testing::InScratchDirectory {
+ protected:
+  void SetUp() override { Start(); }
+  // The dialog run on the events; "(waited)" when it wanted more of them.
+  std::optional<std::string> Select(const std::string& events, bool writing = false) {
+    std::optional<std::string> chosen;
+    if (!WithEvents(events, [&] { chosen = SelectFile(wv.ed, "Load file", writing); })) return "(waited)";
+    return chosen;
+  }
+  Names ListNames() const {
+    Names names;
+    for (const FileListEntry& e : wv.ed.fileSelector.FileList) names.push_back(e.name);
+    return names;
+  }
+  void MakeFiles(int count, const std::string& prefix = "f") {
+    for (int i = 0; i < count; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%s%03d.raw", prefix.c_str(), i);
+      dir.WriteFile(name, "");
+    }
+  }
+  std::string Here() const { return fs::current_path().string(); }
+  std::string Scratch(const std::string& sub = "") const { return fs::canonical(dir / sub).string(); }
+  const FileSelectorState& dialog() const { return wv.ed.fileSelector; }
+};
+
+TEST_F(FileSelector, OpensWithAllFilesSelectedInTheCurrentDirectory) {
+  EXPECT_EQ(Select("key ESC\n"), std::nullopt);
+  EXPECT_EQ(wv.TextAt(26, 4, 9, TextNormal), "Load file");
+  EXPECT_EQ(wv.TextAt(26, 6, 30, TextNormal), (Scratch() + Blanks(30)).substr(0, 30));
+  EXPECT_EQ(wv.TextAt(26, 8, 3, TextNormal), "*.*");
+  EXPECT_EQ(dialog().nameCursor, -1);
+}
+
+TEST_F(FileSelector, NameFieldEditing) {
+  struct Case {
+    const char* keys;
+    const char* name;
+    int16_t cursor;
+  } cases[] = {
+      {"key x\n", "x", 1},
+      {"key END\n", "*.*", 3},
+      {"key END\nkey BACKSPACE\nkey BACKSPACE\nkey x\n", "*x", 2},
+      {"key HOME\nkey DEL\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey y\n", ".*y", 3},
+      {"key LEFT\n", "*.*", 0},
+      {"text abc\nkey LEFT\nkey LEFT\nkey z\n", "azbc", 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Select(std::string(c.keys) + "key ESC\n"), std::nullopt) << c.keys;
+    EXPECT_EQ(dialog().NameField, c.name) << c.keys;
+    EXPECT_EQ(dialog().nameCursor, c.cursor) << c.keys;
+  }
+  // The field shows the name and marks the cursor's cell.
+  Select("text abc\nkey LEFT\nkey ESC\n");
+  EXPECT_EQ(wv.TextAt(26, 8, 2, TextInverse), "ab");
+  EXPECT_EQ(wv.TextAt(28, 8, 1, TextNormal), "c");
+}
+
+TEST_F(FileSelector, AWildcardPatternListsDirectoriesAndOnlyMatchingFiles) {
+  for (const char* name : {"b.raw", "A.RAW", "c.wav", ".hidden.raw"}) dir.WriteFile(name, "123");
+  fs::create_directory(dir / "sub.wav");
+  fs::create_directory(dir / "z");
+  EXPECT_EQ(Select("text *.raw\nkey ENTER\nkey ESC\n"), std::nullopt);
+  EXPECT_EQ(ListNames(), (Names{".", "..", "sub.wav", "z", "A.RAW", "b.raw"}));
+  EXPECT_EQ(wv.TextAt(26, 10, 22, TextInverse), "." + Blanks(16) + "<DIR>");
+  EXPECT_EQ(wv.TextAt(26, 14, 22, TextInverse), "A.RAW" + Blanks(16) + "3");
+  EXPECT_EQ(Select("text *.voc\nkey ENTER\nkey ESC\n"), std::nullopt);
+  EXPECT_EQ(ListNames(), (Names{".", "..", "sub.wav", "z"}));
+}
+
+TEST_F(FileSelector, ReadingReturnsAFileChosenFromTheListOrTyped) {
+  for (const char* name : {"a.raw", "b.raw", "only.voc"}) dir.WriteFile(name, "");
+  EXPECT_EQ(Select("key DOWN\nkey DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"), "b.raw");
+  EXPECT_EQ(Select("text a.raw\nkey ENTER\n"), "a.raw");
+  EXPECT_EQ(Select("text a.raw\nkey TAB\n"), "a.raw");
+  // A pattern that finds one file stands for that file's name.
+  EXPECT_EQ(Select("text *.voc\nkey ENTER\n"), "only.voc");
+  // A name typed whole finds the file the listing hides.
+  dir.WriteFile(".secret", "");
+  EXPECT_EQ(Select("text .secret\nkey ENTER\n"), ".secret");
+}
+
+TEST_F(FileSelector, DirectoriesAreEnteredAndDotDotGoesUp) {
+  fs::create_directory(dir / "sub dir");
+  dir.WriteFile("sub dir/inner.raw", "");
+  EXPECT_EQ(Select("text sub dir\nkey ENTER\nkey ESC\n"), std::nullopt);
+  EXPECT_EQ(dialog().RememberedDirectory, Scratch("sub dir"));
+  EXPECT_EQ(Here(), Scratch("sub dir"));
+  EXPECT_EQ(ListNames(), (Names{".", "..", "inner.raw"}));
+  // ".." is the second entry: the cursor keys reach it.
+  EXPECT_EQ(Select("key DOWN\nkey DOWN\nkey ENTER\nkey ESC\n"), std::nullopt);
+  EXPECT_EQ(Here(), Scratch());
+  EXPECT_EQ(dialog().NameField, "*.*");
+  EXPECT_EQ(Select("key DOWN\nkey END\nkey ENTER\nkey END\nkey ENTER\n"), "inner.raw");
+  EXPECT_EQ(Here(), Scratch("sub dir"));
+}
+
+TEST_F(FileSelector, NamesEndingInASeparatorGoToTheRootAndDrivesFailSilently) {
+  for (const char* name : {"/", "anything\\"}) {
+    fs::current_path(dir.Path());
+    EXPECT_EQ(Select(std::string("text ") + name + "\nkey ENTER\nkey ESC\n"), std::nullopt);
+    EXPECT_EQ(dialog().RememberedDirectory, "/");
+    EXPECT_EQ(Here(), "/");
+  }
+  fs::current_path(dir.Path());
+  EXPECT_EQ(Select("text X:\nkey ENTER\nkey ESC\n"), std::nullopt);
+  EXPECT_EQ(Here(), Scratch());
+  EXPECT_EQ(dialog().NameField, "*.*");
+  EXPECT_EQ(dialog().driveCount, 0);
+  EXPECT_EQ(ListNames(), (Names{".", ".."}));
+}
+
+TEST_F(FileSelector, WritingAsksBeforeOverwritingAndTakesNewNames) {
+  dir.WriteFile("old.raw", "");
+  struct Case {
+    const char* events;
+    std::optional<std::string> chosen;
+    bool asked;
+  } cases[] = {
+      {"text old.raw\nkey ENTER\nkey y\n", "old.raw", true},
+      {"text old.raw\nkey ENTER\nkey Y\n", "old.raw", true},
+      {"text old.raw\nkey ENTER\nkey n\n", std::nullopt, true},
+      {"text old.raw\nkey ENTER\nkey ENTER\n", std::nullopt, true},
+      {"text new.raw\nkey ENTER\n", "new.raw", false},
+      {"key ESC\n", std::nullopt, false},
+      // A drive is never taken for a file name.
+      {"text X:\nkey ENTER\nkey ESC\n", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    ShowMessage(wv.ed, "                               ");
+    EXPECT_EQ(Select(c.events, true), c.chosen) << c.events;
+    EXPECT_EQ(wv.TextAt(25, 14, 31, TextNormal) == kOverwriteQuestion, c.asked) << c.events;
+  }
+  EXPECT_EQ(DirectoryNames(), Names{"old.raw"});
+}
+
+// With one drive, the start-up drive, writing opens where the last dialog
+// ended, as reading does.
+TEST_F(FileSelector, DialogsOpenWhereTheLastOneEnded) {
+  fs::create_directory(dir / "sub");
+  EXPECT_EQ(Select("text sub\nkey ENTER\nkey ESC\n", false), std::nullopt);
+  EXPECT_EQ(Select("key ESC\n", true), std::nullopt);
+  EXPECT_EQ(dialog().RememberedDirectory, Scratch("sub"));
+  EXPECT_EQ(Select("text ..\nkey ENTER\nkey ESC\n", true), std::nullopt);
+  EXPECT_EQ(Select("key ESC\n", false), std::nullopt);
+  EXPECT_EQ(dialog().RememberedDirectory, Scratch());
+}
+
+TEST_F(FileSelector, PageKeysMoveThirteenAndScrollAtTheEnd) {
+  MakeFiles(30);  // 32 entries with "." and ".."
+  EXPECT_EQ(Select("key PGDN\nkey PGDN\nkey ESC\n"), std::nullopt);
+  EXPECT_EQ(dialog().selection, 13);
+  EXPECT_EQ(dialog().top, 0);
+  EXPECT_EQ(wv.TextAt(26, 23, 7, TextNormal), "f011.ra");
+  EXPECT_EQ(Select("key PGDN\nkey PGDN\nkey PGDN\nkey ESC\n"), std::nullopt);
+  EXPECT_EQ(dialog().selection, 26);
+  EXPECT_EQ(dialog().top, 13);
+  EXPECT_EQ(wv.TextAt(26, 23, 7, TextNormal), "f024.ra");
+  EXPECT_EQ(wv.TextAt(26, 10, 7, TextInverse), "f011.ra");
+  // Thumb from line 80 + 112 * 13 / 32 to line 80 + 112 * 27 / 32.
+  EXPECT_EQ(wv.Pixel(404, 124), kLightGrey);
+  EXPECT_EQ(wv.Pixel(404, 125), kBlue);
+  EXPECT_EQ(wv.Pixel(404, 174), kBlue);
+  EXPECT_EQ(wv.Pixel(404, 175), kLightGrey);
+  EXPECT_EQ(Select("key PGDN\nkey END\nkey PGDN\nkey ESC\n"), std::nullopt);
+  EXPECT_EQ(dialog().selection, 31);
+  EXPECT_EQ(Select("key PGDN\nkey HOME\nkey UP\nkey PGUP\nkey ESC\n"), std::nullopt);
+  EXPECT_EQ(dialog().selection, 0);
+  // Every pass starts at the top again.
+  EXPECT_EQ(Select("key PGDN\nkey PGDN\nkey TAB\nkey ESC\n"), std::nullopt);
+  EXPECT_EQ(dialog().selection, 0);
+}
+
+TEST_F(FileSelector, AFullDirectoryShowsTheFirst255Entries) {
+  MakeFiles(300);
+  EXPECT_EQ(Select("key ESC\n"), std::nullopt);
+  ASSERT_EQ(dialog().FileList.size(), 255u);
+  EXPECT_EQ(dialog().FileList.back().name, "f252.raw");
+}
+
+TEST_F(FileSelector, LongNamesAreCutInTheRowButChosenWhole) {
+  const std::string name = "a rather long sample name.raw";
+  dir.WriteFile(name, std::string(1234, 'x'));
+  EXPECT_EQ(Select("key DOWN\nkey DOWN\nkey DOWN\nkey ESC\n"), std::nullopt);
+  EXPECT_EQ(wv.TextAt(26, 12, 22, TextNormal), "a rather long sam 1234");
+  EXPECT_EQ(Select("key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"), name);
+}
+
+TEST(FileListRow, RightAlignsTheSizeAndCutsLongNames) {
+  struct Case {
+    const char* name;
+    int64_t size;
+    std::string row;
+  } cases[] = {
+      {"A:", kDriveSize, "A:" + Blanks(20)},
+      {"..", kDirectorySize, ".." + Blanks(15) + "<DIR>"},
+      {"x.raw", 0, "x.raw" + Blanks(16) + "0"},
+      {"twelve.chars", 1234567890, "twelve.chars1234567890"},
+      {"thirteen.char", 1234567890, "thirteen.ch 1234567890"},
+      {"a long directory name", kDirectorySize, "a long directory <DIR>"},
+  };
+  for (const Case& c : cases) {
+    const std::string sizeText = c.size == kDriveSize       ? "  "
+                                 : c.size == kDirectorySize ? "<DIR>"
+                                                            : std::to_string(c.size);
+    const FileListEntry entry{c.name, int16_t(std::string(c.name).size() + sizeText.size()), c.size};
+    EXPECT_EQ(FileListRow(entry), c.row);
+  }
+}
+
+}  // namespace
+}  // namespace wv
