@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/audio_renderer.h"
+#include "platform/timer.h"
+#include "sound/play_commands.h"
+#include "sound/playback_engine.h"
+#include "tests/sound_fixture.h"
+
+namespace wv {
+namespace {
+
+using testing::kNoStop;
+using testing::PatternByte;
+using testing::SoundEditor;
+
+TEST(Timer, TicksEveryDivisorPeriodsWithoutDrift) {
+  for (const uint32_t divisor : {1u, 19u, 58u, 91u, 65535u}) {
+    ProgrammableTimer timer;
+    std::vector<uint64_t> moments;
+    timer.interrupt8 = [&] { moments.push_back(timer.Now()); };
+    timer.WriteControl(0x36);
+    timer.WriteCounter(0, uint8_t(divisor));
+    timer.WriteCounter(0, uint8_t(divisor >> 8));
+    // Caught up in uneven steps, as polls do.
+    for (uint64_t t = 0; t <= 10 * uint64_t(kTimerClockHz) / 91; t += 997) timer.RunUntil(t);
+    const uint64_t end = timer.Now();
+    ASSERT_EQ(moments.size(), end / divisor) << "divisor " << divisor;
+    for (size_t i = 0; i < moments.size(); ++i) ASSERT_EQ(moments[i], (i + 1) * divisor);
+  }
+}
+
+TEST(Timer, CountZeroIsTheStandardRateAndTicksNobodyHearsAreSkipped) {
+  ProgrammableTimer timer;
+  timer.WriteControl(0x36);
+  timer.WriteCounter(0, 1);
+  timer.WriteCounter(0, 0);
+  timer.RunUntil(uint64_t(kTimerClockHz) * 3600);  // an hour at divisor 1, with no handler
+  EXPECT_EQ(timer.Channel0Divisor(), 1u);
+  timer.WriteControl(0x36);
+  timer.WriteCounter(0, 0);
+  timer.WriteCounter(0, 0);
+  EXPECT_EQ(timer.Channel0Divisor(), 65536u);
+}
+
+TEST(Renderer, RendersExactlyTheCardRateAndHoldsADacLevel) {
+  for (const uint32_t rate : {44100u, 48000u, 22050u}) {
+    AudioRenderer renderer;
+    std::vector<int16_t> pcm;
+    renderer.Open(rate, [&](const int16_t* s, size_t n) { pcm.insert(pcm.end(), s, s + n); });
+    // A square wave on the Covox: full up for 1/200 s, full down for 1/200 s.
+    for (uint64_t i = 0; i < 400; ++i)
+      renderer.SetLevel(AudioRenderer::kCovox, i * kTimerClockHz / 400, i % 2 ? -1.0f : 1.0f);
+    renderer.RenderUntil(kTimerClockHz);
+    ASSERT_EQ(pcm.size(), rate);
+    int crossings = 0;
+    for (size_t i = 1; i < pcm.size(); ++i) crossings += (pcm[i - 1] < 0) != (pcm[i] < 0);
+    EXPECT_NEAR(crossings, 400, 2) << rate;
+  }
+}
+
+TEST(PulseTable, RunsFromFiftyDownToOneInStepsOfFiveOrSix) {
+  const auto& table = PlaybackEngine{}.pulseTable;
+  for (int s = 0; s < 256; ++s) EXPECT_EQ(table[size_t(s)], int(std::lround(50 - 49.0 * s / 255))) << s;
+  EXPECT_EQ(table[0], 50);
+  EXPECT_EQ(table[2], 50);
+  EXPECT_EQ(table[3], 49);
+  EXPECT_EQ(table[252], 2);
+  EXPECT_EQ(table[253], 1);
+  EXPECT_EQ(table[255], 1);
+  for (int value = 49; value >= 2; --value) {
+    const auto count = std::count(table.begin(), table.end(), value);
+    EXPECT_TRUE(count == 5 || count == 6) << value << " holds for " << count;
+  }
+}
+
+// Every pass covers exactly the region, in offset order, across page and EMS
+// page boundaries, on both DACs.
+TEST(PlaybackEngine, ARegionPlaysExactlyItsBytesInOrderAcrossPages) {
+  struct Case {
+    std::vector<std::string> args;
+    int16_t device;
+    int32_t begin, length;
+  } cases[] = {
+      {{"/X1"}, 0, 0, 65536},
+      {{"/X1"}, 0, 0, 131072},
+      {{"/S"}, 3, 65536, 131072},
+      {{"/X1"}, 0, 3 * 65536 - 777, 5000},                // conventional pages
+      {{"/X1", "/E"}, 0, 16 * 65536 - 1500, 70000},        // into EMS, then EMS to EMS
+      {{"/S", "/E"}, 3, 18 * 65536 - 3, 10},
+  };
+  for (const Case& c : cases) {
+    SoundEditor wv(c.args);
+    wv.LoadPattern(c.begin + c.length + 100);
+    wv.ed.AreaBegin = c.begin, wv.ed.AreaEnd = c.begin + c.length;
+    wv.ed.Loop = 0;
+    wv.ed.OutputDevice = c.device;
+    wv.Script(kNoStop);
+    PlayCommand(wv.ed, 'a');
+    EXPECT_TRUE(wv.log == wv.Pattern(c.begin, c.begin + c.length))
+        << "region " << c.begin << "+" << c.length << ": " << wv.log.size() << " bytes played";
+    EXPECT_EQ(wv.ed.store.mappedPage, -1);
+    EXPECT_FALSE(wv.machine.timer.HandlerInstalled());
+    EXPECT_EQ(wv.machine.timer.Channel0Divisor(), 65536u);
+  }
+}
+
+TEST(PlaybackEngine, TheTimerTicksAtTheSpeedDivisor) {
+  SoundEditor wv({"/X1"});
+  wv.LoadPattern(100);
+  wv.ed.Loop = 0;
+  std::vector<uint32_t> divisors;
+  wv.machine.sound.deviceLog = [&](uint8_t) { divisors.push_back(wv.machine.timer.Channel0Divisor()); };
+  wv.Script(kNoStop);
+  PlayCommand(wv.ed, 'w');
+  ASSERT_EQ(divisors.size(), 100u);
+  EXPECT_EQ(divisors.front(), 91u);  // Speed 13000
+  EXPECT_EQ(DivisorFor(13000), 91);
+}
+
+// The handler's flags as the keyboard and the mouse drive them.
+TEST(PlaybackEngine, TheFirstKeyEventOnlyDisarmsTheNextStopsAndTheKeyStillArrives) {
+  SoundEditor wv;
+  wv.Script(kNoStop);
+  int previousHook = 0;
+  wv.machine.keyboard.interruptHook = [&] { ++previousHook; };
+  InstallHandler(wv.ed, HandlerCovox);
+  EXPECT_EQ(wv.ed.engine.activeFlag, 0);
+  StartOutput(wv.ed, 0, 0, 91, 1000, PlayLoop);
+  PlaybackEngine& e = wv.ed.engine;
+  ASSERT_EQ(e.activeFlag, 1);
+  wv.machine.keyboard.KeyUp();  // the release of the key that started the run
+  EXPECT_EQ(e.activeFlag, 1);
+  EXPECT_EQ(e.armedFlag, 0);
+  EXPECT_EQ(e.keyFlag, 0);
+  wv.machine.keyboard.KeyDown('x', 0x2D);
+  EXPECT_EQ(e.activeFlag, 0);
+  EXPECT_EQ(e.keyFlag, 1);
+  EXPECT_EQ(PlayPosition(wv.ed), -1);
+  EXPECT_FALSE(wv.machine.keyboard.Empty());
+  EXPECT_EQ(previousHook, 2);
+  RemoveHandler(wv.ed);
+  wv.machine.keyboard.KeyUp();
+  EXPECT_EQ(previousHook, 3);  // the previous hook is back in place
+}
+
+TEST(PlaybackEngine, ALeftPressStopsAtOnceARightPressDoesNot) {
+  SoundEditor wv;
+  InstallHandler(wv.ed, HandlerSpeaker);
+  StartOutput(wv.ed, 0, 0, 58, 1000, PlayLoop);
+  wv.machine.mouse.Buttons(2);
+  EXPECT_EQ(wv.ed.engine.activeFlag, 1);
+  EXPECT_EQ(wv.ed.engine.armedFlag, 1);
+  wv.machine.mouse.Buttons(3);
+  EXPECT_EQ(wv.ed.engine.activeFlag, 0);
+  EXPECT_EQ(wv.ed.engine.armedFlag, 0);
+  RemoveHandler(wv.ed);
+  wv.machine.mouse.Buttons(0);
+  InstallHandler(wv.ed, HandlerCovox);
+  RemoveHandler(wv.ed);
+  wv.machine.mouse.Buttons(1);  // the stop routine is gone with the handler
+}
+
+TEST(PlaybackEngine, AKeyPressAndReleaseStopsALoopAfterItsTime) {
+  SoundEditor wv({"/X1"});
+  wv.LoadPattern(1000);
+  wv.Script("wait 250\nkey x\n");
+  PlayCommand(wv.ed, 'w');  // Loop is on
+  const uint64_t ticks = SoundEditor::TicksIn(250, 91);
+  ASSERT_EQ(wv.log.size(), ticks);
+  for (size_t i = 0; i < wv.log.size(); ++i) ASSERT_EQ(wv.log[i], PatternByte(int32_t(i % 1000))) << i;
+  EXPECT_TRUE(wv.machine.keyboard.Empty());
+}
+
+// The speaker covers stepWhole.stepFraction bytes a tick; a pass ends on
+// the tick at which the bytes covered reach or pass the region.
+TEST(PlaybackEngine, TheSpeakerStepsThroughTheRegionAtItsOwnRate) {
+  struct Case {
+    uint16_t speed, whole, fraction;
+  } cases[] = {{13000, 0, 42126}, {20224, 1, 0}, {40000, 1, 64084}, {60999, 3, 1059}};
+  constexpr int32_t kLength = 5001;
+  for (const Case& c : cases) {
+    SoundEditor wv;
+    wv.LoadPattern(kLength);
+    wv.ed.Loop = 0;
+    wv.ed.Speed = c.speed;
+    std::vector<uint32_t> divisors;
+    wv.machine.sound.deviceLog = [&](uint8_t b) {
+      wv.log.push_back(b);
+      divisors.push_back(wv.machine.timer.Channel0Divisor());
+    };
+    wv.Script(kNoStop);
+    PlayCommand(wv.ed, 'w');
+    EXPECT_EQ(wv.ed.engine.stepWhole, c.whole) << c.speed;
+    EXPECT_EQ(wv.ed.engine.stepFraction, c.fraction) << c.speed;
+    EXPECT_EQ(wv.ed.Speed, c.speed);
+    std::vector<uint8_t> expected;
+    const uint64_t step = uint64_t(c.speed) * 65536 / kSpeakerSpeed;
+    for (uint64_t k = 0; (k * step) >> 16 < uint64_t(kLength); ++k)
+      expected.push_back(wv.ed.engine.pulseTable[PatternByte(int32_t((k * step) >> 16))]);
+    EXPECT_TRUE(wv.log == expected) << c.speed << ": " << wv.log.size() << " ticks, " << expected.size() << " expected";
+    ASSERT_FALSE(divisors.empty());
+    EXPECT_EQ(divisors.front(), 58u);
+  }
+}
+
+TEST(PlaybackEngine, StartUpLeavesTheEngineActiveWithNoHandlerAndNoTimePassing) {
+  SoundEditor wv;
+  EXPECT_EQ(wv.ed.engine.activeFlag, 1);
+  EXPECT_EQ(wv.ed.engine.armedFlag, 1);
+  EXPECT_EQ(wv.machine.timer.Channel0Divisor(), 1u);
+  EXPECT_FALSE(wv.machine.timer.HandlerInstalled());
+  const uint64_t before = wv.frontEnd.NowMicros();
+  wv.frontEnd.PollInput();
+  EXPECT_EQ(wv.frontEnd.NowMicros(), before);
+}
+
+// The loop test: the last 20000 bytes of the area, then the area over and
+// over; a lead-in that would begin before the sample begins at offset 0.
+TEST(PlaybackEngine, TheLoopTestPlaysTheLeadInThenTheAreaRepeatedly) {
+  struct Case {
+    int32_t begin, end, leadInFrom;
+  } cases[] = {
+      {10000, 30000, 10000},  // exactly 20000 bytes: the lead-in is the whole area
+      {10000, 50000, 30000},
+      {5000, 15000, 0},       // would begin at -5000
+      {30000, 35000, 15000},  // shorter than the lead-in: it passes the area's start
+  };
+  for (const Case& c : cases) {
+    SoundEditor wv({"/X1"});
+    wv.LoadPattern(60000);
+    wv.ed.AreaBegin = c.begin, wv.ed.AreaEnd = c.end;
+    wv.ed.Loop = 0;
+    wv.Script("wait 8000\nkey x\n");
+    PlayCommand(wv.ed, 'e');
+    EXPECT_EQ(wv.ed.Loop, 1);
+    std::vector<uint8_t> expected = wv.Pattern(c.leadInFrom, c.end);
+    while (expected.size() < wv.log.size()) {
+      const auto area = wv.Pattern(c.begin, c.end);
+      expected.insert(expected.end(), area.begin(), area.end());
+    }
+    expected.resize(wv.log.size());
+    EXPECT_EQ(wv.log.size(), SoundEditor::TicksIn(8000, 91)) << c.begin;
+    EXPECT_TRUE(wv.log == expected) << c.begin << "-" << c.end;
+  }
+}
+
+TEST(PlaybackEngine, TheLoopTestWithoutAnAreaDoesNothing) {
+  SoundEditor wv;
+  wv.LoadPattern(1000);
+  wv.ed.Loop = 0;
+  wv.Script(kNoStop);
+  PlayCommand(wv.ed, 'e');
+  PlayCommand(wv.ed, 'a');
+  EXPECT_EQ(wv.ed.Loop, 0);
+  EXPECT_TRUE(wv.log.empty());
+  EXPECT_FALSE(wv.machine.timer.HandlerInstalled());
+}
+
+}  // namespace
+}  // namespace wv
