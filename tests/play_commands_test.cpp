@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "shell/dispatcher.h"
+#include "sound/play_commands.h"
+#include "sound/playback_engine.h"
+#include "tests/sound_fixture.h"
+#include "ui/screen.h"
+
+namespace wv {
+namespace {
+
+using testing::kNoStop;
+using testing::SoundEditor;
+
+TEST(SpeedKeys, StepWithinTheirBounds) {
+  struct Case {
+    CommandCode key;
+    uint16_t before, after;
+  } cases[] = {
+      {'-', 1000, 1000}, {'-', 1001, 1},     {'-', 13000, 12000}, {'<', 120, 120},   {'<', 121, 21},
+      {'+', 59999, 60999}, {'+', 60000, 60000}, {'>', 59999, 60099}, {'>', 60000, 60000}, {'>', 1, 101},
+  };
+  SoundEditor wv;
+  for (const Case& c : cases) {
+    wv.ed.Speed = c.before;
+    ChangeSpeed(wv.ed, c.key);
+    EXPECT_EQ(wv.ed.Speed, c.after) << char(c.key) << " at " << c.before;
+  }
+}
+
+TEST(SoundSettings, LoopAndDeviceCycleAndTheSpeedPromptTakesTheLow16Bits) {
+  SoundEditor wv;
+  wv.ed.Loop = 1;
+  ToggleLoop(wv.ed);
+  EXPECT_EQ(wv.ed.Loop, 0);
+  ToggleLoop(wv.ed);
+  EXPECT_EQ(wv.ed.Loop, 1);
+  const int16_t devices[] = {2, 3, 0, 1};
+  wv.ed.OutputDevice = 1;
+  for (const int16_t next : devices) {
+    TogglePlayMode(wv.ed);
+    EXPECT_EQ(wv.ed.OutputDevice, next);
+  }
+  wv.Script("text 70000\nkey ENTER\n");
+  DispatchCommand(wv.ed, kSpeedPrompt);
+  EXPECT_EQ(wv.ed.Speed, 4464);
+}
+
+// Marker columns: (p - View Begin) / Zoom, truncated toward zero.
+TEST(PlayMarkers, LandInTheirColumnsAndNowhereOffScreen) {
+  SoundEditor wv;
+  wv.ed.ViewBegin = 1000;
+  wv.ed.Zoom = 10;
+  struct Case {
+    int32_t p;
+    int column;  // -1: nothing drawn
+  } cases[] = {{7399, 639}, {7400, -1}, {995, 0}, {1000, 0}, {1010, 1}, {989, -1}, {-1, -1}};
+  for (const Case& c : cases) {
+    const auto before = wv.machine.video.planes;
+    DrawMarker(wv.ed, c.p);
+    VideoAdapter old;
+    old.planes = before;
+    for (int x = 0; x < kScreenWidth; ++x)
+      for (const int y : {15, 16, 112, 208, 209}) {
+        const uint8_t expected =
+            x == c.column && y >= 16 && y <= 208 ? uint8_t(old.PixelColour(x, y) ^ 0x0E) : old.PixelColour(x, y);
+        ASSERT_EQ(wv.Pixel(x, y), expected) << "p " << c.p << " at " << x << "," << y;
+      }
+    DrawMarker(wv.ed, c.p);
+    EXPECT_TRUE(wv.machine.video.planes == before) << "a second marker removes the first";
+  }
+}
+
+// During a run the markers follow the position (none for device 2), the
+// mouse sits on STOP, and afterwards the screen is as it was.
+TEST(PlayCommand, MarkersFollowTheRunAndLeaveNoTrace) {
+  for (const int16_t device : {0, 1, 2, 3}) {
+    SoundEditor wv({"/S"});
+    wv.LoadPattern(600);
+    wv.ed.Zoom = 1;
+    wv.ed.Loop = 0;
+    wv.ed.OutputDevice = device;
+    wv.machine.mouse.Move(400, 100);
+    wv.ed.mouse.x = 400, wv.ed.mouse.y = 100;  // where the main loop last saw it
+    const auto before = wv.machine.video.planes;
+    int changedTicks = 0, ticks = 0, pinnedTicks = 0;
+    wv.machine.sound.deviceLog = [&](uint8_t) {
+      ++ticks;
+      changedTicks += wv.machine.video.planes != before;
+      pinnedTicks += wv.machine.mouse.X() == 32 && wv.machine.mouse.Y() == 312;
+    };
+    wv.Script(kNoStop);
+    PlayCommand(wv.ed, 'w');
+    ASSERT_GT(ticks, 100);
+    if (device == 2)
+      EXPECT_EQ(changedTicks, 0);
+    else
+      EXPECT_GT(changedTicks, ticks / 2) << device;
+    EXPECT_EQ(pinnedTicks, ticks);
+    EXPECT_TRUE(wv.machine.video.planes == before) << device;
+    EXPECT_EQ(wv.machine.mouse.X(), 400);
+    EXPECT_EQ(wv.ed.Speed, 13000);
+  }
+}
+
+TEST(PlayCommand, ChoosesItsRegionAndPlaysAtLeastOneByte) {
+  struct Case {
+    CommandCode code;
+    int32_t viewBegin, viewEnd, areaBegin, areaEnd;
+    int32_t begin, end;
+  } cases[] = {
+      {' ', 100, 300, -1, -1, 100, 300},
+      {' ', 250, 250, -1, -1, 250, 251},  // an empty view plays one byte
+      {'a', 0, 1000, 400, 450, 400, 450},
+      {'w', 300, 400, 10, 20, 0, 1000},
+  };
+  for (const Case& c : cases) {
+    SoundEditor wv({"/X1"});
+    wv.LoadPattern(1000);
+    wv.ed.ViewBegin = c.viewBegin, wv.ed.ViewEnd = c.viewEnd;
+    wv.ed.AreaBegin = c.areaBegin, wv.ed.AreaEnd = c.areaEnd;
+    wv.ed.Pos = 77;
+    wv.ed.Loop = 0;
+    wv.Script(kNoStop);
+    PlayCommand(wv.ed, c.code);
+    EXPECT_TRUE(wv.log == wv.Pattern(c.begin, c.end)) << char(c.code) << " " << wv.log.size();
+    EXPECT_EQ(wv.ed.Pos, 77);
+  }
+}
+
+// The key that stops a run goes with the rest of the buffer: 'k' here would
+// switch Loop off.
+TEST(PlayCommand, TheStoppingKeyIsDiscarded) {
+  SoundEditor wv;
+  wv.LoadPattern(1000);
+  wv.RunScript("key w\nwait 300\nkey k\nstate /dev/null\n");
+  EXPECT_EQ(wv.ed.Loop, 1);
+  EXPECT_TRUE(wv.machine.keyboard.Empty());
+  EXPECT_EQ(wv.log.size(), SoundEditor::TicksIn(300, 1193180 / kSpeakerSpeed));
+}
+
+TEST(PlayCommand, ALeftClickOnStopEndsTheRun) {
+  SoundEditor wv({"/X1"});
+  wv.LoadPattern(1000);
+  wv.Script("wait 120\nmouse 32 312 1\nmouse 32 312 0\n" + std::string(kNoStop));
+  PlayCommand(wv.ed, 'w');
+  EXPECT_EQ(wv.log.size(), SoundEditor::TicksIn(120, 91));
+}
+
+}  // namespace
+}  // namespace wv
