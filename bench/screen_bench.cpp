@@ -1,0 +1,53 @@
+// The screen's hot paths: a full waveform redraw (level 1) at zoom 1 and
+// over the whole 255-page store (/E), each against a memcpy of the bytes its
+// view spans, and the field refresh (level 2) that follows every command.
+#include "bench/bench_support.h"
+#include "store/page_runs.h"
+#include "ui/status_panel.h"
+
+namespace wv::bench {
+namespace {
+
+// The whole store filled with noise, the loudest and longest vertical runs.
+StartedEditor& NoisyStore() {
+  static StartedEditor& editor = [] () -> StartedEditor& {
+    static StartedEditor started({"/E"});
+    Editor& ed = started.ed;
+    uint32_t seed = 12345;
+    ForEachPageRun(ed, 0, ed.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t) {
+      for (int32_t i = 0; i < n; ++i) bytes[i] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    });
+    ed.EditLen = ed.StoreCapacity;
+    return started;
+  }();
+  return editor;
+}
+
+// Level 1 over a view of state.range(0) bytes (0: the whole store). The
+// redraw reads one byte per column, so its time stays flat while the span,
+// and the memcpy it is set against, grows.
+void WaveformRedraw(benchmark::State& state) {
+  Editor& ed = NoisyStore().ed;
+  const int32_t span = state.range(0) ? int32_t(state.range(0)) : ed.EditLen;
+  TimeAgainstMemcpy(state, size_t(span), [&] {
+    ed.ViewBegin = 0, ed.ViewEnd = span - 1;
+    RefreshScreen(ed, 1);
+  });
+  state.counters["zoom"] = double(ed.Zoom);
+  state.counters["columns"] = double((ed.ViewEnd - ed.ViewBegin) / ed.Zoom + 1);
+}
+BENCHMARK(WaveformRedraw)->Arg(640)->Arg(1 << 20)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Level 2 reads no sample bytes at all: text only.
+void FieldRefresh(benchmark::State& state) {
+  Editor& ed = NoisyStore().ed;
+  ed.ViewBegin = 0, ed.ViewEnd = ed.EditLen - 1;
+  RefreshScreen(ed, 1);
+  for (auto _ : state) RefreshScreen(ed, 2);
+}
+BENCHMARK(FieldRefresh)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace wv::bench
+
+BENCHMARK_MAIN();
