@@ -33,6 +33,10 @@ class SoundEditor : public HeadlessEditor {
     for (int32_t i = begin; i < end; ++i) bytes.push_back(PatternByte(i));
     return bytes;
   }
+  // Queues events whose waits count from the present emulated moment.
+  void ScriptFromNow(const std::string& eventsText) {
+    Script("wait " + std::to_string(frontEnd.NowMicros() / 1000) + "\n" + eventsText);
+  }
   // Emulated time of a script line `wait ms`, in timer ticks at a divisor.
   static uint64_t TicksIn(uint64_t ms, uint32_t divisor) { return ms * 1000 * kTimerClockHz / 1000000 / divisor; }
 
