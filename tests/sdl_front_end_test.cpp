@@ -315,6 +315,24 @@ TEST(SdlFrontEnd, AnEventsFileDrivesTheWindow) {
   EXPECT_EQ(testing::StateValue(state, "AreaEnd"), std::to_string(200 * zoom));
 }
 
+// Emulated time follows the wall clock: a short run ends by itself, so the Q
+// typed well after it quits (a key during a run would only stop the run).
+TEST(SdlFrontEnd, ASoundRunEndsByTheWallClock) {
+  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
+  Xvfb x;
+  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+  ScratchDirectory dir;
+  dir.WriteFile("short.smp", std::string(1300, char(180)));  // 0.1 s at the start speed
+  dir.WriteFile("play.events",
+                "key k\n"  // loop off
+                "key w\n"  // play all
+                "wait 1500\n"
+                "key Q\n");
+  const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
+                           {"--events", "play.events", "short.smp"});
+  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+}
+
 // The window's close button reaches the program as SDL's quit event, as an
 // interrupt or terminate signal does: the editor's shutdown runs (it writes
 // the --screenshot), then the program exits 0.

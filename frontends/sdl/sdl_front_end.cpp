@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "frontends/png_writer.h"
@@ -18,7 +19,7 @@ const char* const kNoDisplayText =
 namespace {
 
 constexpr const char* kWindowTitle = "Wavecarver";
-constexpr uint64_t kPresentEveryMillis = 16;  // picture updates while the program is busy
+constexpr uint64_t kPresentEveryMicros = 16000;  // picture updates while the program is busy
 constexpr int kPointerButtonLeft = 1, kPointerButtonRight = 2;
 
 // The mouse pointer, hot spot top left: '#' outline, '+' fill.
@@ -27,8 +28,6 @@ constexpr const char* kPointerShape[] = {
     "#++++++#", "#+++++++#", "#++++####", "#++#", "#+#",   "##",     "#",
 };
 constexpr uint32_t kPointerOutline = 0x000000, kPointerFill = 0xFFFFFF;
-
-uint64_t NowMillis() { return SDL_GetTicks64(); }
 
 }  // namespace
 
@@ -72,7 +71,7 @@ void SdlFrontEnd::OpenWindow() {
     keyLog.reset(std::fopen(settings.keyLog.c_str(), "a"));
     if (!keyLog) std::fprintf(stderr, "wv: cannot write key log %s\n", settings.keyLog.c_str());
   }
-  openedAtMillis = NowMillis();
+  openedAt = std::chrono::steady_clock::now();
 }
 
 PictureShape SdlFrontEnd::Shape() const {
@@ -113,7 +112,7 @@ void SdlFrontEnd::Present() {
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, &source, &target);
   SDL_RenderPresent(renderer);
-  lastPresentMillis = NowMillis();
+  lastPresentMicros = MicrosSinceOpening();
 }
 
 void SdlFrontEnd::Log(const char* format, int a, int b, int c) {
@@ -213,10 +212,14 @@ bool SdlFrontEnd::HandleQueuedEvents() {
   return input;
 }
 
+uint64_t SdlFrontEnd::MicrosSinceOpening() const {
+  const auto elapsed = std::chrono::steady_clock::now() - openedAt;
+  return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
 uint64_t SdlFrontEnd::ScriptMillisUntilDue() const {
-  const uint64_t dueAt = openedAtMillis + settings.script[nextScriptEvent].atMicros / 1000;
-  const uint64_t now = NowMillis();
-  return dueAt > now ? dueAt - now : 0;
+  const uint64_t dueAt = settings.script[nextScriptEvent].atMicros, now = MicrosSinceOpening();
+  return dueAt > now ? (dueAt - now + 999) / 1000 : 0;
 }
 
 bool SdlFrontEnd::DeliverScript(bool waiting) {
@@ -262,16 +265,22 @@ void SdlFrontEnd::WriteState(const std::string& path) const {
   out << (machine->describeState ? machine->describeState() : "{}") << "\n";
 }
 
+void SdlFrontEnd::CatchUpToWallClock() { machine->CatchUp(MicrosSinceOpening() * kTimerClockHz / 1000000); }
+
 void SdlFrontEnd::WaitForInput() {
   if (!window) OpenWindow();
   for (;;) {
+    CatchUpToWallClock();
     if (DeliverScript(true) || HandleQueuedEvents()) return;
     Present();
     SDL_Event event;
-    // Blocks without using the processor; wakes for a scripted event when due.
-    const bool got = nextScriptEvent < settings.script.size()
-                         ? SDL_WaitEventTimeout(&event, int(std::max<uint64_t>(ScriptMillisUntilDue(), 1)))
-                         : SDL_WaitEvent(&event);
+    // Blocks without using the processor; wakes for a scripted event when
+    // due, and every millisecond while a timer handler must keep running.
+    int timeout = -1;
+    if (nextScriptEvent < settings.script.size())
+      timeout = int(std::max<uint64_t>(ScriptMillisUntilDue(), 1));
+    if (machine->timer.HandlerInstalled()) timeout = 1;
+    const bool got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
     if (got && Handle(event)) return;
   }
 }
@@ -280,12 +289,13 @@ void SdlFrontEnd::PollInput() {
   if (!window) OpenWindow();
   // Called very often (per column of a waveform redraw): SDL is asked at
   // most once a millisecond.
-  const uint64_t now = NowMillis();
-  if (now == lastPumpMillis) return;
-  lastPumpMillis = now;
+  const uint64_t now = MicrosSinceOpening();
+  if (now / 1000 == lastPumpMicros / 1000) return;
+  lastPumpMicros = now;
+  CatchUpToWallClock();
   DeliverScript(false);
   HandleQueuedEvents();
-  if (now - lastPresentMillis >= kPresentEveryMillis) Present();
+  if (now - lastPresentMicros >= kPresentEveryMicros) Present();
 }
 
 }  // namespace wv

@@ -2,6 +2,7 @@
 // keyboard and mouse. The window opens when the program first waits or polls,
 // so a run that only prints (the usage text) needs no display.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -55,8 +56,12 @@ class SdlFrontEnd : public FrontEnd {
   // The scripted events that are due; true when input reached the machine.
   // waiting: called from WaitForInput, where the program has read the mouse.
   bool DeliverScript(bool waiting);
+  uint64_t MicrosSinceOpening() const;
   uint64_t ScriptMillisUntilDue() const;
   void WriteState(const std::string& path) const;
+  // Emulated time follows the wall clock from the window's opening: the
+  // timer's due ticks run, the sound devices render up to now.
+  void CatchUpToWallClock();
 
   // Every code and button change goes through these two, so the key log
   // sees exactly what the machine gets.
@@ -76,9 +81,9 @@ class SdlFrontEnd : public FrontEnd {
   std::vector<uint32_t> pixels;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> keyLog{nullptr, &std::fclose};
 
-  uint64_t openedAtMillis = 0;
-  uint64_t lastPumpMillis = 0;
-  uint64_t lastPresentMillis = 0;
+  std::chrono::steady_clock::time_point openedAt;
+  uint64_t lastPumpMicros = 0;
+  uint64_t lastPresentMicros = 0;
   size_t nextScriptEvent = 0;
   int16_t buttons = 0;
 };
