@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frontends/wav_file.h"
+#include "tests/run_wv.h"
+
+namespace wv {
+namespace {
+
+using testing::RunWv;
+using testing::ScratchDirectory;
+
+constexpr double kClock = 1193180;
+constexpr int kSpeed = 13000;
+constexpr double kToneHz = 500;  // in the fixture, at Speed
+constexpr uint64_t kStep = uint64_t(kSpeed) * 65536 / 20224;  // the speaker's bytes a tick, 16.16
+
+// One second of a sine at kToneHz when played at Speed.
+std::string ToneSample() {
+  std::string bytes;
+  for (int i = 0; i < kSpeed; ++i) bytes += char(uint8_t(128 + std::lround(100 * std::sin(2 * M_PI * kToneHz * i / kSpeed))));
+  return bytes;
+}
+
+double PowerAt(const std::vector<float>& x, double rate, double hz) {
+  const double w = 2 * M_PI * hz / rate, c = 2 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (const float v : x) {
+    const double s0 = v + c * s1 - s2;
+    s2 = s1, s1 = s0;
+  }
+  return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+// The strongest tone between 100 Hz and 3 kHz, to a quarter hertz.
+double StrongestTone(const std::vector<float>& x, double rate) {
+  double best = 0, bestPower = -1;
+  for (double hz = 100; hz <= 3000; hz += 4)
+    if (const double p = PowerAt(x, rate, hz); p > bestPower) best = hz, bestPower = p;
+  const double coarse = best;
+  for (double hz = coarse - 4; hz <= coarse + 4; hz += 0.25)
+    if (const double p = PowerAt(x, rate, hz); p > bestPower) best = hz, bestPower = p;
+  return best;
+}
+
+// sox's estimate, where sox is installed: the rough frequency of the sound
+// under 1 kHz; 0 without sox.
+double SoxRoughFrequency(const std::filesystem::path& wav) {
+  if (std::system("sox --version >/dev/null 2>&1") != 0) return 0;
+  const std::string command = "sox '" + wav.string() + "' -n trim 0.1 0.8 lowpass 1000 stat 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return 0;
+  char line[256];
+  double hz = 0;
+  while (std::fgets(line, sizeof line, pipe))
+    if (std::string(line).rfind("Rough   frequency:", 0) == 0) hz = std::atof(line + 18);
+  pclose(pipe);
+  return hz;
+}
+
+struct DeviceCase {
+  const char* name;
+  const char* switchText;  // chooses the device at start-up
+  double bytesPerSecond;   // the rate at which the sample's bytes go out
+};
+
+class PlayedTone : public ::testing::TestWithParam<DeviceCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, PlayedTone,
+    ::testing::Values(DeviceCase{"Covox", "/X1", kClock / 91}, DeviceCase{"SoundBlaster", "/S", kClock / 91},
+                      // The speaker ticks at 1193180 / 58 and covers 13000 / 20224 bytes a tick.
+                      DeviceCase{"Speaker", "/C1", kClock / 58 * kSpeed / 20224}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(PlayedTone, IsHeardAtTheToneOfTheSampleAtSpeed) {
+  ScratchDirectory dir;
+  dir.WriteFile("tone.raw", ToneSample());
+  const auto run = RunWv(dir, {"--audio-out", "out.wav", "--device-log", "log.bin", GetParam().switchText, "tone.raw"},
+                         "key k\n"  // Loop off: one pass
+                         "key w\n"
+                         "wait 2000\n"
+                         "state after.json\n");
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  const auto sound = ParseWav(dir.ReadFile("out.wav"));
+  ASSERT_TRUE(sound);
+  EXPECT_EQ(sound->rate, 44100u);
+  EXPECT_NEAR(double(sound->samples.size()) / sound->rate, 2.0, 0.01);
+  const double expected = kToneHz * GetParam().bytesPerSecond / kSpeed;
+  EXPECT_NEAR(StrongestTone(sound->samples, sound->rate), expected, 1.0);
+  if (const double sox = SoxRoughFrequency(dir / "out.wav"); sox > 0) EXPECT_NEAR(sox, expected, expected * 0.02);
+  const std::string log = dir.ReadFile("log.bin");
+  if (GetParam().bytesPerSecond == kClock / 91)
+    EXPECT_EQ(log, ToneSample());
+  else  // ticks until the 16.16 step has covered the sample
+    EXPECT_EQ(log.size(), (uint64_t(kSpeed) * 65536 + kStep - 1) / kStep);
+  EXPECT_EQ(testing::StateValue(dir.ReadFile("after.json"), "Speed"), "13000");
+}
+
+// The digitizer takes a tone from --audio-in at the tick rate; the saved
+// sample holds it.
+TEST(EndToEndDigitizer, RecordsAToneFromAWavFile) {
+  ScratchDirectory dir;
+  constexpr uint32_t kRate = 44100;
+  constexpr double kInputHz = 700;
+  {
+    WavWriter wav;
+    ASSERT_TRUE(wav.Open((dir / "in.wav").string(), kRate));
+    std::vector<int16_t> tone;
+    for (uint32_t i = 0; i < 2 * kRate; ++i) tone.push_back(int16_t(20000 * std::sin(2 * M_PI * kInputHz * i / kRate)));
+    wav.Write(tone.data(), tone.size());
+  }
+  const auto run = RunWv(dir, {"--audio-in", "in.wav"},
+                         "key 0\nwait 1000\nkey x\nwait 10\nkey s\ntext rec.raw\nkey ENTER\n");
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  const std::string saved = dir.ReadFile("rec.raw");
+  const double tickRate = kClock / 91;
+  EXPECT_NEAR(double(saved.size()), tickRate, tickRate / 100);
+  std::vector<float> samples;
+  for (const char c : saved) samples.push_back((uint8_t(c) - 128) / 128.0f);
+  EXPECT_NEAR(StrongestTone(samples, tickRate), kInputHz, 1.0);
+  EXPECT_TRUE(run.standardError.empty()) << run.standardError;
+}
+
+TEST(EndToEndDigitizer, TakesAnyOtherFileAsRawBytesThenSilence) {
+  ScratchDirectory dir;
+  std::string raw;
+  for (int i = 0; i < 3000; ++i) raw += char(i % 200 + 20);
+  dir.WriteFile("in.raw", raw);
+  const auto run = RunWv(dir, {"--audio-in", "in.raw"}, "key 0\nwait 500\nkey x\nwait 10\nkey s\ntext rec.raw\nkey ENTER\n");
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  const std::string saved = dir.ReadFile("rec.raw");
+  ASSERT_GT(saved.size(), raw.size());
+  EXPECT_EQ(saved.substr(0, raw.size()), raw);
+  EXPECT_EQ(saved.substr(raw.size()), std::string(saved.size() - raw.size(), char(128)));
+}
+
+}  // namespace
+}  // namespace wv
