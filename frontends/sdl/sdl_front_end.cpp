@@ -98,9 +98,28 @@ void SdlFrontEnd::DrawPointer() {
     }
 }
 
+bool SdlFrontEnd::PictureChanged() const {
+  const VideoAdapter& video = machine->video;
+  const MouseDriver& mouse = machine->mouse;
+  const bool pointer = mouse.PointerVisible();
+  return windowChanged || shown.mode != video.Mode() || shown.pointer != pointer ||
+         (pointer && (shown.pointerX != mouse.X() || shown.pointerY != mouse.Y())) ||
+         shown.planes != video.planes;
+}
+
 void SdlFrontEnd::Present() {
-  const int height = machine->video.VisibleHeight();
-  machine->video.RenderRgb(pixels.data());
+  if (!PictureChanged()) return;
+  const uint64_t began = MicrosSinceOpening();
+  const VideoAdapter& video = machine->video;
+  const MouseDriver& mouse = machine->mouse;
+  shown.planes = video.planes;
+  shown.mode = video.Mode();
+  shown.pointer = mouse.PointerVisible();
+  shown.pointerX = mouse.X(), shown.pointerY = mouse.Y();
+  windowChanged = false;
+
+  const int height = video.VisibleHeight();
+  video.RenderRgb(pixels.data());
   DrawPointer();
   const SDL_Rect source{0, 0, kScreenWidth, height};
   SDL_UpdateTexture(texture, &source, pixels.data(), kScreenWidth * int(sizeof(uint32_t)));
@@ -113,6 +132,9 @@ void SdlFrontEnd::Present() {
   SDL_RenderCopy(renderer, texture, &source, &target);
   SDL_RenderPresent(renderer);
   lastPresentMicros = MicrosSinceOpening();
+  // A busy program spends at most a fifth of its time on the picture, even
+  // where presenting is slow (software rendering).
+  presentEveryMicros = std::max(kPresentEveryMicros, 4 * (lastPresentMicros - began));
 }
 
 void SdlFrontEnd::Log(const char* format, int a, int b, int c) {
@@ -200,6 +222,9 @@ bool SdlFrontEnd::Handle(const SDL_Event& event) {
       SetButtons(int16_t(event.type == SDL_MOUSEBUTTONDOWN ? buttons | bit : buttons & ~bit));
       return true;
     }
+    case SDL_WINDOWEVENT:
+      windowChanged = true;  // resized, exposed, moved between screens
+      return false;
     default:
       return false;
   }
@@ -295,7 +320,7 @@ void SdlFrontEnd::PollInput() {
   CatchUpToWallClock();
   DeliverScript(false);
   HandleQueuedEvents();
-  if (now - lastPresentMicros >= kPresentEveryMicros) Present();
+  if (now - lastPresentMicros >= presentEveryMicros) Present();
 }
 
 }  // namespace wv

@@ -12,6 +12,7 @@
 #include "frontends/headless/events_file.h"
 #include "frontends/sdl/window_mapping.h"
 #include "platform/front_end.h"
+#include "platform/video_adapter.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -48,7 +49,9 @@ class SdlFrontEnd : public FrontEnd {
  private:
   // Opens the window at first need; without a display the program ends here.
   void OpenWindow();
+  // Shows the screen and the pointer, when they changed since last shown.
   void Present();
+  bool PictureChanged() const;
   // Handles every event SDL has queued; true when input reached the machine.
   bool HandleQueuedEvents();
   bool Handle(const SDL_Event& event);
@@ -84,6 +87,16 @@ class SdlFrontEnd : public FrontEnd {
   std::chrono::steady_clock::time_point openedAt;
   uint64_t lastPumpMicros = 0;
   uint64_t lastPresentMicros = 0;
+  uint64_t presentEveryMicros = 0;
+
+  // What the window shows now.
+  struct ShownPicture {
+    decltype(VideoAdapter::planes) planes{};
+    int16_t mode = -1;
+    bool pointer = false;
+    int16_t pointerX = 0, pointerY = 0;
+  } shown;
+  bool windowChanged = true;
   size_t nextScriptEvent = 0;
   int16_t buttons = 0;
 };
