@@ -158,3 +158,30 @@ TEST(VideoAdapter, MonochromeModeShowsDistinctGreysForTheColoursInUse) {
 
 }  // namespace
 }  // namespace wv
+
+namespace wv {
+namespace {
+
+TEST(GraphicsLibrary, FilledRectangleCoversExactlyItsCornersInclusive) {
+  struct Case {
+    int x1, y1, x2, y2;
+  } cases[] = {{3, 5, 3, 5}, {0, 0, 639, 349}, {13, 2, 6, 9}, {8, 1, 15, 1}, {7, 0, 8, 0}, {630, 470, 700, 500}};
+  for (const Case& c : cases) {
+    VideoAdapter video;
+    video.SetMode(kEgaMode);
+    GraphicsLibrary graphics(video);
+    graphics.SetColor(kWhite);
+    graphics.FilledRectangle(0, 0, 639, 479);
+    graphics.SetColor(kBlue);
+    graphics.FilledRectangle(c.x1, c.y1, c.x2, c.y2);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const bool inside = x >= std::min(c.x1, c.x2) && x <= std::max(c.x1, c.x2) && y >= std::min(c.y1, c.y2) &&
+                            y <= std::max(c.y1, c.y2);
+        ASSERT_EQ(video.PixelColour(x, y), inside ? kBlue : kWhite) << x << "," << y;
+      }
+  }
+}
+
+}  // namespace
+}  // namespace wv
