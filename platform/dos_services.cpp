@@ -94,7 +94,18 @@ std::string DosServices::GetCurrentDirectory() const {
   return error ? std::string(kRootDirectory) : path.string();
 }
 
-int DosServices::ChangeDirectory(const std::string& path) { return chdir(path.c_str()) == 0 ? 0 : -1; }
+int DosServices::ChangeDirectory(const std::string& path) {
+  if (!Reachable(path)) return -1;
+  return chdir(path.c_str()) == 0 ? 0 : -1;
+}
+
+bool DosServices::Reachable(const std::string& path) const {
+  if (confinedTo.empty()) return true;
+  std::error_code error;
+  const std::string resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error).string();
+  const std::string root = std::filesystem::weakly_canonical(confinedTo, error).string();
+  return !error && (resolved == root || resolved.rfind(root + "/", 0) == 0);
+}
 
 int DosServices::SelectDrive(int) { return 1; }
 
@@ -136,12 +147,17 @@ int DosServices::FindNext(DirectorySearch& search) const {
 }
 
 std::FILE* DosServices::OpenForReading(const std::string& name) const {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!Reachable(name)) return nullptr;
+  // Not blocking on the open itself, in case the name is a pipe.
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   struct stat status;
-  if (file && (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode))) {
-    std::fclose(file);
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    close(fd);
     return nullptr;
   }
+  std::FILE* file = fdopen(fd, "rb");
+  if (!file) close(fd);
   return file;
 }
 
@@ -186,6 +202,7 @@ int ReplacementFile::Create(const std::string& name) {
     const auto target = std::filesystem::canonical(name, error);
     if (!error) finalName = target.string();
   }
+  if (!dos.Reachable(finalName)) return -1;
   if (stat(finalName.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return -1;
   const size_t slash = finalName.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : finalName.substr(0, slash + 1);

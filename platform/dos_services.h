@@ -88,7 +88,8 @@ class DosServices {
   int FindNext(DirectorySearch& search) const;
 
   // Opens a file for untranslated buffered reading; nullptr when it cannot
-  // be opened or is a directory.
+  // be opened or is anything but a plain file (a directory, a device or a
+  // pipe would hang or flood the read).
   std::FILE* OpenForReading(const std::string& name) const;
 
   // Runs the user's own shell ($SHELL, else /bin/sh) in the terminal the
@@ -99,6 +100,11 @@ class DosServices {
   std::FILE* standardOutput = stdout;
   void Print(const char* text);
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // When set, directories and files outside this directory count as
+  // missing, so a scripted run with random input cannot wander the disk.
+  std::string confinedTo;
+  bool Reachable(const std::string& path) const;
 
   // Bytes that writes to files may still put on the disk before it is full;
   // -1 means no limit. Tests set it to stand for a full disk.

@@ -34,14 +34,18 @@ void ShowMessage(Editor& ed, const char* text) {
 
 int32_t PromptNumber(Editor& ed, const char* text) {
   MouseHidden hidden(ed);
+  // A waveform redraw left for later must not land on the prompt's box.
+  ed.screen.DrawInterrupted = 0;
   const int h = int(std::strlen(text)) / 2;
   DrawBox(ed, 40 - h, 13, h + 51, 15, true);
   DrawBox(ed, h + 42, kMessageRow, h + 50, kMessageRow, false);
   PutStringAt(ed, int16_t(40 - h), kMessageRow, text, TextNormal);
-  std::string& typed = ed.screen.NumberText;
-  typed.clear();
+  // Edited here and mirrored into the shared number text, which a panel
+  // refresh may rewrite while the prompt waits.
+  std::string typed;
   size_t p = 0;
   for (;;) {
+    ed.screen.NumberText = typed;
     PutStringAt(ed, int16_t(h + 42), kMessageRow, "        ", TextInverse);
     PutStringAt(ed, int16_t(h + 42), kMessageRow, typed.c_str(), TextInverse);
     const CommandCode code = WaitEvent(ed);
