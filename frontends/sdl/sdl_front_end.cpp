@@ -50,6 +50,7 @@ void SdlFrontEnd::OpenWindow() {
     std::fprintf(stderr, kNoDisplayText, videoUp ? ("video driver " + driver).c_str() : SDL_GetError());
     machine->ShutDownAndExit(1);
   }
+  audio.Open(*machine);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_Rect usable{0, 0, 0, 0};
   SDL_GetDisplayUsableBounds(0, &usable);
@@ -290,7 +291,7 @@ void SdlFrontEnd::WriteState(const std::string& path) const {
   out << (machine->describeState ? machine->describeState() : "{}") << "\n";
 }
 
-void SdlFrontEnd::CatchUpToWallClock() { machine->CatchUp(MicrosSinceOpening() * kTimerClockHz / 1000000); }
+void SdlFrontEnd::CatchUpToWallClock() { audio.CatchUp(*machine, MicrosSinceOpening()); }
 
 void SdlFrontEnd::WaitForInput() {
   if (!window) OpenWindow();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontends/headless/events_file.h"
+#include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/window_mapping.h"
 #include "platform/front_end.h"
 #include "platform/video_adapter.h"
@@ -78,6 +79,7 @@ class SdlFrontEnd : public FrontEnd {
 
   SdlFrontEndSettings settings;
   Machine* machine = nullptr;
+  SdlAudio audio;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontends/sdl/sdl_audio.h"
+#include "tests/run_wv.h"
+
+namespace wv {
+namespace {
+
+using testing::ScratchDirectory;
+
+TEST(SampleRing, KeepsOrderAcrossTheWrapAndDropsWhatWasNotPlayed) {
+  SampleRing ring(8);
+  int16_t out[8];
+  const int16_t first[] = {1, 2, 3, 4, 5, 6};
+  EXPECT_EQ(ring.Push(first, 6), 6u);
+  EXPECT_EQ(ring.Pop(out, 4), 4u);
+  const int16_t second[] = {7, 8, 9, 10, 11, 12, 13};
+  EXPECT_EQ(ring.Push(second, 7), 6u);  // full: the rest waits
+  EXPECT_EQ(ring.Pop(out, 8), 8u);
+  EXPECT_EQ(std::vector<int16_t>(out, out + 8), (std::vector<int16_t>{5, 6, 7, 8, 9, 10, 11, 12}));
+  ring.Push(second, 3);
+  ring.DropAll();
+  EXPECT_EQ(ring.Pop(out, 8), 0u);
+  ring.Push(first, 2);
+  EXPECT_EQ(ring.Pop(out, 8), 2u);
+  EXPECT_EQ(out[0], 1);
+}
+
+TEST(SampleRing, OneProducerAndOneConsumerThreadLoseNothing) {
+  SampleRing ring(64);
+  constexpr int kCount = 200000;
+  std::thread producer([&] {
+    for (int i = 0; i < kCount;) {
+      const int16_t v = int16_t(i);
+      i += int(ring.Push(&v, 1));
+    }
+  });
+  int16_t v;
+  for (int i = 0; i < kCount;)
+    if (ring.Pop(&v, 1)) ASSERT_EQ(v, int16_t(i++));
+  producer.join();
+}
+
+double PowerAt(const std::vector<float>& x, double rate, double hz) {
+  const double w = 2 * M_PI * hz / rate, c = 2 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (const float v : x) {
+    const double s0 = v + c * s1 - s2;
+    s2 = s1, s1 = s0;
+  }
+  return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+double StrongestTone(const std::vector<float>& x, double rate) {
+  double best = 0, bestPower = -1;
+  for (double hz = 100; hz <= 3000; hz += 2)
+    if (const double p = PowerAt(x, rate, hz); p > bestPower) best = hz, bestPower = p;
+  return best;
+}
+
+bool Installed(const char* program) { return std::system(("command -v " + std::string(program) + " >/dev/null").c_str()) == 0; }
+
+// Runs the window front end on a private X server with the given sound
+// driver settings; the exit status.
+int RunWindowed(const ScratchDirectory& dir, const std::string& environment, const std::string& arguments) {
+  const std::string command = "cd '" + dir.Path().string() + "' && " + environment +
+                              " timeout 60 xvfb-run -a '" WV_BINARY "' " + arguments + " >.stdout 2>.stderr";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr const char* kDiskDriver = "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE=out.raw ";
+
+std::vector<float> ReadPcm(const std::string& bytes) {
+  std::vector<float> x;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) x.push_back(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8) / 32768.0f);
+  return x;
+}
+
+TEST(SdlAudio, TheWindowPlaysARunThroughTheCard) {
+  if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
+  ScratchDirectory dir;
+  std::string tone;  // 500 Hz at Speed 13000, one second
+  for (int i = 0; i < 13000; ++i) tone += char(uint8_t(128 + std::lround(100 * std::sin(2 * M_PI * 500 * i / 13000))));
+  dir.WriteFile("tone.raw", tone);
+  // The run starts once the window has settled.
+  dir.WriteFile("play.events", "key k\nwait 500\nkey w\nwait 2500\nkey Q\n");
+  ASSERT_EQ(RunWindowed(dir, kDiskDriver, "--events play.events /X1 tone.raw"), 0) << dir.ReadFile(".stderr");
+  std::vector<float> heard = ReadPcm(dir.ReadFile("out.raw"));
+  // What the card played while the run lasted: one second of the tone, then silence.
+  size_t first = 0, last = 0;
+  for (size_t i = 0; i < heard.size(); ++i)
+    if (std::abs(heard[i]) > 0.01f) last = i, first = first ? first : i;
+  // (the held last byte fades out through the amplifier's coupling)
+  EXPECT_NEAR(double(last - first) / SdlAudio::kCardRate, 1.03, 0.03);
+  // No stutter: no stretch of silence within the tone.
+  size_t silentRun = 0, longestSilence = 0;
+  for (size_t i = first; i < first + SdlAudio::kCardRate * 95 / 100 && i < heard.size(); ++i) {
+    silentRun = heard[i] == 0 ? silentRun + 1 : 0;
+    longestSilence = std::max(longestSilence, silentRun);
+  }
+  EXPECT_LT(longestSilence, 5u);
+  EXPECT_NEAR(StrongestTone(heard, SdlAudio::kCardRate), 500 * (1193180.0 / 91) / 13000, 2.0);
+}
+
+TEST(SdlAudio, TheDigitizerRecordsFromTheCardsInput) {
+  if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
+  ScratchDirectory dir;
+  std::string input;
+  for (int i = 0; i < 3 * SdlAudio::kCardRate; ++i) {
+    const int16_t v = int16_t(20000 * std::sin(2 * M_PI * 700 * i / SdlAudio::kCardRate));
+    input += char(uint8_t(v)), input += char(uint8_t(uint16_t(v) >> 8));
+  }
+  dir.WriteFile("in.raw", input);
+  dir.WriteFile("record.events", "wait 500\nkey 0\nwait 300\nkey x\nwait 200\nkey s\ntext rec.raw\nkey ENTER\nwait 300\nkey Q\n");
+  ASSERT_EQ(RunWindowed(dir, std::string(kDiskDriver) + "SDL_DISKAUDIOFILEIN=in.raw", "--events record.events"), 0)
+      << dir.ReadFile(".stderr");
+  const std::string saved = dir.ReadFile("rec.raw");
+  ASSERT_GT(saved.size(), 2000u);
+  std::vector<float> recorded;
+  for (size_t i = 0; i < std::min<size_t>(saved.size(), 13000); ++i) recorded.push_back((uint8_t(saved[i]) - 128) / 128.0f);
+  EXPECT_NEAR(StrongestTone(recorded, 1193180.0 / 91), 700, 4.0);
+}
+
+TEST(SdlAudio, WithoutACardTheRunFollowsTheWallClock) {
+  if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
+  ScratchDirectory dir;
+  dir.WriteFile("short.raw", std::string(1300, char(180)));  // a tenth of a second
+  dir.WriteFile("play.events", "key k\nkey w\nwait 1000\nstate after.json\nkey Q\n");
+  ASSERT_EQ(RunWindowed(dir, "SDL_AUDIODRIVER=no-such-driver", "--events play.events short.raw"), 0)
+      << dir.ReadFile(".stderr");
+  // The Q arrived after the run had ended by itself, so it quit.
+  EXPECT_EQ(testing::StateValue(dir.ReadFile("after.json"), "Speed"), "13000");
+}
+
+}  // namespace
+}  // namespace wv
