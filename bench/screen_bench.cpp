@@ -10,7 +10,7 @@ namespace {
 
 // The whole store filled with noise, the loudest and longest vertical runs.
 StartedEditor& NoisyStore() {
-  static StartedEditor& editor = [] () -> StartedEditor& {
+  static StartedEditor& editor = []() -> StartedEditor& {
     static StartedEditor started({"/E"});
     Editor& ed = started.ed;
     uint32_t seed = 12345;

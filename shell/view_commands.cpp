@@ -76,19 +76,32 @@ void Redraw(Editor& ed) { RefreshScreen(ed, 0); }
 void MovePointer(Editor& ed, CommandCode code) {
   const int32_t zoom = ed.Zoom;
   switch (code) {
-    case kKeyLeft: ed.Pos = std::max(ed.Pos - zoom, int32_t(0)); break;
-    case kKeyShiftTab: ed.Pos = std::max(ed.Pos - 16 * zoom, int32_t(0)); break;
-    case kKeyRight: ed.Pos = std::min(ed.Pos + zoom, ed.ViewEnd); break;
-    case kKeyTab: ed.Pos = std::min(ed.Pos + 16 * zoom, ed.ViewEnd); break;
-    case kKeyHome: ed.Pos = ed.ViewBegin; break;
-    case kKeyEnd: ed.Pos = ed.ViewEnd; break;
+    case kKeyLeft:
+      ed.Pos = std::max(ed.Pos - zoom, int32_t(0));
+      break;
+    case kKeyShiftTab:
+      ed.Pos = std::max(ed.Pos - 16 * zoom, int32_t(0));
+      break;
+    case kKeyRight:
+      ed.Pos = std::min(ed.Pos + zoom, ed.ViewEnd);
+      break;
+    case kKeyTab:
+      ed.Pos = std::min(ed.Pos + 16 * zoom, ed.ViewEnd);
+      break;
+    case kKeyHome:
+      ed.Pos = ed.ViewBegin;
+      break;
+    case kKeyEnd:
+      ed.Pos = ed.ViewEnd;
+      break;
     case kKeyPgUp:
       if (AreaMarked(ed)) ed.Pos = ed.AreaBegin;
       break;
     case kKeyPgDn:
       if (AreaMarked(ed)) ed.Pos = ed.AreaEnd;
       break;
-    default: break;
+    default:
+      break;
   }
   // View End is -1 on an empty sample and may lie past the end before an
   // interrupted redraw is finished; the edit commands need Pos in the sample.

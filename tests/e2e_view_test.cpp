@@ -42,12 +42,12 @@ TEST(EndToEnd, ViewCommandsOnALoadedSample) {
   // Each command sets the view, the redraw settles View End on the last
   // column drawn and the zoom follows from it.
   const ViewValues expected[] = {
-      {"z", 1600, 1600 + 639 * 3, 3, 0},           // the area, zoom 1600 / 640 + 1
-      {"u", 1600 - 639, 961 + 639 * 5, 5, 0},      // a third of 1917 more at each side
-      {"i", 961 + 1065, 2026 + 639 * 2, 2, 0},     // a third of 3195 less at each side
-      {"begin", 1300, 1300 + 639, 1, 1600},        // 300 either side of Area Begin
-      {"end", 2900, 2900 + 639, 1, 3200},          // 300 either side of Area End
-      {"v", 0, 9984, 16, 3200},                    // the whole sample
+      {"z", 1600, 1600 + 639 * 3, 3, 0},        // the area, zoom 1600 / 640 + 1
+      {"u", 1600 - 639, 961 + 639 * 5, 5, 0},   // a third of 1917 more at each side
+      {"i", 961 + 1065, 2026 + 639 * 2, 2, 0},  // a third of 3195 less at each side
+      {"begin", 1300, 1300 + 639, 1, 1600},     // 300 either side of Area Begin
+      {"end", 2900, 2900 + 639, 1, 3200},       // 300 either side of Area End
+      {"v", 0, 9984, 16, 3200},                 // the whole sample
   };
   for (const ViewValues& e : expected) {
     const std::string state = dir.ReadFile(std::string(e.after) + ".json");

@@ -30,7 +30,7 @@ struct Box {
 
 // STOP, right field group, left field group, loop switch, device switch.
 constexpr Box kPanelBoxes[] = {
-    {2, 36, 7, 40, true}, {38, 35, 55, 41, false}, {17, 35, 35, 41, false},
+    {2, 36, 7, 40, true},   {38, 35, 55, 41, false}, {17, 35, 35, 41, false},
     {10, 36, 13, 37, true}, {10, 39, 13, 40, true},
 };
 
@@ -95,7 +95,8 @@ void DrawFrame(Editor& ed) {
     for (const ButtonColumn& c : kButtonColumns) DrawBox(ed, c.first, row, c.last, row, true);
   for (int index : kLabelOrder)
     for (int k = 0; k < 3; ++k)
-      PutStringAt(ed, kButtonColumns[index].first, kButtonRows[k], kButtonColumns[index].labels[k], TextNormal);
+      PutStringAt(ed, kButtonColumns[index].first, kButtonRows[k], kButtonColumns[index].labels[k],
+                  TextNormal);
   PutStringAt(ed, 3, 38, kStopText, TextNormal);
 }
 
@@ -139,9 +140,14 @@ void RefreshScreen(Editor& ed, int16_t level) {
       // The fields show the zoom of the View End just drawn.
       RefreshScreen(ed, 2);
       break;
-    case 2: DrawFields(ed); break;
-    case 3: DrawPosField(ed); break;
-    default: break;
+    case 2:
+      DrawFields(ed);
+      break;
+    case 3:
+      DrawPosField(ed);
+      break;
+    default:
+      break;
   }
 }
 
