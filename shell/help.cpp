@@ -10,7 +10,8 @@ namespace wv {
 
 namespace {
 
-// Rows without their trailing blanks; HelpPageText pads each to the page width.
+// Rows without their trailing blanks, and the blank rows at the end left out;
+// HelpPageText pads every row to the page width.
 constexpr const char* kQuickKeyHelp[kHelpPageRows] = {
     "Quick Keyhelp:                          (F1 for more help, other key to exit)",
     "",
@@ -51,8 +52,6 @@ constexpr const char* kQuickKeyHelp[kHelpPageRows] = {
     "",
     "'A' converts amiga samples to PC. VOXKIT files are converted when loaded.",
     "Remark that VOXKIT files must be UNPACKED.",
-    "",
-    "",
 };
 
 constexpr const char* kGeneralHelp[kHelpPageRows] = {
@@ -74,7 +73,6 @@ constexpr const char* kGeneralHelp[kHelpPageRows] = {
     "",
     "When mixing or inserting etc. press sometimes 'v' to view the entire sample,",
     "for paste etc doesn't alter view/zoom values.",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
 };
 
 const char* const* PageRows(int page) { return page == 1 ? kQuickKeyHelp : kGeneralHelp; }
@@ -90,7 +88,8 @@ void ShowPage(Editor& ed, int page) {
 std::string HelpPageText(int page) {
   std::string text;
   for (int r = 0; r < kHelpPageRows; ++r) {
-    std::string row = PageRows(page)[r];
+    const char* given = PageRows(page)[r];
+    std::string row = given ? given : "";
     row.resize(kHelpPageWidth, ' ');
     text += row + '\n';
   }

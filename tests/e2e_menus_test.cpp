@@ -22,31 +22,35 @@ struct MenuEntry {
 // Every shown item with the command code of its key. "SB show scope" and "SB
 // digitize" are not here yet: their runs do not end in a headless run, even on a key.
 constexpr MenuEntry kEntries[] = {
-    {"LoadSample", 0, 0, 'l'},     {"SaveSample", 0, 1, 's'},     {"MergeSample", 0, 2, 'y'},
-    {"LoadOriginal", 0, 3, 'o'},   {"SaveBlock", 0, 4, 'b'},      {"DosShell", 0, 7, kDosShell},
-    {"Quit", 0, 8, 'Q'},
-    {"Cut", 1, 0, kKeyDel},        {"Copy", 1, 1, '*'},           {"Paste", 1, 2, kKeyIns},
-    {"SelectAll", 1, 3, 'n'},      {"MarkBegin", 1, 4, ','},      {"MarkEnd", 1, 5, '.'},
-    {"Mix", 1, 6, kKeyEnter},      {"Unmark", 1, 7, 'm'},         {"MaximumVolume", 2, 0, 'F'},
-    {"SetVolume", 2, 1, 'J'},      {"To1Bit", 2, 2, '!'},         {"To2Bit", 2, 3, '"'},
-    {"To3Bit", 2, 4, '#'},         {"To4Bit", 2, 5, '$'},         {"AmigaToPc", 2, 6, 'A'},
-    {"HighPass", 2, 7, 'H'},       {"LowPass", 2, 8, 'C'},        {"Center", 2, 9, 'I'},
-    {"EnhanceHigh", 2, 10, 'R'},   {"DoubleSpeed", 2, 11, 'G'},   {"UnOversample", 2, 12, 'O'},
-    {"ViewAll", 3, 0, 'v'},        {"ZoomArea", 3, 1, 'z'},       {"UnZoom", 3, 2, 'u'},
-    {"Speed", 4, 0, kSpeedPrompt}, {"Position", 4, 1, kPositionPrompt}, {"ToggleLoop", 4, 2, 'k'},
-    {"TogglePlayMode", 4, 3, 'f'}, {"ToggleDisplay", 4, 4, 'h'},  {"PlayAll", 5, 0, 'w'},
-    {"PlayArea", 5, 1, 'a'},       {"PlayDisplay", 5, 2, ' '},
+    {"LoadSample", 0, 0, 'l'},    {"SaveSample", 0, 1, 's'},     {"MergeSample", 0, 2, 'y'},
+    {"LoadOriginal", 0, 3, 'o'},  {"SaveBlock", 0, 4, 'b'},      {"DosShell", 0, 7, kDosShell},
+    {"Quit", 0, 8, 'Q'},          {"Cut", 1, 0, kKeyDel},        {"Copy", 1, 1, '*'},
+    {"Paste", 1, 2, kKeyIns},     {"SelectAll", 1, 3, 'n'},      {"MarkBegin", 1, 4, ','},
+    {"MarkEnd", 1, 5, '.'},       {"Mix", 1, 6, kKeyEnter},      {"Unmark", 1, 7, 'm'},
+    {"MaximumVolume", 2, 0, 'F'}, {"SetVolume", 2, 1, 'J'},      {"To1Bit", 2, 2, '!'},
+    {"To2Bit", 2, 3, '"'},        {"To3Bit", 2, 4, '#'},         {"To4Bit", 2, 5, '$'},
+    {"AmigaToPc", 2, 6, 'A'},     {"HighPass", 2, 7, 'H'},       {"LowPass", 2, 8, 'C'},
+    {"Center", 2, 9, 'I'},        {"EnhanceHigh", 2, 10, 'R'},   {"DoubleSpeed", 2, 11, 'G'},
+    {"UnOversample", 2, 12, 'O'}, {"ViewAll", 3, 0, 'v'},        {"ZoomArea", 3, 1, 'z'},
+    {"UnZoom", 3, 2, 'u'},        {"Speed", 4, 0, kSpeedPrompt}, {"Position", 4, 1, kPositionPrompt},
+    {"ToggleLoop", 4, 2, 'k'},    {"TogglePlayMode", 4, 3, 'f'}, {"ToggleDisplay", 4, 4, 'h'},
+    {"PlayAll", 5, 0, 'w'},       {"PlayArea", 5, 1, 'a'},       {"PlayDisplay", 5, 2, ' '},
 };
 
 bool Plays(CommandCode key) { return key == 'w' || key == 'a' || key == ' '; }
 
 std::string KeyLine(CommandCode key) {
   switch (key) {
-    case kKeyDel: return "key DEL\n";
-    case kKeyIns: return "key INS\n";
-    case kKeyEnter: return "key ENTER\n";
-    case ' ': return "key SPACE\n";
-    default: return std::string("key ") + char(key) + "\n";
+    case kKeyDel:
+      return "key DEL\n";
+    case kKeyIns:
+      return "key INS\n";
+    case kKeyEnter:
+      return "key ENTER\n";
+    case ' ':
+      return "key SPACE\n";
+    default:
+      return std::string("key ") + char(key) + "\n";
   }
 }
 

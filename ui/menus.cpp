@@ -20,20 +20,20 @@ struct MenuItem {
 constexpr const char* kMenuTitles[kMenuCount] = {" FILE ", " EDIT ", "MODIFY", " VIEW ", " SET  ", " PLAY "};
 
 constexpr MenuItem kFileItems[] = {
-    {"Load sample       l", 'l'}, {"Save sample       s", 's'}, {"Merge sample      y", 'y'},
-    {"Load original     o", 'o'}, {"Save block        b", 'b'}, {"SB show scope     d", 'd'},
+    {"Load sample       l", 'l'}, {"Save sample       s", 's'},       {"Merge sample      y", 'y'},
+    {"Load original     o", 'o'}, {"Save block        b", 'b'},       {"SB show scope     d", 'd'},
     {"SB digitize       0", '0'}, {"Dos Shell          ", kDosShell}, {"Quit              Q", 'Q'},
 };
 constexpr MenuItem kEditItems[] = {
-    {"Cut             DEL", kKeyDel}, {"Copy              *", '*'},       {"Paste           INS", kKeyIns},
-    {"Select all        n", 'n'},     {"Mark begin        ,", ','},       {"Mark end          .", '.'},
+    {"Cut             DEL", kKeyDel},   {"Copy              *", '*'}, {"Paste           INS", kKeyIns},
+    {"Select all        n", 'n'},       {"Mark begin        ,", ','}, {"Mark end          .", '.'},
     {"Mix clipb.    ENTER", kKeyEnter}, {"Unmark area       m", 'm'},
 };
 constexpr MenuItem kModifyItems[] = {
-    {"Maximum volume    F", 'F'}, {"Set volume        J", 'J'}, {"To 1-bit          !", '!'},
+    {"Maximum volume    F", 'F'},  {"Set volume        J", 'J'}, {"To 1-bit          !", '!'},
     {"To 2-bit          \"", '"'}, {"To 3-bit          #", '#'}, {"To 4-bit          $", '$'},
-    {"Amiga->PC         A", 'A'}, {"High-pass filter  H", 'H'}, {"Low-pass filter   C", 'C'},
-    {"Center sample     I", 'I'}, {"Enhance-high freq R", 'R'}, {"Double speed      G", 'G'},
+    {"Amiga->PC         A", 'A'},  {"High-pass filter  H", 'H'}, {"Low-pass filter   C", 'C'},
+    {"Center sample     I", 'I'},  {"Enhance-high freq R", 'R'}, {"Double speed      G", 'G'},
     {"SBUnOversample    O", 'O'},
 };
 // Only the first three VIEW and PLAY items are shown; the rest are reached by their keys.
@@ -47,7 +47,9 @@ constexpr MenuItem kSetItems[] = {
     {"Toggle Display    h", 'h'},
 };
 constexpr MenuItem kPlayItems[] = {
-    {"Play all          w", 'w'}, {"Play area         a", 'a'}, {"Play display    SPC", ' '},
+    {"Play all          w", 'w'},
+    {"Play area         a", 'a'},
+    {"Play display    SPC", ' '},
     {"Play loop test    e", 'e'},
 };
 
@@ -160,19 +162,37 @@ int16_t RunMenu(Editor& ed) {
     switch (code) {
       case kMouseEvent:
         // The choice on release is the item selected at the last movement.
-        if (ed.mouse.buttons == 0) result = m != -1 && n != -1 ? int16_t(100 * m + n) : kMenuReleasedOnNothing;
+        if (ed.mouse.buttons == 0)
+          result = m != -1 && n != -1 ? int16_t(100 * m + n) : kMenuReleasedOnNothing;
         n = ItemUnderMouse(ed.mouse.y);
         m = MenuUnderMouse(ed.mouse.x);
         break;
-      case kKeyEnter: result = int16_t(100 * m + n); break;
-      case kKeyEsc: result = kMenuLeftWithEsc; break;
-      case kKeyHome: n = 0; break;
-      case kKeyEnd: n = ItemCount(m) - 1; break;
-      case kKeyUp: --n; break;
-      case kKeyDown: ++n; break;
-      case kKeyLeft: --m; break;
-      case kKeyRight: ++m; break;
-      default: break;
+      case kKeyEnter:
+        result = int16_t(100 * m + n);
+        break;
+      case kKeyEsc:
+        result = kMenuLeftWithEsc;
+        break;
+      case kKeyHome:
+        n = 0;
+        break;
+      case kKeyEnd:
+        n = ItemCount(m) - 1;
+        break;
+      case kKeyUp:
+        --n;
+        break;
+      case kKeyDown:
+        ++n;
+        break;
+      case kKeyLeft:
+        --m;
+        break;
+      case kKeyRight:
+        ++m;
+        break;
+      default:
+        break;
     }
     // The menu number is settled first, so the item is kept inside the menu
     // that is actually opened next.
