@@ -36,7 +36,8 @@ Extremes ByteExtremes(Editor& ed, EffectRange range) {
 void MaximumVolume(Editor& ed, EffectRange range) {
   if (range.end <= range.start) return;
   const Extremes e = ByteExtremes(ed, range);
-  const int16_t lowest = std::min<int16_t>(Deviation(e.lo), 0), highest = std::max<int16_t>(Deviation(e.hi), 0);
+  const int16_t lowest = std::min<int16_t>(Deviation(e.lo), 0),
+                highest = std::max<int16_t>(Deviation(e.hi), 0);
   const int16_t peak = -lowest > highest ? int16_t(-lowest) : highest;
   // Silence has no peak to scale to; it stays as it is.
   if (peak == 0) return;
@@ -50,9 +51,12 @@ void SetVolume(Editor& ed, EffectRange range) {
   const int32_t percent = PromptNumber(ed, kVolumePromptText);
   ShowMessage(ed, kPleaseWaitText);
   if (percent < kLowestPercent || percent > kHighestPercent) return;
-  MapBytes(ed, range, [percent](uint8_t b) {
-    const int32_t v = int32_t(Deviation(b)) * percent / 100 + 128;
-    return uint8_t(std::clamp(v, int32_t(0), int32_t(255)));
+  // x * R / 100 = x * (R / 100) + x * (R % 100) / 100 exactly, as both parts
+  // share the sign of x; every term then fits 16 bits and the loop vectorises.
+  const int16_t whole = int16_t(percent / 100), part = int16_t(percent % 100);
+  MapBytes(ed, range, [whole, part](uint8_t b) {
+    const int16_t x = Deviation(b);
+    return Clip(int16_t(x * whole + int16_t(x * part) / 100 + 128));
   });
 }
 
@@ -67,15 +71,26 @@ void CenterSample(Editor& ed, EffectRange range) {
 
 bool ApplyAmplitudeEffect(Editor& ed, CommandCode code, EffectRange range) {
   switch (code) {
-    case '!': case '"': case '#': case '$': {
+    case '!':
+    case '"':
+    case '#':
+    case '$': {
       const uint8_t mask = kBitDepthMasks[code - '!'];
       MapBytes(ed, range, [mask](uint8_t b) { return uint8_t(b & mask); });
       break;
     }
-    case 'A': MapBytes(ed, range, [](uint8_t b) { return uint8_t(b + 128); }); break;
-    case 'F': MaximumVolume(ed, range); break;
-    case 'J': SetVolume(ed, range); break;
-    case 'I': CenterSample(ed, range); break;
+    case 'A':
+      MapBytes(ed, range, [](uint8_t b) { return uint8_t(b + 128); });
+      break;
+    case 'F':
+      MaximumVolume(ed, range);
+      break;
+    case 'J':
+      SetVolume(ed, range);
+      break;
+    case 'I':
+      CenterSample(ed, range);
+      break;
     case 'B':
       // Rectified and halved: the negative half counts from 256 down.
       MapBytes(ed, range, [](uint8_t b) {
@@ -83,9 +98,14 @@ bool ApplyAmplitudeEffect(Editor& ed, CommandCode code, EffectRange range) {
         return uint8_t(std::max<int16_t>(int16_t(m / 2 - 8), 0));
       });
       break;
-    case 'D': MapBytes(ed, range, [](uint8_t b) { return uint8_t(Deviation(b) * 3 / 4 + 128); }); break;
-    case 'E': MapBytes(ed, range, [](uint8_t b) { return Clip(int16_t(Deviation(b) * 4 / 3 + 128)); }); break;
-    default: return false;
+    case 'D':
+      MapBytes(ed, range, [](uint8_t b) { return uint8_t(Deviation(b) * 3 / 4 + 128); });
+      break;
+    case 'E':
+      MapBytes(ed, range, [](uint8_t b) { return Clip(int16_t(Deviation(b) * 4 / 3 + 128)); });
+      break;
+    default:
+      return false;
   }
   return true;
 }

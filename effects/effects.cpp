@@ -15,7 +15,8 @@ namespace {
 // Only Area Begin tells whether an area is marked. The end is held inside the
 // store, so no effect writes beyond it.
 EffectRange RangeOfEffect(const Editor& ed) {
-  const EffectRange range = ed.AreaBegin == -1 ? EffectRange{0, ed.EditLen} : EffectRange{ed.AreaBegin, ed.AreaEnd};
+  const EffectRange range =
+      ed.AreaBegin == -1 ? EffectRange{0, ed.EditLen} : EffectRange{ed.AreaBegin, ed.AreaEnd};
   return {range.start, std::min(range.end, ed.StoreCapacity)};
 }
 

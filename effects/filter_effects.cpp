@@ -1,5 +1,6 @@
 // Effects that combine a byte with its neighbours or change the length.
 #include <cstring>
+#include <vector>
 
 #include "effects/effect_range.h"
 #include "shell/editing.h"
@@ -11,7 +12,7 @@ namespace wv {
 namespace {
 
 constexpr const char* kUnOversamplingText = "UnOversampling";
-constexpr int32_t kPackChunk = 4096;  // bytes kept per staged chunk
+constexpr int32_t kPackChunk = 65536;  // bytes kept per staged chunk: one page
 
 int32_t PageEnd(int32_t offset) { return ((offset >> 16) + 1) << 16; }
 
@@ -39,16 +40,17 @@ int16_t SecondDifference(uint8_t a, uint8_t b, uint8_t c) {
 }
 
 // Moves the bytes at begin, begin + 2, ... to begin, begin + 1, ... and
-// returns how many were kept. Staged in chunks so that a source and a
-// destination on different EMS pages cost two mappings per chunk, not per byte.
+// returns how many were kept. Staged a page at a time, so that a source and a
+// destination on different EMS pages cost a few mappings per page, not two
+// per byte.
 int32_t PackEverySecondByte(Editor& ed, int32_t begin, int32_t end) {
-  uint8_t staging[2 * kPackChunk];
+  std::vector<uint8_t> staging(2 * kPackChunk);
   int32_t src = begin, dst = begin;
   while (src < end) {
     const int32_t take = std::min(2 * kPackChunk, end - src);
     int32_t got = 0;
     ForEachPageRun(ed, src, src + take, [&](uint8_t* bytes, int32_t n, int32_t) {
-      std::memcpy(staging + got, bytes, size_t(n));
+      std::memcpy(staging.data() + got, bytes, size_t(n));
       got += n;
     });
     if (got != take) break;
@@ -56,7 +58,7 @@ int32_t PackEverySecondByte(Editor& ed, int32_t begin, int32_t end) {
     for (int32_t i = 0; i < keep; ++i) staging[i] = staging[2 * i];
     int32_t put = 0;
     ForEachPageRun(ed, dst, dst + keep, [&](uint8_t* bytes, int32_t n, int32_t) {
-      std::memcpy(bytes, staging + put, size_t(n));
+      std::memcpy(bytes, staging.data() + put, size_t(n));
       put += n;
     });
     src += take;
@@ -124,20 +126,27 @@ void UnOversample(Editor& ed, EffectRange range) {
 bool ApplyFilterEffect(Editor& ed, CommandCode code, EffectRange range) {
   switch (code) {
     case 'C':
-      ThreeTapFilter(ed, range, [](uint8_t a, uint8_t b, uint8_t c) { return uint8_t((uint16_t(a) + b + c) / 3); });
+      ThreeTapFilter(ed, range,
+                     [](uint8_t a, uint8_t b, uint8_t c) { return uint8_t((uint16_t(a) + b + c) / 3); });
       break;
     case 'H':
-      ThreeTapFilter(ed, range,
-                     [](uint8_t a, uint8_t b, uint8_t c) { return uint8_t(SecondDifference(a, b, c) + 128); });
+      ThreeTapFilter(ed, range, [](uint8_t a, uint8_t b, uint8_t c) {
+        return uint8_t(SecondDifference(a, b, c) + 128);
+      });
       break;
     case 'R':
       ThreeTapFilter(ed, range, [](uint8_t a, uint8_t b, uint8_t c) {
         return Clip(int16_t(Deviation(a) + SecondDifference(a, b, c) + 128));
       });
       break;
-    case 'G': DoubleSpeed(ed, range); break;
-    case 'O': UnOversample(ed, range); break;
-    default: return false;
+    case 'G':
+      DoubleSpeed(ed, range);
+      break;
+    case 'O':
+      UnOversample(ed, range);
+      break;
+    default:
+      return false;
   }
   return true;
 }

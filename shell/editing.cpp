@@ -57,7 +57,8 @@ void LengthenSample(Editor& ed, int32_t length) {
 }  // namespace
 
 void FillBytes(Editor& ed, int32_t begin, int32_t end, uint8_t value) {
-  ForEachPageRun(ed, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) { std::memset(bytes, value, size_t(n)); });
+  ForEachPageRun(ed, begin, end,
+                 [&](uint8_t* bytes, int32_t n, int32_t) { std::memset(bytes, value, size_t(n)); });
 }
 
 void DeleteBytes(Editor& ed, int32_t begin, int32_t end) {

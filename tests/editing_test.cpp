@@ -1,10 +1,11 @@
+#include "shell/editing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <numeric>
 #include <vector>
 
-#include "shell/editing.h"
 #include "store/sample_store.h"
 #include "tests/editor_fixture.h"
 #include "tests/sample_bytes.h"
@@ -144,8 +145,8 @@ TEST_F(EditingTest, CutOfALargerAreaAsksAndDeletesOnlyOnYes) {
   struct Case {
     const char* answer;
     bool deleted;
-  } cases[] = {{"key y", true}, {"key Y", true}, {"key n", false}, {"key ENTER", false},
-               {"mouse 300 100 1", false}};
+  } cases[] = {
+      {"key y", true}, {"key Y", true}, {"key n", false}, {"key ENTER", false}, {"mouse 300 100 1", false}};
   for (const Case& c : cases) {
     HeadlessEditor wv;  // no /C switch: a Clipboard of 0 bytes
     ASSERT_FALSE(wv.Start());
@@ -301,9 +302,9 @@ TEST_F(EditingTest, PasteEmptinessAddsSilenceWithinTheStore) {
     int32_t newLen, newFree;
   } cases[] = {
       {1000, capacity - 1000, 11000, capacity - 11000},
-      {capacity - 9000, 9000, capacity - 16, 16},  // cut to 16 bytes short of the store
+      {capacity - 9000, 9000, capacity - 16, 16},     // cut to 16 bytes short of the store
       {capacity - 20000, 5000, capacity - 10000, 0},  // the room counter stops at 0
-      {capacity - 5, 5, capacity - 5, 5},  // within 16 bytes: the sample is not shortened
+      {capacity - 5, 5, capacity - 5, 5},             // within 16 bytes: the sample is not shortened
   };
   for (const Case& c : cases) {
     FillBytes(ed, c.editLen - 10, capacity, 7);
@@ -312,7 +313,8 @@ TEST_F(EditingTest, PasteEmptinessAddsSilenceWithinTheStore) {
     EXPECT_EQ(ed.EditLen, c.newLen) << c.editLen;
     EXPECT_EQ(ed.EditFree, c.newFree) << c.editLen;
     EXPECT_EQ(GetBytes(ed, c.editLen - 10, 10), std::vector<uint8_t>(10, 7));
-    EXPECT_EQ(GetBytes(ed, c.editLen, c.newLen - c.editLen), std::vector<uint8_t>(size_t(c.newLen - c.editLen), 128));
+    EXPECT_EQ(GetBytes(ed, c.editLen, c.newLen - c.editLen),
+              std::vector<uint8_t>(size_t(c.newLen - c.editLen), 128));
     EXPECT_EQ(FastReadByte(ed, c.newLen), 7) << c.editLen;
   }
 }
@@ -322,7 +324,7 @@ TEST_F(EditingTest, RemarkEndOfFileSetsTheLengthToPos) {
     int32_t pos, begin, end;
     int32_t newLen, newFree, newBegin, newEnd;
   } cases[] = {
-      {600, 10, 20, 600, 1000, 10, 20},   // within the sample, area untouched
+      {600, 10, 20, 600, 1000, 10, 20},      // within the sample, area untouched
       {300, 200, 500, 300, 1000, 200, 300},  // the area end comes inside
       {100, 200, 500, 100, 1000, 100, 100},  // the whole area lies past the end
       {150, -1, -1, 150, 1000, -1, -1},
@@ -377,7 +379,8 @@ TEST(EditingOnEms, CutAndPasteBetweenExpandedPages) {
   const int32_t length = 20 * 65536;
   const std::vector<uint8_t> sample = RandomBytes(size_t(length), 14);
   LoadBytes(ed, sample);
-  const int32_t begin = 16 * 65536 - 100, end = 18 * 65536 + 100;  // conventional into EMS, over two EMS pages
+  const int32_t begin = 16 * 65536 - 100,
+                end = 18 * 65536 + 100;  // conventional into EMS, over two EMS pages
   ed.AreaBegin = begin, ed.AreaEnd = end;
   ed.ClipboardSize = end - begin;
   CutArea(ed);
@@ -387,8 +390,8 @@ TEST(EditingOnEms, CutAndPasteBetweenExpandedPages) {
   ed.Pos = 17 * 65536 + 5;
   PasteClipboard(ed);
   const int32_t at = 17 * 65536 + 5, cutLen = end - begin - 1;
-  EXPECT_EQ(GetBytes(ed, 0, ed.EditLen),
-            Concat({Slice(cutOut, 0, at), Slice(sample, begin, begin + cutLen), Slice(cutOut, at, cutOut.size())}));
+  EXPECT_EQ(GetBytes(ed, 0, ed.EditLen), Concat({Slice(cutOut, 0, at), Slice(sample, begin, begin + cutLen),
+                                                 Slice(cutOut, at, cutOut.size())}));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
+#include "effects/effects.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <vector>
 
-#include "effects/effects.h"
 #include "tests/editor_fixture.h"
 #include "tests/sample_bytes.h"
 
@@ -146,7 +147,8 @@ TEST(FilterEffects, MatchTheThreeTapRulesOverManyPagesOfEms) {
   } filters[] = {
       {'C', [](int a, int b, int c) { return (a + b + c) / 3; }},
       {'H', [](int a, int b, int c) { return SecondDifference(a, b, c) + 128; }},
-      {'R', [](int a, int b, int c) { return std::clamp(Deviation(a) + SecondDifference(a, b, c) + 128, 0, 255); }},
+      {'R', [](int a, int b,
+               int c) { return std::clamp(Deviation(a) + SecondDifference(a, b, c) + 128, 0, 255); }},
   };
   const int32_t length = 20 * 65536 + 300;
   const Bytes sample = RandomBytes(size_t(length), 21);
@@ -164,7 +166,8 @@ TEST(FilterEffects, MatchTheThreeTapRulesOverManyPagesOfEms) {
       Bytes expected = sample;
       expected.resize(sample.size() + 2, 128);  // the store past the end holds silence
       for (int32_t p = r.begin; p < r.end; ++p)
-        expected[size_t(p)] = uint8_t(f.tap(sample[size_t(p)], expected[size_t(p) + 1], expected[size_t(p) + 2]));
+        expected[size_t(p)] =
+            uint8_t(f.tap(sample[size_t(p)], expected[size_t(p) + 1], expected[size_t(p) + 2]));
       expected.resize(sample.size());
       EXPECT_TRUE(GetBytes(ed, 0, length) == expected) << char(f.code) << " " << r.begin << "-" << r.end;
     }
@@ -182,7 +185,8 @@ TEST(DoubleSpeed, HalvesTheWholeSample) {
     int32_t length;
     bool selectAll;
     int32_t newLength;
-  } cases[] = {{10, false, 5}, {11, false, 5}, {1, false, 0}, {10, true, 5}, {20 * 65536 + 3, false, 10 * 65536 + 1}};
+  } cases[] = {
+      {10, false, 5}, {11, false, 5}, {1, false, 0}, {10, true, 5}, {20 * 65536 + 3, false, 10 * 65536 + 1}};
   for (const Case& c : cases) {
     HeadlessEditor wv({"/E"});
     ASSERT_FALSE(wv.Start());
