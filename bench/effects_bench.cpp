@@ -4,6 +4,7 @@
 // beside it as a key that names no effect), which map every page once more.
 // The full 255-page store (/E) is the case that counts; the 16 conventional
 // pages show the loops without the cost of remapping the EMS window.
+#include <functional>
 #include <random>
 
 #include "bench/bench_support.h"
