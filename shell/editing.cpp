@@ -74,9 +74,18 @@ void MarkBegin(Editor& ed) {
   if (ed.AreaEnd < ed.AreaBegin) ed.AreaEnd = ed.Pos;
 }
 
+void KeepMarksInSample(Editor& ed) {
+  if (!AreaMarked(ed)) return;
+  const int32_t length = std::max(ed.EditLen, int32_t(0));
+  ed.AreaBegin = std::clamp(ed.AreaBegin, int32_t(0), length);
+  ed.AreaEnd = std::clamp(ed.AreaEnd, ed.AreaBegin, length);
+}
+
 void MarkEnd(Editor& ed) {
   ed.AreaEnd = ed.Pos + 1;
   if (ed.AreaBegin == -1 || ed.AreaBegin > ed.AreaEnd) ed.AreaBegin = ed.Pos;
+  // With the pointer on the sample's end there is no byte at Pos to take in.
+  KeepMarksInSample(ed);
 }
 
 void SelectAll(Editor& ed) {
@@ -177,11 +186,7 @@ void RemarkEndOfFile(Editor& ed) {
     LengthenSample(ed, end);
   } else {
     ed.EditLen = end;
-    // Marks past the new end would make a later cut shrink the sample below 0.
-    if (AreaMarked(ed)) {
-      ed.AreaBegin = std::min(ed.AreaBegin, end);
-      ed.AreaEnd = std::min(ed.AreaEnd, end);
-    }
+    KeepMarksInSample(ed);
   }
   RefreshScreen(ed, 1);
 }

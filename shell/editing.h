@@ -26,5 +26,8 @@ void FillBytes(Editor& ed, int32_t begin, int32_t end, uint8_t value);
 // Removes the sample bytes [begin, end): the tail moves down, the bytes freed
 // at the old end become silence, Edit Len shrinks and View End follows.
 void DeleteBytes(Editor& ed, int32_t begin, int32_t end);
+// Brings marks that lie past the end of a shortened sample back inside it,
+// so that a later cut never computes a length below 0.
+void KeepMarksInSample(Editor& ed);
 
 }  // namespace wv

@@ -60,7 +60,9 @@ TEST_F(EditingTest, MarkCommandsFollowThePointer) {
       {"end after the begin keeps the begin", MarkEnd, 10, 50, 60, 10, 61},
       {"end before the begin moves the begin to Pos", MarkEnd, 30, 50, 20, 20, 21},
       {"end at the begin makes a one-byte area", MarkEnd, 30, 30, 30, 30, 31},
+      {"end on the sample's end takes no byte beyond it", MarkEnd, 90, 95, 100, 90, 100},
   };
+  ed.EditLen = 100;
   for (const Case& c : cases) {
     Area(c.begin, c.end);
     ed.Pos = c.pos;
@@ -356,15 +358,15 @@ TEST_F(EditingTest, CutAfterRemarkingTheEndInsideTheAreaKeepsTheLengthPositive) 
   EXPECT_EQ(ed.CutLen, 99);
 }
 
-TEST_F(EditingTest, AreaEndingPastTheSampleCutsOnlyTheSampleBytes) {
-  // Mark end at Pos = Edit Len marks one byte beyond the last.
+TEST_F(EditingTest, MarkEndOnTheSamplesEndStaysInsideIt) {
+  // There is no byte at Pos = Edit Len for Mark end to take in.
   const std::vector<uint8_t> sample = RandomBytes(100, 13);
   LoadBytes(ed, sample);
   ed.Pos = 90;
   MarkBegin(ed);
   ed.Pos = 100;
   MarkEnd(ed);
-  ASSERT_EQ(ed.AreaEnd, 101);
+  ASSERT_EQ(ed.AreaEnd, 100);
   CutArea(ed);
   EXPECT_EQ(ed.EditLen, 90);
   EXPECT_EQ(GetBytes(ed, 0, 90), Slice(sample, 0, 90));

@@ -82,7 +82,11 @@ TEST_P(EventStorm, ValuesHoldAfterEveryCommand) {
                                  tone.substr(0, 4000) + std::string(1, '\0'));
   std::filesystem::create_directory(dir / "sub");
   dir.WriteFile("sub/small.raw", tone.substr(0, 300));
-  const std::string startDirectory = std::filesystem::current_path().string();
+  // Back where the test started however it ends: the scratch directory goes.
+  struct WorkingDirectory {
+    std::filesystem::path start = std::filesystem::current_path();
+    ~WorkingDirectory() { std::filesystem::current_path(start); }
+  } restore;
   std::filesystem::current_path(dir.Path());
   setenv("SHELL", "/bin/true", 1);
 
@@ -101,7 +105,6 @@ TEST_P(EventStorm, ValuesHoldAfterEveryCommand) {
     }
   } catch (const testing::ScriptEnded&) {
   }
-  std::filesystem::current_path(startDirectory);
   EXPECT_TRUE(wv.frontEnd.Finished());
   RecordProperty("commands", commands);
 }

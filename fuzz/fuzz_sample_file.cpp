@@ -1,0 +1,48 @@
+// Sample files as read: any bytes, plain or Creative Voice File. The bytes
+// loaded must be exactly those the format rules select, appended after the
+// sample already there.
+#include <cstring>
+#include <fstream>
+
+#include "files/sample_file.h"
+#include "fuzz/fuzz_harness.h"
+#include "store/page_runs.h"
+
+namespace {
+
+constexpr char kSignature[] = "Creative Voice File";
+constexpr size_t kSignatureLength = 19;
+constexpr size_t kHeaderLength = 32;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace wv;
+  static fuzz::FuzzEditor* editor = [] {
+    auto* e = new fuzz::FuzzEditor();
+    if (e->Start({})) std::abort();
+    return e;
+  }();
+  Editor& ed = editor->ed;
+  // A short sample of its own comes first, so reading appends to it.
+  const int32_t before = size ? data[0] % 32 : 0;
+  ed.EditLen = before;
+  ed.EditFree = ed.StoreCapacity - before;
+  for (int32_t i = 0; i < before; ++i) WriteByte(ed, i, uint8_t(i));
+  const std::string path = (fuzz::FuzzDirectory() / "input.bin").string();
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  ed.FileName = path;
+  if (ReadSampleFile(ed) != 0) std::abort();
+
+  const bool voice = size >= kSignatureLength && std::memcmp(data, kSignature, kSignatureLength) == 0;
+  const size_t first = voice ? kHeaderLength : 0;
+  const size_t stored = size > first ? size - first : 0;
+  const size_t added = voice ? (stored ? stored - 1 : 0) : stored;
+  if (ed.EditLen != before + int32_t(added) || ed.ViewBegin != 0 || ed.ViewEnd != ed.EditLen) std::abort();
+  for (int32_t i = 0; i < before; ++i)
+    if (ReadByte(ed, i) != uint8_t(i)) std::abort();
+  for (size_t i = 0; i < added; ++i)
+    if (FastReadByte(ed, before + int32_t(i)) != data[first + i]) std::abort();
+  fuzz::RequireInvariants(ed, "reading a sample file");
+  return 0;
+}
