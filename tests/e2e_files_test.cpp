@@ -15,6 +15,15 @@ using testing::StateValue;
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// f100.raw, f101.raw, ...: count files that sort in the order made.
+void MakeFiles(const ScratchDirectory& dir, int count) {
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%d.raw", 100 + i);
+    dir.WriteFile(name, "x");
+  }
+}
+
 std::string Ramp(int count, int first = 0) {
   std::string bytes;
   for (int i = 0; i < count; ++i) bytes += char((first + i) & 0xFF);
@@ -78,14 +87,14 @@ TEST_F(EndToEndFiles, APatternListsNoDrivesAllDirectoriesAndOnlyMatchingFiles) {
 }
 
 TEST_F(EndToEndFiles, PageDownSelectsEntryThirteenThenScrolls) {
-  for (int i = 0; i < 30; ++i) dir.WriteFile("f" + std::to_string(100 + i) + ".raw", "x");
+  MakeFiles(dir, 30);
   // Entries 0 and 1 are "." and "..".
   EXPECT_EQ(FileNameAfter("key l\nkey PGDN\nkey PGDN\nkey ENTER\n"), Quoted("f111.raw"));
   EXPECT_EQ(FileNameAfter("key l\nkey PGDN\nkey PGDN\nkey PGDN\nkey ENTER\n"), Quoted("f124.raw"));
 }
 
 TEST_F(EndToEndFiles, MoreThan255EntriesShowTheFirst255) {
-  for (int i = 0; i < 300; ++i) dir.WriteFile("f" + std::to_string(100 + i) + ".raw", "x");
+  MakeFiles(dir, 300);
   EXPECT_EQ(FileNameAfter("key l\nkey DOWN\nkey END\nkey ENTER\n"), Quoted("f352.raw"));
 }
 

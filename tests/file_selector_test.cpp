@@ -15,7 +15,10 @@ using Names = std::vector<std::string>;
 
 constexpr const char* kOverwriteQuestion = "Write over existing file (Y/N)?";
 
-std::string Blanks(size_t n) { return std::string(n, ' '); }
+// A list row as laid out by hand: the name, blanks, then the size text.
+std::string Row(std::string name, size_t blanks, const char* size) {
+  return name.append(blanks, ' ').append(size);
+}
 
 class FileSelector : public testing::InScratchDirectory {
  protected:
@@ -46,7 +49,7 @@ class FileSelector : public testing::InScratchDirectory {
 TEST_F(FileSelector, OpensWithAllFilesSelectedInTheCurrentDirectory) {
   EXPECT_EQ(Select("key ESC\n"), std::nullopt);
   EXPECT_EQ(wv.TextAt(26, 4, 9, TextNormal), "Load file");
-  EXPECT_EQ(wv.TextAt(26, 6, 30, TextNormal), (Scratch() + Blanks(30)).substr(0, 30));
+  EXPECT_EQ(wv.TextAt(26, 6, 30, TextNormal), Row(Scratch(), 30, "").substr(0, 30));
   EXPECT_EQ(wv.TextAt(26, 8, 3, TextNormal), "*.*");
   EXPECT_EQ(dialog().nameCursor, -1);
 }
@@ -81,8 +84,8 @@ TEST_F(FileSelector, AWildcardPatternListsDirectoriesAndOnlyMatchingFiles) {
   fs::create_directory(dir / "z");
   EXPECT_EQ(Select("text *.raw\nkey ENTER\nkey ESC\n"), std::nullopt);
   EXPECT_EQ(ListNames(), (Names{".", "..", "sub.wav", "z", "A.RAW", "b.raw"}));
-  EXPECT_EQ(wv.TextAt(26, 10, 22, TextInverse), "." + Blanks(16) + "<DIR>");
-  EXPECT_EQ(wv.TextAt(26, 14, 22, TextInverse), "A.RAW" + Blanks(16) + "3");
+  EXPECT_EQ(wv.TextAt(26, 10, 22, TextInverse), Row(".", 16, "<DIR>"));
+  EXPECT_EQ(wv.TextAt(26, 14, 22, TextInverse), Row("A.RAW", 16, "3"));
   EXPECT_EQ(Select("text *.voc\nkey ENTER\nkey ESC\n"), std::nullopt);
   EXPECT_EQ(ListNames(), (Names{".", "..", "sub.wav", "z"}));
 }
@@ -211,9 +214,9 @@ TEST(FileListRow, RightAlignsTheSizeAndCutsLongNames) {
     int64_t size;
     std::string row;
   } cases[] = {
-      {"A:", kDriveSize, "A:" + Blanks(20)},
-      {"..", kDirectorySize, ".." + Blanks(15) + "<DIR>"},
-      {"x.raw", 0, "x.raw" + Blanks(16) + "0"},
+      {"A:", kDriveSize, Row("A:", 20, "")},
+      {"..", kDirectorySize, Row("..", 15, "<DIR>")},
+      {"x.raw", 0, Row("x.raw", 16, "0")},
       {"twelve.chars", 1234567890, "twelve.chars1234567890"},
       {"thirteen.char", 1234567890, "thirteen.ch 1234567890"},
       {"a long directory name", kDirectorySize, "a long directory <DIR>"},
