@@ -1,6 +1,7 @@
 #include "files/file_commands.h"
 
 #include "files/sample_file.h"
+#include "shell/editing.h"
 #include "shell/editor.h"
 #include "shell/main_loop.h"
 #include "store/sample_store.h"
@@ -56,6 +57,8 @@ void LoadOriginal(Editor& ed) {
     ed.machine.dos.Print(kFileErrorText);
     WaitEvent(ed);
   }
+  // The marks stay, but not past the end of a file that came back shorter.
+  KeepMarksInSample(ed);
   RefreshScreen(ed, 0);
 }
 

@@ -100,6 +100,20 @@ TEST_F(FileCommands, LoadOriginalReloadsTheWholeFileIntoTheWholeRoom) {
   EXPECT_EQ(wv.ed.Pos, 3);
 }
 
+TEST_F(FileCommands, LoadOriginalOfAShorterFileBringsTheMarksInside) {
+  ASSERT_TRUE(Command('l', "text ten.raw\nkey ENTER\n"));
+  Have("a sample longer than the file");
+  wv.ed.AreaBegin = 4, wv.ed.AreaEnd = 20;
+  ASSERT_TRUE(Command('o', ""));
+  EXPECT_EQ(wv.ed.EditLen, 10);
+  EXPECT_EQ(wv.ed.AreaBegin, 4);
+  EXPECT_EQ(wv.ed.AreaEnd, 10);
+  wv.ed.AreaBegin = 12, wv.ed.AreaEnd = 15;
+  ASSERT_TRUE(Command('o', ""));
+  EXPECT_EQ(wv.ed.AreaBegin, 10);
+  EXPECT_EQ(wv.ed.AreaEnd, 10);
+}
+
 TEST_F(FileCommands, LoadOriginalOfNonameDoesNothing) {
   Have("xyz");
   const std::string console = wv.Console();
