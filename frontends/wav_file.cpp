@@ -42,10 +42,14 @@ float SampleAt(const std::string& b, size_t at, uint16_t format, uint16_t bits) 
     return f;
   }
   switch (bits) {
-    case 8: return (int(uint8_t(b[at])) - 128) / 128.0f;
-    case 16: return int16_t(Get16(b, at)) / 32768.0f;
-    case 24: return float(int32_t(Get32(b, at - 1) & 0xFFFFFF00)) / 2147483648.0f;
-    default: return float(int32_t(Get32(b, at))) / 2147483648.0f;
+    case 8:
+      return (int(uint8_t(b[at])) - 128) / 128.0f;
+    case 16:
+      return int16_t(Get16(b, at)) / 32768.0f;
+    case 24:
+      return float(int32_t(Get32(b, at - 1) & 0xFFFFFF00)) / 2147483648.0f;
+    default:
+      return float(int32_t(Get32(b, at))) / 2147483648.0f;
   }
 }
 }  // namespace

@@ -35,8 +35,12 @@ void SoundDevices::WriteDsp(uint8_t value) {
       break;
   }
   switch (value) {
-    case 0x10: expects = DspExpects::DacByte; break;
-    case 0x40: expects = DspExpects::TimeConstant; break;
+    case 0x10:
+      expects = DspExpects::DacByte;
+      break;
+    case 0x40:
+      expects = DspExpects::TimeConstant;
+      break;
     case 0x20:
       if (input) {
         data = input(timer.Now());
@@ -47,9 +51,14 @@ void SoundDevices::WriteDsp(uint8_t value) {
       }
       dataWaiting = true;
       break;
-    case 0xD1: sbSpeaker = true, SbLevel(); break;
-    case 0xD3: sbSpeaker = false, SbLevel(); break;
-    default: break;  // commands the editor never sends
+    case 0xD1:
+      sbSpeaker = true, SbLevel();
+      break;
+    case 0xD3:
+      sbSpeaker = false, SbLevel();
+      break;
+    default:
+      break;  // commands the editor never sends
   }
 }
 

@@ -17,24 +17,29 @@ constexpr int16_t kSilentProgressDevice = 2;
 
 struct SpeedKey {
   CommandCode code;
-  int32_t step;      // added to Speed
-  uint16_t bound;    // Speed must lie below it (step > 0) or above it
+  int32_t step;    // added to Speed
+  uint16_t bound;  // Speed must lie below it (step > 0) or above it
 };
-constexpr SpeedKey kSpeedKeys[] = {{'+', 1000, 60000}, {'-', -1000, 1000}, {'>', 100, 60000}, {'<', -100, 120}};
+constexpr SpeedKey kSpeedKeys[] = {
+    {'+', 1000, 60000}, {'-', -1000, 1000}, {'>', 100, 60000}, {'<', -100, 120}};
 }  // namespace
 
 int16_t OutputHandlerKind(int16_t outputDevice) {
   switch (outputDevice) {
-    case 0: return HandlerCovox;
-    case 3: return HandlerSbDac;
-    default: return HandlerSpeaker;
+    case 0:
+      return HandlerCovox;
+    case 3:
+      return HandlerSbDac;
+    default:
+      return HandlerSpeaker;
   }
 }
 
 void DrawMarker(Editor& ed, int32_t p) {
   if (p == -1) return;
   const int32_t x = (p - ed.ViewBegin) / ed.Zoom;
-  if (x >= 0 && x < kScreenWidth) XorVLine(ed.machine.video, int16_t(x), kWaveformTop, kWaveformBottom, kMarkerPlanes);
+  if (x >= 0 && x < kScreenWidth)
+    XorVLine(ed.machine.video, int16_t(x), kWaveformTop, kWaveformBottom, kMarkerPlanes);
 }
 
 RunProgress FollowRun(Editor& ed, int32_t start) {

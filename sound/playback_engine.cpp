@@ -47,11 +47,16 @@ void ScopeHandler(Editor& ed) {
 
 std::function<void()> HandlerFor(Editor& ed, int16_t kind) {
   switch (kind) {
-    case HandlerSpeaker: return [&ed] { PlaybackHandler<HandlerSpeaker>(ed); };
-    case HandlerSbDac: return [&ed] { PlaybackHandler<HandlerSbDac>(ed); };
-    case HandlerSbAdc: return [&ed] { DigitizerHandler(ed); };
-    case HandlerScope: return [&ed] { ScopeHandler(ed); };
-    default: return [&ed] { PlaybackHandler<HandlerCovox>(ed); };
+    case HandlerSpeaker:
+      return [&ed] { PlaybackHandler<HandlerSpeaker>(ed); };
+    case HandlerSbDac:
+      return [&ed] { PlaybackHandler<HandlerSbDac>(ed); };
+    case HandlerSbAdc:
+      return [&ed] { DigitizerHandler(ed); };
+    case HandlerScope:
+      return [&ed] { ScopeHandler(ed); };
+    default:
+      return [&ed] { PlaybackHandler<HandlerCovox>(ed); };
   }
 }
 
@@ -120,7 +125,8 @@ void InstallHandler(Editor& ed, int16_t kind) {
       PrepareScope(ed);
       DspWrite(ed, 0xD3);
       break;
-    default: break;
+    default:
+      break;
   }
   e.installedKind = kind;
   m.timer.interrupt8 = HandlerFor(ed, kind);

@@ -105,6 +105,9 @@ void Digitize(Editor& ed) {
   ed.EditLen = std::max(progress.last, int32_t(0));
   ed.ViewEnd = ed.EditLen;
   ed.EditFree = ed.StoreCapacity - ed.ViewEnd;
+  // An area that reaches past the recording would let cut and play work on
+  // bytes beyond the sample.
+  if (ed.AreaEnd > ed.EditLen) ed.AreaBegin = ed.AreaEnd = -1;
   EraseMarkers(ed, progress);
   SetMouseRange(ed, 0);
   while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed);

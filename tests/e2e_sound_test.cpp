@@ -16,13 +16,14 @@ using testing::ScratchDirectory;
 
 constexpr double kClock = 1193180;
 constexpr int kSpeed = 13000;
-constexpr double kToneHz = 500;  // in the fixture, at Speed
+constexpr double kToneHz = 500;                               // in the fixture, at Speed
 constexpr uint64_t kStep = uint64_t(kSpeed) * 65536 / 20224;  // the speaker's bytes a tick, 16.16
 
 // One second of a sine at kToneHz when played at Speed.
 std::string ToneSample() {
   std::string bytes;
-  for (int i = 0; i < kSpeed; ++i) bytes += char(uint8_t(128 + std::lround(100 * std::sin(2 * M_PI * kToneHz * i / kSpeed))));
+  for (int i = 0; i < kSpeed; ++i)
+    bytes += char(uint8_t(128 + std::lround(100 * std::sin(2 * M_PI * kToneHz * i / kSpeed))));
   return bytes;
 }
 
@@ -80,11 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(PlayedTone, IsHeardAtTheToneOfTheSampleAtSpeed) {
   ScratchDirectory dir;
   dir.WriteFile("tone.raw", ToneSample());
-  const auto run = RunWv(dir, {"--audio-out", "out.wav", "--device-log", "log.bin", GetParam().switchText, "tone.raw"},
-                         "key k\n"  // Loop off: one pass
-                         "key w\n"
-                         "wait 2000\n"
-                         "state after.json\n");
+  const auto run =
+      RunWv(dir, {"--audio-out", "out.wav", "--device-log", "log.bin", GetParam().switchText, "tone.raw"},
+            "key k\n"  // Loop off: one pass
+            "key w\n"
+            "wait 2000\n"
+            "state after.json\n");
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   const auto sound = ParseWav(dir.ReadFile("out.wav"));
   ASSERT_TRUE(sound);
@@ -92,7 +94,8 @@ TEST_P(PlayedTone, IsHeardAtTheToneOfTheSampleAtSpeed) {
   EXPECT_NEAR(double(sound->samples.size()) / sound->rate, 2.0, 0.01);
   const double expected = kToneHz * GetParam().bytesPerSecond / kSpeed;
   EXPECT_NEAR(StrongestTone(sound->samples, sound->rate), expected, 1.0);
-  if (const double sox = SoxRoughFrequency(dir / "out.wav"); sox > 0) EXPECT_NEAR(sox, expected, expected * 0.02);
+  if (const double sox = SoxRoughFrequency(dir / "out.wav"); sox > 0)
+    EXPECT_NEAR(sox, expected, expected * 0.02);
   const std::string log = dir.ReadFile("log.bin");
   if (GetParam().bytesPerSecond == kClock / 91)
     EXPECT_EQ(log, ToneSample());
@@ -111,7 +114,8 @@ TEST(EndToEndDigitizer, RecordsAToneFromAWavFile) {
     WavWriter wav;
     ASSERT_TRUE(wav.Open((dir / "in.wav").string(), kRate));
     std::vector<int16_t> tone;
-    for (uint32_t i = 0; i < 2 * kRate; ++i) tone.push_back(int16_t(20000 * std::sin(2 * M_PI * kInputHz * i / kRate)));
+    for (uint32_t i = 0; i < 2 * kRate; ++i)
+      tone.push_back(int16_t(20000 * std::sin(2 * M_PI * kInputHz * i / kRate)));
     wav.Write(tone.data(), tone.size());
   }
   const auto run = RunWv(dir, {"--audio-in", "in.wav"},
@@ -131,7 +135,8 @@ TEST(EndToEndDigitizer, TakesAnyOtherFileAsRawBytesThenSilence) {
   std::string raw;
   for (int i = 0; i < 3000; ++i) raw += char(i % 200 + 20);
   dir.WriteFile("in.raw", raw);
-  const auto run = RunWv(dir, {"--audio-in", "in.raw"}, "key 0\nwait 500\nkey x\nwait 10\nkey s\ntext rec.raw\nkey ENTER\n");
+  const auto run = RunWv(dir, {"--audio-in", "in.raw"},
+                         "key 0\nwait 500\nkey x\nwait 10\nkey s\ntext rec.raw\nkey ENTER\n");
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   const std::string saved = dir.ReadFile("rec.raw");
   ASSERT_GT(saved.size(), raw.size());

@@ -1,7 +1,8 @@
+#include "sound/play_commands.h"
+
 #include <gtest/gtest.h>
 
 #include "shell/dispatcher.h"
-#include "sound/play_commands.h"
 #include "sound/playback_engine.h"
 #include "tests/sound_fixture.h"
 #include "ui/screen.h"
@@ -17,7 +18,7 @@ TEST(SpeedKeys, StepWithinTheirBounds) {
     CommandCode key;
     uint16_t before, after;
   } cases[] = {
-      {'-', 1000, 1000}, {'-', 1001, 1},     {'-', 13000, 12000}, {'<', 120, 120},   {'<', 121, 21},
+      {'-', 1000, 1000},   {'-', 1001, 1},      {'-', 13000, 12000}, {'<', 120, 120},     {'<', 121, 21},
       {'+', 59999, 60999}, {'+', 60000, 60000}, {'>', 59999, 60099}, {'>', 60000, 60000}, {'>', 1, 101},
   };
   SoundEditor wv;
@@ -62,8 +63,8 @@ TEST(PlayMarkers, LandInTheirColumnsAndNowhereOffScreen) {
     old.planes = before;
     for (int x = 0; x < kScreenWidth; ++x)
       for (const int y : {15, 16, 112, 208, 209}) {
-        const uint8_t expected =
-            x == c.column && y >= 16 && y <= 208 ? uint8_t(old.PixelColour(x, y) ^ 0x0E) : old.PixelColour(x, y);
+        const uint8_t expected = x == c.column && y >= 16 && y <= 208 ? uint8_t(old.PixelColour(x, y) ^ 0x0E)
+                                                                      : old.PixelColour(x, y);
         ASSERT_EQ(wv.Pixel(x, y), expected) << "p " << c.p << " at " << x << "," << y;
       }
     DrawMarker(wv.ed, c.p);

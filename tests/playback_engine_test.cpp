@@ -1,3 +1,5 @@
+#include "sound/playback_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include "platform/audio_renderer.h"
 #include "platform/timer.h"
 #include "sound/play_commands.h"
-#include "sound/playback_engine.h"
 #include "tests/sound_fixture.h"
 
 namespace wv {
@@ -87,8 +88,8 @@ TEST(PlaybackEngine, ARegionPlaysExactlyItsBytesInOrderAcrossPages) {
       {{"/X1"}, 0, 0, 65536},
       {{"/X1"}, 0, 0, 131072},
       {{"/S"}, 3, 65536, 131072},
-      {{"/X1"}, 0, 3 * 65536 - 777, 5000},                // conventional pages
-      {{"/X1", "/E"}, 0, 16 * 65536 - 1500, 70000},        // into EMS, then EMS to EMS
+      {{"/X1"}, 0, 3 * 65536 - 777, 5000},           // conventional pages
+      {{"/X1", "/E"}, 0, 16 * 65536 - 1500, 70000},  // into EMS, then EMS to EMS
       {{"/S", "/E"}, 3, 18 * 65536 - 3, 10},
   };
   for (const Case& c : cases) {
@@ -200,7 +201,8 @@ TEST(PlaybackEngine, TheSpeakerStepsThroughTheRegionAtItsOwnRate) {
     const uint64_t step = uint64_t(c.speed) * 65536 / kSpeakerSpeed;
     for (uint64_t k = 0; (k * step) >> 16 < uint64_t(kLength); ++k)
       expected.push_back(wv.ed.engine.pulseTable[PatternByte(int32_t((k * step) >> 16))]);
-    EXPECT_TRUE(wv.log == expected) << c.speed << ": " << wv.log.size() << " ticks, " << expected.size() << " expected";
+    EXPECT_TRUE(wv.log == expected) << c.speed << ": " << wv.log.size() << " ticks, " << expected.size()
+                                    << " expected";
     ASSERT_FALSE(divisors.empty());
     EXPECT_EQ(divisors.front(), 58u);
   }

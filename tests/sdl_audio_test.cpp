@@ -1,3 +1,5 @@
+#include "frontends/sdl/sdl_audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/sdl/sdl_audio.h"
 #include "tests/run_wv.h"
 
 namespace wv {
@@ -64,7 +65,9 @@ double StrongestTone(const std::vector<float>& x, double rate) {
   return best;
 }
 
-bool Installed(const char* program) { return std::system(("command -v " + std::string(program) + " >/dev/null").c_str()) == 0; }
+bool Installed(const char* program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null").c_str()) == 0;
+}
 
 // Runs the window front end on a private X server with the given sound
 // driver settings; the exit status.
@@ -79,7 +82,8 @@ constexpr const char* kDiskDriver = "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 S
 
 std::vector<float> ReadPcm(const std::string& bytes) {
   std::vector<float> x;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) x.push_back(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8) / 32768.0f);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    x.push_back(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8) / 32768.0f);
   return x;
 }
 
@@ -87,7 +91,8 @@ TEST(SdlAudio, TheWindowPlaysARunThroughTheCard) {
   if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
   ScratchDirectory dir;
   std::string tone;  // 500 Hz at Speed 13000, one second
-  for (int i = 0; i < 13000; ++i) tone += char(uint8_t(128 + std::lround(100 * std::sin(2 * M_PI * 500 * i / 13000))));
+  for (int i = 0; i < 13000; ++i)
+    tone += char(uint8_t(128 + std::lround(100 * std::sin(2 * M_PI * 500 * i / 13000))));
   dir.WriteFile("tone.raw", tone);
   // The run starts once the window has settled.
   dir.WriteFile("play.events", "key k\nwait 500\nkey w\nwait 2500\nkey Q\n");
@@ -118,13 +123,17 @@ TEST(SdlAudio, TheDigitizerRecordsFromTheCardsInput) {
     input += char(uint8_t(v)), input += char(uint8_t(uint16_t(v) >> 8));
   }
   dir.WriteFile("in.raw", input);
-  dir.WriteFile("record.events", "wait 500\nkey 0\nwait 300\nkey x\nwait 200\nkey s\ntext rec.raw\nkey ENTER\nwait 300\nkey Q\n");
-  ASSERT_EQ(RunWindowed(dir, std::string(kDiskDriver) + "SDL_DISKAUDIOFILEIN=in.raw", "--events record.events"), 0)
+  dir.WriteFile(
+      "record.events",
+      "wait 500\nkey 0\nwait 300\nkey x\nwait 200\nkey s\ntext rec.raw\nkey ENTER\nwait 300\nkey Q\n");
+  ASSERT_EQ(
+      RunWindowed(dir, std::string(kDiskDriver) + "SDL_DISKAUDIOFILEIN=in.raw", "--events record.events"), 0)
       << dir.ReadFile(".stderr");
   const std::string saved = dir.ReadFile("rec.raw");
   ASSERT_GT(saved.size(), 2000u);
   std::vector<float> recorded;
-  for (size_t i = 0; i < std::min<size_t>(saved.size(), 13000); ++i) recorded.push_back((uint8_t(saved[i]) - 128) / 128.0f);
+  for (size_t i = 0; i < std::min<size_t>(saved.size(), 13000); ++i)
+    recorded.push_back((uint8_t(saved[i]) - 128) / 128.0f);
   EXPECT_NEAR(StrongestTone(recorded, 1193180.0 / 91), 700, 4.0);
 }
 

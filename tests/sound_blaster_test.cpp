@@ -1,9 +1,10 @@
+#include "sound/sound_blaster.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/sound_devices.h"
 #include "sound/play_commands.h"
 #include "sound/playback_engine.h"
-#include "sound/sound_blaster.h"
 #include "tests/sound_fixture.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
@@ -110,13 +111,16 @@ TEST(Digitizer, FillsTheStoreOnceOrWrapsWithLoop) {
   }
 }
 
-TEST(Digitizer, AStopBeforeAnyPositionLeavesAnEmptySample) {
+TEST(Digitizer, AStopBeforeAnyPositionLeavesAnEmptySampleAndNoAreaBeyondIt) {
   SoundEditor wv;
+  wv.ed.AreaBegin = 100, wv.ed.AreaEnd = 200;
   wv.machine.sound.input = [](uint64_t) { return uint8_t(0); };
   wv.Script("key x\n");
   Digitize(wv.ed);
   EXPECT_EQ(wv.ed.EditLen, 0);
   EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity);
+  EXPECT_EQ(wv.ed.AreaBegin, -1);
+  EXPECT_EQ(wv.ed.AreaEnd, -1);
 }
 
 TEST(Digitizer, WithoutAnInputHearsSilenceAndSaysSoOnce) {

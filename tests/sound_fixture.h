@@ -38,7 +38,9 @@ class SoundEditor : public HeadlessEditor {
     Script("wait " + std::to_string(frontEnd.NowMicros() / 1000) + "\n" + eventsText);
   }
   // Emulated time of a script line `wait ms`, in timer ticks at a divisor.
-  static uint64_t TicksIn(uint64_t ms, uint32_t divisor) { return ms * 1000 * kTimerClockHz / 1000000 / divisor; }
+  static uint64_t TicksIn(uint64_t ms, uint32_t divisor) {
+    return ms * 1000 * kTimerClockHz / 1000000 / divisor;
+  }
 
   std::vector<uint8_t> log;
 };

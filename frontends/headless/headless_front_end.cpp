@@ -28,8 +28,9 @@ bool HeadlessFrontEnd::Deliver(bool waiting) {
       ++next;
       continue;
     }
-    // Everything else waits until the keys before it have been taken.
-    if (!keyboard.Empty()) break;
+    // Everything else waits until the keys before it have been taken; a
+    // sound run takes none, so while one polls it waits for nothing.
+    if (waiting && !keyboard.Empty()) break;
     if (e.kind == ScriptEvent::Mouse) {
       machine->mouse.Move(e.x, e.y);
       machine->mouse.Buttons(int16_t(e.buttons));

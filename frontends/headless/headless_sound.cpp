@@ -38,7 +38,9 @@ std::string HeadlessSound::Open(Machine& machine, const std::string& audioOut, c
       sound.input = [this](uint64_t periods) { return resampler->Read(periods); };
     } else {
       // Any other file: each read takes the next byte.
-      sound.input = [this](uint64_t) { return inputNext < rawInput.size() ? uint8_t(rawInput[inputNext++]) : uint8_t(128); };
+      sound.input = [this](uint64_t) {
+        return inputNext < rawInput.size() ? uint8_t(rawInput[inputNext++]) : uint8_t(128);
+      };
     }
   }
   return "";

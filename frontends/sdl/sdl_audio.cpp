@@ -127,7 +127,8 @@ uint8_t SdlAudio::ReadInput(uint64_t periods) {
   }
   if (!fileDriver && heard.Size() > kMostBacklog) {
     int16_t skipped[1024];
-    while (heard.Size() > kMostBacklog / 4) heard.Pop(skipped, std::min<size_t>(1024, heard.Size() - kMostBacklog / 4));
+    while (heard.Size() > kMostBacklog / 4)
+      heard.Pop(skipped, std::min<size_t>(1024, heard.Size() - kMostBacklog / 4));
   }
   return resampler->Read(periods);
 }

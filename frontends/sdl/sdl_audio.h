@@ -20,7 +20,9 @@ class Machine;
 class SampleRing {
  public:
   explicit SampleRing(size_t capacity) : samples(capacity) {}
-  size_t Size() const { return size_t(written.load(std::memory_order_acquire) - read.load(std::memory_order_acquire)); }
+  size_t Size() const {
+    return size_t(written.load(std::memory_order_acquire) - read.load(std::memory_order_acquire));
+  }
   size_t Room() const { return samples.size() - Size(); }
   // Producer side.
   size_t Push(const int16_t* from, size_t count);
