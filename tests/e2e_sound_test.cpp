@@ -94,13 +94,15 @@ TEST_P(PlayedTone, IsHeardAtTheToneOfTheSampleAtSpeed) {
   EXPECT_NEAR(double(sound->samples.size()) / sound->rate, 2.0, 0.01);
   const double expected = kToneHz * GetParam().bytesPerSecond / kSpeed;
   EXPECT_NEAR(StrongestTone(sound->samples, sound->rate), expected, 1.0);
-  if (const double sox = SoxRoughFrequency(dir / "out.wav"); sox > 0)
+  if (const double sox = SoxRoughFrequency(dir / "out.wav"); sox > 0) {
     EXPECT_NEAR(sox, expected, expected * 0.02);
+  }
   const std::string log = dir.ReadFile("log.bin");
-  if (GetParam().bytesPerSecond == kClock / 91)
+  if (GetParam().bytesPerSecond == kClock / 91) {
     EXPECT_EQ(log, ToneSample());
-  else  // ticks until the 16.16 step has covered the sample
+  } else {  // ticks until the 16.16 step has covered the sample
     EXPECT_EQ(log.size(), (uint64_t(kSpeed) * 65536 + kStep - 1) / kStep);
+  }
   EXPECT_EQ(testing::StateValue(dir.ReadFile("after.json"), "Speed"), "13000");
 }
 

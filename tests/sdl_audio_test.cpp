@@ -43,8 +43,11 @@ TEST(SampleRing, OneProducerAndOneConsumerThreadLoseNothing) {
     }
   });
   int16_t v;
-  for (int i = 0; i < kCount;)
-    if (ring.Pop(&v, 1)) ASSERT_EQ(v, int16_t(i++));
+  for (int i = 0; i < kCount;) {
+    if (ring.Pop(&v, 1)) {
+      ASSERT_EQ(v, int16_t(i++));
+    }
+  }
   producer.join();
 }
 
