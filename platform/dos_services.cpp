@@ -101,8 +101,12 @@ int DosServices::ChangeDirectory(const std::string& path) {
 
 bool DosServices::Reachable(const std::string& path) const {
   if (confinedTo.empty()) return true;
+  if (path.empty()) return false;
   std::error_code error;
-  const std::string resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error).string();
+  const auto absolute = std::filesystem::absolute(path, error);
+  if (error) return false;
+  const std::string resolved = std::filesystem::weakly_canonical(absolute, error).string();
+  if (error) return false;
   const std::string root = std::filesystem::weakly_canonical(confinedTo, error).string();
   return !error && (resolved == root || resolved.rfind(root + "/", 0) == 0);
 }

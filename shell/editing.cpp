@@ -72,6 +72,7 @@ void DeleteBytes(Editor& ed, int32_t begin, int32_t end) {
 void MarkBegin(Editor& ed) {
   ed.AreaBegin = ed.Pos;
   if (ed.AreaEnd < ed.AreaBegin) ed.AreaEnd = ed.Pos;
+  KeepMarksInSample(ed);
 }
 
 void KeepMarksInSample(Editor& ed) {
@@ -84,7 +85,8 @@ void KeepMarksInSample(Editor& ed) {
 void MarkEnd(Editor& ed) {
   ed.AreaEnd = ed.Pos + 1;
   if (ed.AreaBegin == -1 || ed.AreaBegin > ed.AreaEnd) ed.AreaBegin = ed.Pos;
-  // With the pointer on the sample's end there is no byte at Pos to take in.
+  // With the pointer on the sample's end there is no byte at Pos to take in;
+  // a pointer left past the end (clear memory, double speed) marks the end.
   KeepMarksInSample(ed);
 }
 

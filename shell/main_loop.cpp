@@ -44,9 +44,12 @@ CommandCode InterpretMouseEvent(Editor& ed) {
         MouseHidden hidden(ed);
         FillPlane0(ed.machine.video, 0, 16, 640, 208, 0);
       } else {
+        // A command during the drag may have shortened the sample since the
+        // press, so the anchor is kept inside it too.
         const int32_t p = OffsetInSample(ed, m.x);
-        ed.AreaBegin = std::min(p, m.DragAnchor);
-        ed.AreaEnd = std::max(p, m.DragAnchor);
+        const int32_t anchor = std::clamp(m.DragAnchor, int32_t(0), std::max(ed.EditLen, int32_t(0)));
+        ed.AreaBegin = std::min(p, anchor);
+        ed.AreaEnd = std::max(p, anchor);
       }
     } else if (m.previousButtons == 0) {
       if (m.y < 9) return MenuCodeToCommand(RunMenu(ed));

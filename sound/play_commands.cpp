@@ -8,6 +8,7 @@
 #include "store/page_runs.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
+#include "ui/waveform_view.h"
 
 namespace wv {
 
@@ -37,7 +38,7 @@ int16_t OutputHandlerKind(int16_t outputDevice) {
 
 void DrawMarker(Editor& ed, int32_t p) {
   if (p == -1) return;
-  const int32_t x = (p - ed.ViewBegin) / ed.Zoom;
+  const int32_t x = ColumnOf(ed, p);
   if (x >= 0 && x < kScreenWidth)
     XorVLine(ed.machine.video, int16_t(x), kWaveformTop, kWaveformBottom, kMarkerPlanes);
 }

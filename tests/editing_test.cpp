@@ -61,6 +61,8 @@ TEST_F(EditingTest, MarkCommandsFollowThePointer) {
       {"end before the begin moves the begin to Pos", MarkEnd, 30, 50, 20, 20, 21},
       {"end at the begin makes a one-byte area", MarkEnd, 30, 30, 30, 30, 31},
       {"end on the sample's end takes no byte beyond it", MarkEnd, 90, 95, 100, 90, 100},
+      {"begin with Pos left past the end marks the end", MarkBegin, -1, -1, 150, 100, 100},
+      {"end with Pos left past the end marks the end", MarkEnd, 20, 30, 150, 20, 100},
   };
   ed.EditLen = 100;
   for (const Case& c : cases) {

@@ -72,6 +72,21 @@ TEST(PlayMarkers, LandInTheirColumnsAndNowhereOffScreen) {
   }
 }
 
+// A view left behind the end of a shortened sample computes a zoom of 0 or
+// less; markers then count it as 1 rather than divide by it.
+TEST(PlayMarkers, AZoomBelowOneCountsAsOne) {
+  SoundEditor wv;
+  wv.ed.ViewBegin = 5000;
+  for (const int32_t zoom : {0, -3}) {
+    wv.ed.Zoom = zoom;
+    const auto before = wv.machine.video.planes;
+    DrawMarker(wv.ed, 5007);
+    EXPECT_NE(wv.Pixel(7, 100), VideoAdapter{}.PixelColour(7, 100)) << "marker in column 7 at zoom " << zoom;
+    DrawMarker(wv.ed, 5007);
+    EXPECT_TRUE(wv.machine.video.planes == before);
+  }
+}
+
 // During a run the markers follow the position (none for device 2), the
 // mouse sits on STOP, and afterwards the screen is as it was.
 TEST(PlayCommand, MarkersFollowTheRunAndLeaveNoTrace) {

@@ -46,15 +46,16 @@ void RedrawWaveform(Editor& ed) {
   if (!screen.DrawInterrupted) ed.ViewEnd = d - zoom;
 }
 
+int32_t ColumnOf(const Editor& ed, int32_t offset) {
+  return (offset - ed.ViewBegin) / std::max(ed.Zoom, int32_t(1));
+}
+
 void UpdateAreaAndPointer(Editor& ed) {
   MouseHidden hidden(ed);
   ScreenState& screen = ed.screen;
   VideoAdapter& video = ed.machine.video;
-  // A view left behind the end of a shortened sample can give a zoom below
-  // 1; it is taken as 1 here, as the redraw does, instead of dividing by 0.
-  const int32_t zoom = std::max(ed.Zoom, int32_t(1));
-  int32_t e = (ed.AreaEnd - ed.ViewBegin) / zoom + 1;
-  int32_t b = (ed.AreaBegin - ed.ViewBegin) / zoom;
+  int32_t e = ColumnOf(ed, ed.AreaEnd) + 1;
+  int32_t b = ColumnOf(ed, ed.AreaBegin);
   // Unclamped comparison: an area reaching past the screen is filled again
   // each time, to the same picture.
   if (ed.AreaBegin != -1 && (b != screen.highlightBegin || e != screen.highlightEnd)) {
@@ -70,7 +71,7 @@ void UpdateAreaAndPointer(Editor& ed) {
     screen.highlightBegin = b;
     screen.highlightEnd = e;
   }
-  const int32_t p = (ed.Pos - ed.ViewBegin) / zoom;
+  const int32_t p = ColumnOf(ed, ed.Pos);
   if (p >= 0 && p < kColumns) XorVLine(video, int16_t(p), kWaveformTop, kWaveformBottom, kPointerPlanes);
 }
 
