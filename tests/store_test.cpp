@@ -31,6 +31,8 @@ struct StoreKind {
   MachineSettings settings;
 };
 
+void PrintTo(const StoreKind& kind, std::ostream* out) { *out << kind.name; }
+
 class StoreOnEachMemory : public ::testing::TestWithParam<StoreKind> {};
 
 // Conventional pages only, and with /E a store that is all EMS beyond page 16

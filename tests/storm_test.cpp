@@ -65,6 +65,8 @@ struct SwitchSet {
   uint32_t seed;
 };
 
+void PrintTo(const SwitchSet& set, std::ostream* out) { *out << set.switchText; }
+
 class EventStorm : public ::testing::TestWithParam<SwitchSet> {};
 
 INSTANTIATE_TEST_SUITE_P(SwitchSets, EventStorm,
