@@ -26,6 +26,11 @@ inline const std::filesystem::path& FuzzDirectory() {
     auto path = std::filesystem::temp_directory_path() / ("wv-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     std::filesystem::current_path(path);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+      std::filesystem::remove_all(FuzzDirectory(), ignored);
+    });
     setenv("SHELL", "/bin/true", 1);
     return path;
   }();

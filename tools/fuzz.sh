@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (in build-fuzz/) and runs each for the
+# given number of seconds (default 15): tools/fuzz.sh [SECONDS]
+# A crash leaves its input in build-fuzz/artifacts/ and ends with status 1.
+set -u
+WV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$WV_ROOT/tools/setup.sh"
+seconds=${1:-15}
+dir="$WV_ROOT/build-fuzz"
+wv_build "$dir" -DCMAKE_CXX_COMPILER=clang++ -DWV_FUZZ=ON || exit 1
+mkdir -p "$dir/artifacts"
+status=0
+for target in fuzz_sample_file fuzz_events_file fuzz_command_line; do
+  corpus="$dir/corpus/$target"
+  mkdir -p "$corpus"
+  dictionary=()
+  [ "$target" = fuzz_events_file ] && dictionary=(-dict="$WV_ROOT/fuzz/events.dict")
+  echo "wv: fuzzing $target for ${seconds}s" >&2
+  if ! "$dir/$target" "$corpus" "$WV_ROOT/fuzz/corpus/$target" "${dictionary[@]}" \
+      -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+      -artifact_prefix="$dir/artifacts/$target-" >"$dir/$target.log" 2>&1; then
+    echo "wv: $target found a fault; see $dir/$target.log and $dir/artifacts/" >&2
+    tail -n 30 "$dir/$target.log" >&2
+    status=1
+  fi
+  grep -E '^stat::number_of_executed_units' "$dir/$target.log" | sed "s/^/wv: $target /" >&2
+done
+exit $status
