@@ -28,7 +28,7 @@ std::string Quoted(const std::string& text) {
 std::string StateJson(const Editor& ed) {
   std::string json = "{";
   auto field = [&json](const char* name, long long value) {
-    json += "\"" + std::string(name) + "\":" + std::to_string(value) + ",";
+    json.append("\"").append(name).append("\":").append(std::to_string(value)).append(",");
   };
   field("EditLen", ed.EditLen);
   field("EditFree", ed.EditFree);

@@ -56,9 +56,10 @@ WvRun RunWv(const ScratchDirectory& directory, const std::vector<std::string>& a
     directory.WriteFile(".events", eventsText);
     command += " --events .events";
   }
-  for (const std::string& a : arguments) command += " " + ShellQuoted(a);
+  for (const std::string& a : arguments) command.append(" ").append(ShellQuoted(a));
   const fs::path out = directory / ".stdout", err = directory / ".stderr";
-  command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string()) + " </dev/null";
+  command.append(" >").append(ShellQuoted(out.string())).append(" 2>").append(ShellQuoted(err.string()));
+  command.append(" </dev/null");
   const int status = std::system(command.c_str());
   WvRun run;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
