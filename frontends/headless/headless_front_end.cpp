@@ -1,9 +1,8 @@
 #include "frontends/headless/headless_front_end.h"
 
 #include <cstdio>
-#include <fstream>
 
-#include "frontends/png_writer.h"
+#include "frontends/script_snapshot.h"
 #include "platform/machine.h"
 
 namespace wv {
@@ -37,12 +36,7 @@ bool HeadlessFrontEnd::Deliver(bool waiting) {
       ++next;
       return true;  // one mouse change per delivery, so none is missed
     }
-    if (e.kind == ScriptEvent::Screenshot) {
-      if (!WriteScreenPng(machine->video, e.path))
-        std::fprintf(stderr, "wv: cannot write screenshot %s\n", e.path.c_str());
-    } else {
-      WriteState(e.path);
-    }
+    TakeScriptSnapshot(*machine, e);
     ++next;
   }
   return delivered;
@@ -69,13 +63,5 @@ void HeadlessFrontEnd::PollInput() {
   }
 }
 
-void HeadlessFrontEnd::WriteState(const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::fprintf(stderr, "wv: cannot write state %s\n", path.c_str());
-    return;
-  }
-  out << (machine->describeState ? machine->describeState() : "{}") << "\n";
-}
 
 }  // namespace wv

@@ -33,7 +33,6 @@ class HeadlessFrontEnd : public FrontEnd {
  private:
   // Hands over the events that are due; returns whether any was handed over.
   bool Deliver(bool waiting);
-  void WriteState(const std::string& path);
 
   Machine* machine = nullptr;
   std::vector<ScriptEvent> script;

@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 
-#include "frontends/png_writer.h"
+#include "frontends/script_snapshot.h"
 #include "frontends/sdl/sdl_keys.h"
 #include "platform/machine.h"
 
@@ -272,24 +271,11 @@ bool SdlFrontEnd::DeliverScript(bool waiting) {
       SetButtons(int16_t(e.buttons));
       return true;  // one mouse change per delivery, so none is missed
     }
-    if (e.kind == ScriptEvent::Screenshot) {
-      if (!WriteScreenPng(machine->video, e.path))
-        std::fprintf(stderr, "wv: cannot write screenshot %s\n", e.path.c_str());
-    } else {
-      WriteState(e.path);
-    }
+    TakeScriptSnapshot(*machine, e);
   }
   return delivered;
 }
 
-void SdlFrontEnd::WriteState(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::fprintf(stderr, "wv: cannot write state %s\n", path.c_str());
-    return;
-  }
-  out << (machine->describeState ? machine->describeState() : "{}") << "\n";
-}
 
 void SdlFrontEnd::CatchUpToWallClock() { audio.CatchUp(*machine, MicrosSinceOpening()); }
 

@@ -62,7 +62,6 @@ class SdlFrontEnd : public FrontEnd {
   bool DeliverScript(bool waiting);
   uint64_t MicrosSinceOpening() const;
   uint64_t ScriptMillisUntilDue() const;
-  void WriteState(const std::string& path) const;
   // Emulated time follows the wall clock from the window's opening: the
   // timer's due ticks run, the sound devices render up to now.
   void CatchUpToWallClock();
