@@ -7,9 +7,12 @@
 
 #include "frontends/wav_file.h"
 #include "tests/run_wv.h"
+#include "tests/tone_analysis.h"
 
 namespace wv {
 namespace {
+
+using testing::StrongestTone;
 
 using testing::RunWv;
 using testing::ScratchDirectory;
@@ -27,26 +30,7 @@ std::string ToneSample() {
   return bytes;
 }
 
-double PowerAt(const std::vector<float>& x, double rate, double hz) {
-  const double w = 2 * M_PI * hz / rate, c = 2 * std::cos(w);
-  double s1 = 0, s2 = 0;
-  for (const float v : x) {
-    const double s0 = v + c * s1 - s2;
-    s2 = s1, s1 = s0;
-  }
-  return s1 * s1 + s2 * s2 - c * s1 * s2;
-}
 
-// The strongest tone between 100 Hz and 3 kHz, to a quarter hertz.
-double StrongestTone(const std::vector<float>& x, double rate) {
-  double best = 0, bestPower = -1;
-  for (double hz = 100; hz <= 3000; hz += 4)
-    if (const double p = PowerAt(x, rate, hz); p > bestPower) best = hz, bestPower = p;
-  const double coarse = best;
-  for (double hz = coarse - 4; hz <= coarse + 4; hz += 0.25)
-    if (const double p = PowerAt(x, rate, hz); p > bestPower) best = hz, bestPower = p;
-  return best;
-}
 
 // sox's estimate, where sox is installed: the rough frequency of the sound
 // under 1 kHz; 0 without sox.

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "tests/run_wv.h"
+#include "tests/tone_analysis.h"
 
 namespace wv {
 namespace {
+
+using testing::StrongestTone;
 
 using testing::ScratchDirectory;
 
@@ -51,22 +54,7 @@ TEST(SampleRing, OneProducerAndOneConsumerThreadLoseNothing) {
   producer.join();
 }
 
-double PowerAt(const std::vector<float>& x, double rate, double hz) {
-  const double w = 2 * M_PI * hz / rate, c = 2 * std::cos(w);
-  double s1 = 0, s2 = 0;
-  for (const float v : x) {
-    const double s0 = v + c * s1 - s2;
-    s2 = s1, s1 = s0;
-  }
-  return s1 * s1 + s2 * s2 - c * s1 * s2;
-}
 
-double StrongestTone(const std::vector<float>& x, double rate) {
-  double best = 0, bestPower = -1;
-  for (double hz = 100; hz <= 3000; hz += 2)
-    if (const double p = PowerAt(x, rate, hz); p > bestPower) best = hz, bestPower = p;
-  return best;
-}
 
 bool Installed(const char* program) {
   return std::system(("command -v " + std::string(program) + " >/dev/null").c_str()) == 0;
