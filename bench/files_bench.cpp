@@ -34,25 +34,13 @@ FullStoreOnDisk& Disk() {
   return disk;
 }
 
-// Times op() once per iteration and "cp full.raw copy.raw" beside it, and
-// reports the ratio of the two as the counter "x_cp".
+// TimeAgainst "cp full.raw copy.raw": the counter "x_cp".
 template <class Op>
 void TimeAgainstCopy(benchmark::State& state, Op op) {
   const std::string copy = "cp '" + Disk().Path("full.raw") + "' '" + Disk().Path("copy.raw") + "'";
-  double opSeconds = 0, copySeconds = 0;
-  using Clock = std::chrono::steady_clock;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    op();
-    const auto t1 = Clock::now();
+  TimeAgainst(state, "x_cp", Disk().editor.ed.StoreCapacity, op, [&] {
     if (std::system(copy.c_str()) != 0) state.SkipWithError("cp failed");
-    const auto t2 = Clock::now();
-    opSeconds += std::chrono::duration<double>(t1 - t0).count();
-    copySeconds += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-  }
-  state.counters["x_cp"] = opSeconds / copySeconds;
-  state.SetBytesProcessed(int64_t(state.iterations()) * Disk().editor.ed.StoreCapacity);
+  });
 }
 
 void ReadFullStore(benchmark::State& state) {
