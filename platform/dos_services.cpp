@@ -17,6 +17,10 @@ namespace wv {
 
 namespace {
 
+// A temporary's own part (a dot, ".wv", a process id, a count) fits in
+// the rest of the longest name the file system takes.
+constexpr size_t kTemporaryStemLength = 200;
+
 char Folded(char c) { return char(std::tolower(uint8_t(c))); }
 
 bool Glob(const char* pattern, const char* name) {
@@ -212,9 +216,12 @@ int ReplacementFile::Create(const std::string& name) {
   const std::string directory = slash == std::string::npos ? "" : finalName.substr(0, slash + 1);
   const std::string base = finalName.substr(directory.size());
   if (base.empty()) return -1;
+  // The longest names leave no room for the temporary's additions: it
+  // takes only the start of the name.
+  const std::string stem = base.substr(0, kTemporaryStemLength);
   int fd = -1;
   while (fd < 0) {
-    temporaryName = directory + "." + base + ".wv" + std::to_string(getpid()) + "-" +
+    temporaryName = directory + "." + stem + ".wv" + std::to_string(getpid()) + "-" +
                     std::to_string(dos.temporaryCount++);
     fd = open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) {

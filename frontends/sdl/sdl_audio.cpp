@@ -71,6 +71,13 @@ void SdlAudio::Close() {
   machine = nullptr;
 }
 
+void SdlAudio::DeviceRemoved(SDL_AudioDeviceID device, bool isCapture) {
+  SDL_AudioDeviceID& ours = isCapture ? capture : output;
+  if (device == 0 || device != ours) return;
+  SDL_CloseAudioDevice(ours);
+  ours = 0;
+}
+
 void SdlAudio::CatchUp(Machine& m, uint64_t wallMicros) {
   if (!output) {
     m.CatchUp(wallMicros * kTimerClockHz / 1000000);

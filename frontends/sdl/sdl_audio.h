@@ -48,6 +48,11 @@ class SdlAudio {
   void Open(Machine& machine);
   void Close();
   bool HasCard() const { return output != 0; }
+  SDL_AudioDeviceID Card() const { return output; }
+  // SDL's word that a device was unplugged: without the card the emulated
+  // time follows the wall clock, without the microphone the input hears
+  // silence. Other devices are none of ours.
+  void DeviceRemoved(SDL_AudioDeviceID device, bool isCapture);
 
   // The front end's poll point: with a card, emulated time runs while a
   // timer handler does, as far as keeps the card fed kLeadMillis ahead;

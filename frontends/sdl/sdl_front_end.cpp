@@ -222,6 +222,9 @@ bool SdlFrontEnd::Handle(const SDL_Event& event) {
       SetButtons(int16_t(event.type == SDL_MOUSEBUTTONDOWN ? buttons | bit : buttons & ~bit));
       return true;
     }
+    case SDL_AUDIODEVICEREMOVED:
+      audio.DeviceRemoved(event.adevice.which, event.adevice.iscapture);
+      return false;
     case SDL_WINDOWEVENT:
       windowChanged = true;  // resized, exposed, moved between screens
       return false;

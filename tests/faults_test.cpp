@@ -1,0 +1,186 @@
+// Faults from outside the program, in-process: files that are not what
+// their names promise, names that are not plain ASCII, a sound card that
+// goes away.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "files/file_commands.h"
+#include "files/sample_file.h"
+#include "frontends/sdl/sdl_audio.h"
+#include "tests/file_fixture.h"
+#include "ui/file_selector.h"
+
+namespace wv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kReadError = "Read error! Press a key...";
+
+std::string Ramp(int count, int first) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += char((first + i * 3) & 0xFF);
+  return bytes;
+}
+
+class Faults : public testing::InScratchDirectory {
+ protected:
+  void SetUp() override {
+    dir.WriteFile("src.raw", Ramp(5000, 11));
+    Start({"src.raw"});
+  }
+  std::string MessageShown(const std::string& text) {
+    return wv.TextAt(40 - int(text.size()) / 2, 14, int(text.size()), TextNormal);
+  }
+  // Events that type name byte by byte, as a keyboard with those keys
+  // would (no scan code), then ENTER and the further events.
+  void TypeName(const std::string& name, const std::string& then) {
+    ParsedScript parsed = ParseEventsText("text " + std::string(name.size(), 'x') + "\nkey ENTER\n" + then);
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    for (size_t i = 0; i < name.size(); ++i) parsed.events[i].key = BiosKey{uint8_t(name[i]), 0};
+    wv.frontEnd.SetEvents(std::move(parsed.events));
+  }
+  template <class Operation>
+  bool Typed(const std::string& name, Operation&& operation) {
+    TypeName(name, "");
+    try {
+      operation();
+    } catch (const testing::ScriptEnded&) {
+      return false;
+    }
+    return true;
+  }
+};
+
+// Linux takes any byte but '/' and NUL in a name, up to 255 of them.
+TEST_F(Faults, NamesWithBlanksForeignBytesAndTheLongestLengthSaveAndLoadBack) {
+  const std::string names[] = {
+      "two  blanks .raw",
+      "m\xC3\xB6we \xE9\x9F\xB3.raw",  // UTF-8
+      "\xFF\xFE\x80 bad.raw",          // bytes that are no UTF-8
+      std::string(251, 'n') + ".raw",
+      std::string(249, 'l') + "\xC3\xA9.raw",
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    ASSERT_TRUE(Typed(name, [&] { SaveSample(wv.ed); }));
+    EXPECT_EQ(wv.ed.FileName, name);
+    EXPECT_EQ(dir.ReadFile(name), Ramp(5000, 11));
+    std::vector<std::string> expected{name, "src.raw"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(DirectoryNames(), expected);
+    ASSERT_TRUE(Typed(name, [&] { LoadSample(wv.ed); }));
+    EXPECT_EQ(wv.ed.EditLen, 5000);
+    EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 11));
+    fs::remove(dir / name);
+  }
+}
+
+// Names that are not plain files: nothing is read, nothing hangs, and the
+// editor goes on with the sample it had.
+TEST_F(Faults, ADeviceOrAPipeGivesAReadErrorWithoutWaitingOnIt) {
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+  for (const char* name : {"/dev/zero", "/dev/null", "pipe"}) {
+    wv.ed.FileName = name;
+    int16_t result = 0;
+    ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed); })) << name;
+    EXPECT_EQ(result, -1) << name;
+    EXPECT_EQ(MessageShown(kReadError), kReadError) << name;
+    EXPECT_EQ(wv.ed.EditLen, 5000) << name;
+    EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 11));
+  }
+}
+
+// Root reads every file, so the check runs as the unprivileged user in a
+// child; its exit status says which expectation failed.
+TEST_F(Faults, AFileThatCannotBeReadGivesAReadError) {
+  dir.WriteFile("locked.raw", "secret");
+  fs::permissions(dir / "locked.raw", fs::perms::none);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    wv.ed.FileName = "locked.raw";
+    int16_t result = 0;
+    bool waited = false;
+    try {
+      waited = WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed); });
+    } catch (...) {
+      _exit(11);
+    }
+    if (!waited) _exit(12);
+    if (result != -1) _exit(13);
+    if (MessageShown(kReadError) != kReadError) _exit(14);
+    if (wv.ed.EditLen != 5000) _exit(15);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not become an unprivileged user, 12: no key wait, "
+                                       "13: not refused, 14: no message, 15: sample changed";
+}
+
+// The file goes between the dialog's listing and the choice of it: the
+// state line of the events runs at exactly that point. The dialog finds it
+// no more and lists again; the editor keeps what it had.
+TEST_F(Faults, AFileThatVanishesWhileTheDialogIsOpenIsListedNoMore) {
+  dir.WriteFile("gone.raw", "soon gone");
+  wv.machine.describeState = [&] {
+    fs::remove(dir / "gone.raw");
+    return std::string("{}");
+  };
+  // The list: ".", "..", "gone.raw", "src.raw".
+  ASSERT_TRUE(WithEvents("key DOWN\nkey DOWN\nkey DOWN\nstate .state\nkey ENTER\nkey ESC\n",
+                         [&] { LoadSample(wv.ed); }));
+  // Listed again under its own name as the pattern, which finds nothing now.
+  std::vector<std::string> listed;
+  for (const FileListEntry& entry : wv.ed.fileSelector.FileList) listed.push_back(entry.name);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), "gone.raw"), 0);
+  EXPECT_EQ(wv.ed.FileName, "src.raw");
+  EXPECT_EQ(wv.ed.EditLen, 5000);
+  EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 11));
+}
+
+// SDL's disk driver is a card that writes to a file; the removal is the
+// event SDL sends when a card is unplugged.
+class CardRemoval : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+  }
+  void TearDown() override {
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) unsetenv(name);
+  }
+  testing::ScratchDirectory dir;
+  testing::HeadlessEditor wv;
+};
+
+TEST_F(CardRemoval, ARemovedCardLeavesTheRunToTheWallClock) {
+  SdlAudio audio;
+  audio.Open(wv.machine);
+  if (!audio.HasCard()) GTEST_SKIP() << "SDL's disk sound driver did not open";
+  int ticks = 0;
+  wv.machine.timer.interrupt8 = [&] { ++ticks; };
+  // A removal of some other device changes nothing.
+  audio.DeviceRemoved(audio.Card() + 1, false);
+  audio.DeviceRemoved(audio.Card(), true);
+  ASSERT_TRUE(audio.HasCard());
+  audio.DeviceRemoved(audio.Card(), false);
+  EXPECT_FALSE(audio.HasCard());
+  const uint64_t wallMicros = 300000;
+  audio.CatchUp(wv.machine, wallMicros);
+  EXPECT_EQ(wv.machine.timer.Now(), wallMicros * kTimerClockHz / 1000000);
+  EXPECT_GT(ticks, 0);
+}
+
+}  // namespace
+}  // namespace wv
