@@ -9,6 +9,7 @@
 namespace wv {
 
 void TakeScriptSnapshot(Machine& machine, const ScriptEvent& event) {
+  if (event.kind != ScriptEvent::Screenshot && event.kind != ScriptEvent::State) return;
   if (event.kind == ScriptEvent::Screenshot) {
     if (!WriteScreenPng(machine.video, event.path))
       std::fprintf(stderr, "wv: cannot write screenshot %s\n", event.path.c_str());

@@ -88,6 +88,12 @@ ParsedScript ParseEventsText(const std::string& text) {
       return fail("unknown event");
     }
   }
+  if (now > (script.events.empty() ? 0 : script.events.back().atMicros)) {
+    ScriptEvent end;
+    end.kind = ScriptEvent::End;
+    end.atMicros = now;
+    script.events.push_back(end);
+  }
   return script;
 }
 

@@ -1,0 +1,87 @@
+#include "frontends/headless/events_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/run_wv.h"
+
+namespace wv {
+namespace {
+
+TEST(EventsFile, LinesBecomeEventsAtTheirEmulatedTimes) {
+  const ParsedScript script = ParseEventsText(
+      "# a comment line\n"
+      "key a   # and a comment after an event\n"
+      "key #\n"
+      "key ESC\n"
+      "wait 250\n"
+      "text a b\n"
+      "mouse 639 479 3\n"
+      "wait 5\n"
+      "wait 5\n"
+      "state s.json\n"
+      "screenshot shot.png\n");
+  ASSERT_EQ(script.error, "");
+  struct Expected {
+    ScriptEvent::Kind kind;
+    uint64_t at;
+    uint8_t ascii;
+  } expected[] = {{ScriptEvent::Key, 0, 'a'},         {ScriptEvent::Key, 0, '#'},
+                  {ScriptEvent::Key, 0, 27},          {ScriptEvent::Key, 250000, 'a'},
+                  {ScriptEvent::Key, 250000, ' '},    {ScriptEvent::Key, 250000, 'b'},
+                  {ScriptEvent::Mouse, 250000, 0},    {ScriptEvent::State, 260000, 0},
+                  {ScriptEvent::Screenshot, 260000, 0}};
+  ASSERT_EQ(script.events.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(script.events[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(script.events[i].atMicros, expected[i].at) << i;
+    if (expected[i].kind == ScriptEvent::Key) EXPECT_EQ(script.events[i].key.ascii, expected[i].ascii) << i;
+  }
+  EXPECT_EQ(script.events[6].x, 639);
+  EXPECT_EQ(script.events[6].y, 479);
+  EXPECT_EQ(script.events[6].buttons, 3);
+  EXPECT_EQ(script.events[7].path, "s.json");
+}
+
+TEST(EventsFile, ATrailingWaitKeepsTheScriptGoingUntilItRunsOut) {
+  const ParsedScript script = ParseEventsText("key w\nwait 2000\n");
+  ASSERT_EQ(script.events.size(), 2u);
+  EXPECT_EQ(script.events[1].kind, ScriptEvent::End);
+  EXPECT_EQ(script.events[1].atMicros, 2000000u);
+  EXPECT_EQ(ParseEventsText("key w\n").events.size(), 1u);
+}
+
+TEST(EventsFile, MalformedLinesAreNamedByNumber) {
+  struct Case {
+    const char* text;
+    const char* line;
+  } cases[] = {{"key\n", "line 1"},
+               {"key Q\nkey NOSUCHKEY\n", "line 2"},
+               {"\n\nmouse 1 2\n", "line 3"},
+               {"mouse 640 0 0\n", "line 1"},
+               {"mouse 0 0 4\n", "line 1"},
+               {"mouse 0 0 1 9\n", "line 1"},
+               {"wait -1\n", "line 1"},
+               {"wait soon\n", "line 1"},
+               {"screenshot\n", "line 1"},
+               {"jump 3\n", "line 1"},
+               {"text caf\xc3\xa9\n", "line 1"}};
+  for (const Case& c : cases) {
+    const ParsedScript script = ParseEventsText(c.text);
+    EXPECT_NE(script.error.find(c.line), std::string::npos) << c.text << " gave: " << script.error;
+  }
+}
+
+TEST(EventsFile, SoundRunsLastUntilATrailingWaitRunsOut) {
+  testing::ScratchDirectory dir;
+  dir.WriteFile("long.raw", std::string(60000, '\x90'));
+  const auto run = testing::RunWv(dir, {"--device-log", "device.log", "/X1", "long.raw"}, "key k\nkey w\nwait 2000\n");
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  // Speed 13000: divisor 91, 1193180 / 91 ticks a second, one byte each.
+  const double seconds = double(std::filesystem::file_size(dir / "device.log")) / (1193180.0 / 91);
+  EXPECT_NEAR(seconds, 2.0, 0.01);
+}
+
+}  // namespace
+}  // namespace wv
