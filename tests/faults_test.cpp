@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "files/file_commands.h"
 #include "files/sample_file.h"
@@ -23,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kReadError = "Read error! Press a key...";
+constexpr const char* kWriteError = "Write error! Press a key...";
 
 std::string Ramp(int count, int first) {
   std::string bytes;
@@ -146,6 +148,52 @@ TEST_F(Faults, AFileThatVanishesWhileTheDialogIsOpenIsListedNoMore) {
   EXPECT_EQ(wv.ed.FileName, "src.raw");
   EXPECT_EQ(wv.ed.EditLen, 5000);
   EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 11));
+}
+
+// A directory the program may not write to. Root writes through any
+// permission, so for root it is a small file system mounted read-only.
+class ReadOnlyDirectory {
+ public:
+  ReadOnlyDirectory(const fs::path& where, const std::string& name, const std::string& bytes) : where(where) {
+    fs::create_directory(where);
+    if (getuid() == 0) {
+      mounted =
+          std::system(("mount -t tmpfs -o size=64k tmpfs '" + where.string() + "' 2>/dev/null").c_str()) == 0;
+      if (!mounted) return;
+    }
+    std::ofstream(where / name, std::ios::binary) << bytes;
+    if (mounted) {
+      ready = std::system(("mount -o remount,ro '" + where.string() + "' 2>/dev/null").c_str()) == 0;
+    } else {
+      fs::permissions(where, fs::perms::owner_write, fs::perm_options::remove);
+      ready = true;
+    }
+  }
+  ~ReadOnlyDirectory() {
+    if (mounted) std::system(("umount '" + where.string() + "'").c_str());
+  }
+  bool ready = false;
+
+ private:
+  fs::path where;
+  bool mounted = false;
+};
+
+TEST_F(Faults, ASaveIntoADirectoryThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
+  const std::string old(3000, 'o');
+  ReadOnlyDirectory locked(dir / "locked", "old.raw", old);
+  if (!locked.ready) GTEST_SKIP() << "neither a read-only mount nor a read-only directory could be made";
+  // The message waits for a key: the events end there, with it on the screen.
+  EXPECT_FALSE(WithEvents("text locked/old.raw\nkey ENTER\nkey y\n", [&] { SaveSample(wv.ed); }));
+  EXPECT_EQ(MessageShown(kWriteError), kWriteError);
+  EXPECT_EQ(dir.ReadFile("locked/old.raw"), old);
+  EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 11));
+  // A new name there fails the same way and leaves nothing.
+  EXPECT_FALSE(WithEvents("text locked/new.raw\nkey ENTER\n", [&] { SaveSample(wv.ed); }));
+  EXPECT_EQ(MessageShown(kWriteError), kWriteError);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir / "locked")) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"old.raw"});
 }
 
 // SDL's disk driver is a card that writes to a file; the removal is the
