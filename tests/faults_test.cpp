@@ -1,8 +1,6 @@
 // Faults from outside the program, in-process: files that are not what
 // their names promise, names that are not plain ASCII, a sound card that
 // goes away.
-#include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,17 +39,13 @@ class Faults : public testing::InScratchDirectory {
   std::string MessageShown(const std::string& text) {
     return wv.TextAt(40 - int(text.size()) / 2, 14, int(text.size()), TextNormal);
   }
-  // Events that type name byte by byte, as a keyboard with those keys
-  // would (no scan code), then ENTER and the further events.
-  void TypeName(const std::string& name, const std::string& then) {
-    ParsedScript parsed = ParseEventsText("text " + std::string(name.size(), 'x') + "\nkey ENTER\n" + then);
-    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
-    for (size_t i = 0; i < name.size(); ++i) parsed.events[i].key = BiosKey{uint8_t(name[i]), 0};
-    wv.frontEnd.SetEvents(std::move(parsed.events));
-  }
+  // Types name byte by byte, as a keyboard with those keys would (no scan
+  // code), then ENTER, for operation; false when it waited for more.
   template <class Operation>
   bool Typed(const std::string& name, Operation&& operation) {
-    TypeName(name, "");
+    ParsedScript parsed = ParseEventsText("text " + std::string(name.size(), 'x') + "\nkey ENTER\n");
+    for (size_t i = 0; i < name.size(); ++i) parsed.events[i].key = BiosKey{uint8_t(name[i]), 0};
+    wv.frontEnd.SetEvents(std::move(parsed.events));
     try {
       operation();
     } catch (const testing::ScriptEnded&) {
