@@ -27,16 +27,17 @@ TEST(EventsFile, LinesBecomeEventsAtTheirEmulatedTimes) {
     ScriptEvent::Kind kind;
     uint64_t at;
     uint8_t ascii;
-  } expected[] = {{ScriptEvent::Key, 0, 'a'},         {ScriptEvent::Key, 0, '#'},
-                  {ScriptEvent::Key, 0, 27},          {ScriptEvent::Key, 250000, 'a'},
-                  {ScriptEvent::Key, 250000, ' '},    {ScriptEvent::Key, 250000, 'b'},
-                  {ScriptEvent::Mouse, 250000, 0},    {ScriptEvent::State, 260000, 0},
-                  {ScriptEvent::Screenshot, 260000, 0}};
+  } expected[] = {
+      {ScriptEvent::Key, 0, 'a'},      {ScriptEvent::Key, 0, '#'},      {ScriptEvent::Key, 0, 27},
+      {ScriptEvent::Key, 250000, 'a'}, {ScriptEvent::Key, 250000, ' '}, {ScriptEvent::Key, 250000, 'b'},
+      {ScriptEvent::Mouse, 250000, 0}, {ScriptEvent::State, 260000, 0}, {ScriptEvent::Screenshot, 260000, 0}};
   ASSERT_EQ(script.events.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(script.events[i].kind, expected[i].kind) << i;
     EXPECT_EQ(script.events[i].atMicros, expected[i].at) << i;
-    if (expected[i].kind == ScriptEvent::Key) EXPECT_EQ(script.events[i].key.ascii, expected[i].ascii) << i;
+    if (expected[i].kind == ScriptEvent::Key) {
+      EXPECT_EQ(script.events[i].key.ascii, expected[i].ascii) << i;
+    }
   }
   EXPECT_EQ(script.events[6].x, 639);
   EXPECT_EQ(script.events[6].y, 479);
@@ -76,7 +77,8 @@ TEST(EventsFile, MalformedLinesAreNamedByNumber) {
 TEST(EventsFile, SoundRunsLastUntilATrailingWaitRunsOut) {
   testing::ScratchDirectory dir;
   dir.WriteFile("long.raw", std::string(60000, '\x90'));
-  const auto run = testing::RunWv(dir, {"--device-log", "device.log", "/X1", "long.raw"}, "key k\nkey w\nwait 2000\n");
+  const auto run =
+      testing::RunWv(dir, {"--device-log", "device.log", "/X1", "long.raw"}, "key k\nkey w\nwait 2000\n");
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   // Speed 13000: divisor 91, 1193180 / 91 ticks a second, one byte each.
   const double seconds = double(std::filesystem::file_size(dir / "device.log")) / (1193180.0 / 91);

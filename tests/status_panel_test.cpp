@@ -209,8 +209,9 @@ TEST_F(StatusPanelTest, LevelThreeRedrawsOnlyThePosField) {
     for (int y = 0; y < 350; ++y)
       for (int byte = 0; byte < kBytesPerLine; ++byte) {
         const bool posStrip = y / 8 == kPos.row && byte >= kPos.column && byte < kPos.column + 18;
-        if (!posStrip)
+        if (!posStrip) {
           ASSERT_EQ(after[p][size_t(y * 80 + byte)], before[p][size_t(y * 80 + byte)]) << y << "," << byte;
+        }
       }
 }
 
@@ -221,7 +222,9 @@ TEST_F(StatusPanelTest, EveryLevelRecomputesTheZoomAndUnknownLevelsDrawNothing) 
     ed.ViewBegin = 100, ed.ViewEnd = 100 + 640 * level * level;
     RefreshScreen(ed, level);
     EXPECT_EQ(ed.Zoom, level * level + 1) << level;
-    if (level != 3) EXPECT_EQ(wv.machine.video.planes, before) << level;
+    if (level != 3) {
+      EXPECT_EQ(wv.machine.video.planes, before) << level;
+    }
   }
 }
 

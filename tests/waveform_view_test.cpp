@@ -123,8 +123,12 @@ TEST_F(WaveformTest, ViewEndBecomesTheLastOffsetDrawn) {
     EXPECT_EQ(ed.Zoom, c.settledZoom) << c.editLen << " " << c.viewEnd;
     EXPECT_EQ(ed.screen.DrawInterrupted, 0);
     const int columns = (c.drawnViewEnd - c.viewBegin) / c.drawingZoom + 1;
-    if (columns > 0) EXPECT_FALSE(WaveRows(columns - 1).empty());
-    if (columns < 640) EXPECT_TRUE(WaveRows(columns).empty());
+    if (columns > 0) {
+      EXPECT_FALSE(WaveRows(columns - 1).empty());
+    }
+    if (columns < 640) {
+      EXPECT_TRUE(WaveRows(columns).empty());
+    }
   }
   // The panel reads the View End of an empty sample back as -1.
   Load({});
