@@ -71,6 +71,11 @@ void PlayCommand(Editor& ed, CommandCode code) {
     start = ed.AreaBegin, end = ed.AreaEnd;
     if (code == 'e') ed.Loop = PlayLoopTest;
   }
+  // A view that a cut-short redraw left reaching past the store (the views
+  // around the area's ends allow 300 bytes beyond the sample) plays no
+  // further than the store goes.
+  end = std::min(end, ed.StoreCapacity);
+  start = std::min(start, end);
   PlaybackEngine& e = ed.engine;
   const uint16_t savedSpeed = ed.Speed;
   SetMouseRange(ed, 1);

@@ -124,15 +124,18 @@ TEST(PlayCommand, ChoosesItsRegionAndPlaysAtLeastOneByte) {
     CommandCode code;
     int32_t viewBegin, viewEnd, areaBegin, areaEnd;
     int32_t begin, end;
+    int32_t length = 1000;
   } cases[] = {
       {' ', 100, 300, -1, -1, 100, 300},
       {' ', 250, 250, -1, -1, 250, 251},  // an empty view plays one byte
       {'a', 0, 1000, 400, 450, 400, 450},
       {'w', 300, 400, 10, 20, 0, 1000},
+      // A full store whose view reaches past its end plays up to the end only.
+      {' ', 16 * 65536 - 316, 16 * 65536 + 284, -1, -1, 16 * 65536 - 316, 16 * 65536 - 16, 16 * 65536 - 16},
   };
   for (const Case& c : cases) {
     SoundEditor wv({"/X1"});
-    wv.LoadPattern(1000);
+    wv.LoadPattern(c.length);
     wv.ed.ViewBegin = c.viewBegin, wv.ed.ViewEnd = c.viewEnd;
     wv.ed.AreaBegin = c.areaBegin, wv.ed.AreaEnd = c.areaEnd;
     wv.ed.Pos = 77;
