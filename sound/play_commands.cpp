@@ -74,8 +74,8 @@ void PlayCommand(Editor& ed, CommandCode code) {
   // A view that a cut-short redraw left reaching past the store (the views
   // around the area's ends allow 300 bytes beyond the sample) plays no
   // further than the store goes.
-  end = std::min(end, ed.StoreCapacity);
-  start = std::min(start, end);
+  start = std::clamp(start, int32_t(0), ed.StoreCapacity);
+  end = std::clamp(end, start, ed.StoreCapacity);
   PlaybackEngine& e = ed.engine;
   const uint16_t savedSpeed = ed.Speed;
   SetMouseRange(ed, 1);
