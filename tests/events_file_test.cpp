@@ -42,7 +42,9 @@ TEST(EventsFile, LinesBecomeEventsAtTheirEmulatedTimes) {
   EXPECT_EQ(script.events[6].x, 639);
   EXPECT_EQ(script.events[6].y, 479);
   EXPECT_EQ(script.events[6].buttons, 3);
-  EXPECT_EQ(script.events[7].path, "s.json");
+  // Named from the directory the script was read in, which the file dialogs
+  // may leave for another.
+  EXPECT_EQ(script.events[7].path, (std::filesystem::current_path() / "s.json").string());
 }
 
 TEST(EventsFile, ATrailingWaitKeepsTheScriptGoingUntilItRunsOut) {
@@ -72,6 +74,15 @@ TEST(EventsFile, MalformedLinesAreNamedByNumber) {
     const ParsedScript script = ParseEventsText(c.text);
     EXPECT_NE(script.error.find(c.line), std::string::npos) << c.text << " gave: " << script.error;
   }
+}
+
+TEST(EventsFile, StateFilesLandWhereTheProgramStartedWhateverTheDialogsDid) {
+  testing::ScratchDirectory dir;
+  std::filesystem::create_directory(dir / "sub");
+  const auto run = testing::RunWv(dir, {}, "key l\ntext sub\nkey ENTER\nkey ESC\nstate s.json\n");
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_TRUE(std::filesystem::exists(dir / "s.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "sub" / "s.json"));
 }
 
 TEST(EventsFile, SoundRunsLastUntilATrailingWaitRunsOut) {

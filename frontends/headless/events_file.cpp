@@ -1,6 +1,7 @@
 #include "frontends/headless/events_file.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -82,7 +83,11 @@ ParsedScript ParseEventsText(const std::string& text) {
     } else if (verb == "screenshot" || verb == "state") {
       if (rest.empty()) return fail("expected a file name");
       e.kind = verb == "state" ? ScriptEvent::State : ScriptEvent::Screenshot;
-      e.path = rest;
+      // Named from where the program started: the file dialogs change the
+      // current directory while a script runs.
+      std::error_code error;
+      const auto path = std::filesystem::absolute(rest, error);
+      e.path = error ? rest : path.string();
       script.events.push_back(e);
     } else {
       return fail("unknown event");
