@@ -93,8 +93,11 @@ TEST(SdlAudio, TheWindowPlaysARunThroughTheCard) {
   size_t first = 0, last = 0;
   for (size_t i = 0; i < heard.size(); ++i)
     if (std::abs(heard[i]) > 0.01f) last = i, first = first ? first : i;
-  // (the held last byte fades out through the amplifier's coupling)
-  EXPECT_NEAR(double(last - first) / SdlAudio::kCardRate, 1.03, 0.03);
+  // The held last byte then fades out through the amplifier's coupling, for
+  // as much as was rendered ahead of the card when the run ended: 0 to 40 ms.
+  const double seconds = double(last - first) / SdlAudio::kCardRate;
+  EXPECT_GE(seconds, 0.99);
+  EXPECT_LE(seconds, 1.0 + 0.001 * SdlAudio::kLeadMillis + 0.02);
   // No stutter: no stretch of silence within the tone.
   size_t silentRun = 0, longestSilence = 0;
   for (size_t i = first; i < first + SdlAudio::kCardRate * 95 / 100 && i < heard.size(); ++i) {
