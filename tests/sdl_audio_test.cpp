@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/wav_file.h"
 #include "tests/run_wv.h"
 #include "tests/tone_analysis.h"
 
@@ -129,6 +130,34 @@ TEST(SdlAudio, TheDigitizerRecordsFromTheCardsInput) {
   for (size_t i = 0; i < std::min<size_t>(saved.size(), 13000); ++i)
     recorded.push_back((uint8_t(saved[i]) - 128) / 128.0f);
   EXPECT_NEAR(StrongestTone(recorded, 1193180.0 / 91), 700, 4.0);
+}
+
+// --audio-out gets what the card plays, and --audio-in takes the microphone's
+// place, in the window as headless.
+TEST(SdlAudio, TheWindowTakesTheSoundFilesToo) {
+  if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
+  ScratchDirectory dir;
+  std::string tone, input;
+  for (int i = 0; i < 13000; ++i) {
+    tone += char(uint8_t(128 + std::lround(100 * std::sin(2 * M_PI * 500 * i / 13000))));
+    input += char(uint8_t(i * 7 + i / 13));
+  }
+  dir.WriteFile("tone.raw", tone);
+  dir.WriteFile("in.raw", input);
+  dir.WriteFile("run.events",
+                "wait 500\nkey k\nkey w\nwait 1500\nkey 0\nwait 300\nkey x\nwait 200\nkey s\ntext rec.raw\n"
+                "key ENTER\nwait 300\nkey Q\n");
+  ASSERT_EQ(RunWindowed(dir, "SDL_AUDIODRIVER=dummy",
+                        "--events run.events --audio-out out.wav --audio-in in.raw /X1 tone.raw"),
+            0)
+      << dir.ReadFile(".stderr");
+  const std::optional<WavSound> heard = ParseWav(dir.ReadFile("out.wav"));
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard->rate, uint32_t(SdlAudio::kCardRate));
+  EXPECT_NEAR(StrongestTone(heard->samples, heard->rate), 500 * (1193180.0 / 91) / 13000, 2.0);
+  const std::string recorded = dir.ReadFile("rec.raw");
+  ASSERT_GT(recorded.size(), 2000u);
+  EXPECT_EQ(recorded.substr(0, 2000), input.substr(0, 2000)) << "each read of the card takes the next byte";
 }
 
 TEST(SdlAudio, WithoutACardTheRunFollowsTheWallClock) {

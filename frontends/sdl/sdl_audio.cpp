@@ -45,19 +45,27 @@ size_t SampleRing::Pop(int16_t* to, size_t count) {
 
 void SdlAudio::Open(Machine& m) {
   machine = &m;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  const char* driver = SDL_GetCurrentAudioDriver();
-  fileDriver = driver && std::strcmp(driver, "disk") == 0;
-  const SDL_AudioSpec wanted = WantedSpec(&SdlAudio::PlayCallback, this);
-  output = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    fileDriver = driver && std::strcmp(driver, "disk") == 0;
+    const SDL_AudioSpec wanted = WantedSpec(&SdlAudio::PlayCallback, this);
+    output = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  }
+  openedAt = m.timer.Now();
   if (output) {
-    openedAt = m.timer.Now();
     m.sound.renderer.Open(
-        kCardRate, [this](const int16_t* s, size_t n) { played.Push(s, n); }, openedAt);
+        kCardRate,
+        [this](const int16_t* s, size_t n) {
+          played.Push(s, n);
+          if (record) record(s, n);
+        },
+        openedAt);
     m.sound.dropUnplayed = [this] { played.DropAll(); };
     SDL_PauseAudioDevice(output, 0);
+  } else if (record) {
+    m.sound.renderer.Open(kCardRate, record, openedAt);
   }
-  m.sound.input = [this](uint64_t periods) { return ReadInput(periods); };
+  if (!m.sound.input) m.sound.input = [this](uint64_t periods) { return ReadInput(periods); };
 }
 
 // The machine may be gone by now (it is made after the front end): only the

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio_renderer.h"
 #include "platform/sound_input.h"
 
 namespace wv {
@@ -45,7 +46,11 @@ class SdlAudio {
 
   // Opens the default sound output and connects the machine's devices; the
   // microphone opens at the Sound Blaster's first read. No card is no error.
+  // An input the machine already has (a file) keeps its place.
   void Open(Machine& machine);
+  // Also hands everything rendered to `sink` (at kCardRate), card or none;
+  // before Open.
+  void RecordTo(AudioRenderer::Sink sink) { record = std::move(sink); }
   void Close();
   bool HasCard() const { return output != 0; }
   SDL_AudioDeviceID Card() const { return output; }
@@ -78,6 +83,7 @@ class SdlAudio {
   uint64_t openedAt = 0;  // emulated moment the renderer started
   bool captureTried = false, warned = false;
   std::unique_ptr<InputResampler> resampler;
+  AudioRenderer::Sink record;
 };
 
 }  // namespace wv

@@ -49,6 +49,7 @@ void SdlFrontEnd::OpenWindow() {
     std::fprintf(stderr, kNoDisplayText, videoUp ? ("video driver " + driver).c_str() : SDL_GetError());
     machine->ShutDownAndExit(1);
   }
+  audio.RecordTo(settings.recordSound);
   audio.Open(*machine);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_Rect usable{0, 0, 0, 0};

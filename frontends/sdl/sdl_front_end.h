@@ -12,6 +12,7 @@
 #include "frontends/headless/events_file.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/window_mapping.h"
+#include "platform/audio_renderer.h"
 #include "platform/front_end.h"
 #include "platform/video_adapter.h"
 
@@ -30,6 +31,7 @@ struct SdlFrontEndSettings {
   // input goes on beside them and after them.
   std::vector<ScriptEvent> script;
   std::string keyLog;  // appends every code handed to the keyboard, and button changes
+  AudioRenderer::Sink recordSound;  // also gets what the card plays (--audio-out)
 };
 
 // Standard error's text when there is no display to open the window on.

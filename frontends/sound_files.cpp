@@ -1,4 +1,4 @@
-#include "frontends/headless/headless_sound.h"
+#include "frontends/sound_files.h"
 
 #include <fstream>
 #include <sstream>
@@ -7,15 +7,20 @@
 
 namespace wv {
 
-std::string HeadlessSound::Open(Machine& machine, const std::string& audioOut, const std::string& deviceLog,
-                                const std::string& audioIn) {
+std::string SoundFiles::OpenAudioOut(const std::string& audioOut, uint32_t rate) {
+  if (audioOut.empty()) return "";
+  if (!wav.Open(audioOut, rate)) return "cannot write audio file " + audioOut;
+  wavOpen = true;
+  return "";
+}
+
+AudioRenderer::Sink SoundFiles::AudioOutSink() {
+  if (!wavOpen) return nullptr;
+  return [this](const int16_t* samples, size_t count) { wav.Write(samples, count); };
+}
+
+std::string SoundFiles::Open(Machine& machine, const std::string& deviceLog, const std::string& audioIn) {
   SoundDevices& sound = machine.sound;
-  if (!audioOut.empty()) {
-    if (!wav.Open(audioOut, kAudioOutRate)) return "cannot write audio file " + audioOut;
-    sound.renderer.Open(
-        kAudioOutRate, [this](const int16_t* samples, size_t count) { wav.Write(samples, count); },
-        machine.timer.Now());
-  }
   if (!deviceLog.empty()) {
     log.reset(std::fopen(deviceLog.c_str(), "wb"));
     if (!log) return "cannot write device log " + deviceLog;
@@ -46,7 +51,7 @@ std::string HeadlessSound::Open(Machine& machine, const std::string& audioOut, c
   return "";
 }
 
-void HeadlessSound::Finish(Machine& machine) {
+void SoundFiles::Finish(Machine& machine) {
   machine.sound.RenderUntil(machine.timer.Now());
   wav.Close();
   log.reset();

@@ -1,0 +1,43 @@
+// The machine's sound in files, for both front ends: what the devices
+// produce as a WAV file, every byte the handlers hand them as a log, and the
+// Sound Blaster's input from a WAV file or from raw 8-bit bytes.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "frontends/wav_file.h"
+#include "platform/audio_renderer.h"
+#include "platform/sound_input.h"
+
+namespace wv {
+
+class Machine;
+
+constexpr uint32_t kAudioOutRate = 44100;
+
+class SoundFiles {
+ public:
+  // Connects the device log and the input file that are named (empty: none)
+  // to the machine's sound devices; the error to report, or empty.
+  std::string Open(Machine& machine, const std::string& deviceLog, const std::string& audioIn);
+  // Opens the WAV file that AudioOutSink() writes, at `rate`; the error to
+  // report, or empty.
+  std::string OpenAudioOut(const std::string& audioOut, uint32_t rate);
+  // Writes rendered sound into the WAV file; empty when none is open.
+  AudioRenderer::Sink AudioOutSink();
+  // Renders the sound up to the machine's present moment and closes the files.
+  void Finish(Machine& machine);
+
+ private:
+  WavWriter wav;
+  bool wavOpen = false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> log{nullptr, &std::fclose};
+  WavSound input;
+  size_t inputNext = 0;
+  std::string rawInput;
+  std::unique_ptr<InputResampler> resampler;
+};
+
+}  // namespace wv
