@@ -16,14 +16,14 @@ constexpr int kFileWaitMillis = 50;
 constexpr size_t kMostBacklog = SdlAudio::kCardRate / 10;
 
 SDL_AudioSpec WantedSpec(SDL_AudioCallback callback, void* self) {
-  SDL_AudioSpec spec{};
-  spec.freq = SdlAudio::kCardRate;
-  spec.format = AUDIO_S16SYS;
-  spec.channels = 1;
-  spec.samples = kCallbackSamples;
-  spec.callback = callback;
-  spec.userdata = self;
-  return spec;
+  SDL_AudioSpec wanted{};
+  wanted.freq = SdlAudio::kCardRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kCallbackSamples;
+  wanted.callback = callback;
+  wanted.userdata = self;
+  return wanted;
 }
 }  // namespace
 
