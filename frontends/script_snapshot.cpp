@@ -9,15 +9,14 @@
 namespace wv {
 
 void TakeScriptSnapshot(Machine& machine, const ScriptEvent& event) {
-  if (event.kind != ScriptEvent::Screenshot && event.kind != ScriptEvent::State) return;
   if (event.kind == ScriptEvent::Screenshot) {
     if (!WriteScreenPng(machine.video, event.path))
       std::fprintf(stderr, "wv: cannot write screenshot %s\n", event.path.c_str());
-    return;
+  } else if (event.kind == ScriptEvent::State) {
+    std::ofstream out(event.path, std::ios::binary | std::ios::trunc);
+    out << (machine.describeState ? machine.describeState() : "{}") << "\n";
+    if (!out) std::fprintf(stderr, "wv: cannot write state %s\n", event.path.c_str());
   }
-  std::ofstream out(event.path, std::ios::binary | std::ios::trunc);
-  out << (machine.describeState ? machine.describeState() : "{}") << "\n";
-  if (!out) std::fprintf(stderr, "wv: cannot write state %s\n", event.path.c_str());
 }
 
 }  // namespace wv
