@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ed.EditFree = ed.StoreCapacity - before;
   for (int32_t i = 0; i < before; ++i) WriteByte(ed, i, uint8_t(i));
   const std::string path = (fuzz::FuzzDirectory() / "input.bin").string();
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   ed.FileName = path;
   if (ReadSampleFile(ed) != 0) std::abort();
 

@@ -23,11 +23,10 @@ struct Named {
   uint8_t ascii, scan;
 };
 constexpr Named kNamed[] = {
-    {"ESC", 27, 1},     {"ENTER", 13, 28}, {"TAB", 9, 15},     {"SHIFT-TAB", 0, 15},
-    {"BACKSPACE", 8, 14}, {"SPACE", 32, 57}, {"INS", 0, 82},     {"DEL", 0, 83},
-    {"HOME", 0, 71},    {"END", 0, 79},    {"PGUP", 0, 73},    {"PGDN", 0, 81},
-    {"UP", 0, 72},      {"DOWN", 0, 80},   {"LEFT", 0, 75},    {"RIGHT", 0, 77},
-    {"F11", 0, 133},    {"F12", 0, 134},
+    {"ESC", 27, 1},    {"ENTER", 13, 28}, {"TAB", 9, 15},  {"SHIFT-TAB", 0, 15}, {"BACKSPACE", 8, 14},
+    {"SPACE", 32, 57}, {"INS", 0, 82},    {"DEL", 0, 83},  {"HOME", 0, 71},      {"END", 0, 79},
+    {"PGUP", 0, 73},   {"PGDN", 0, 81},   {"UP", 0, 72},   {"DOWN", 0, 80},      {"LEFT", 0, 75},
+    {"RIGHT", 0, 77},  {"F11", 0, 133},   {"F12", 0, 134},
 };
 }  // namespace
 

@@ -26,7 +26,8 @@ ExpandedMemory::ExpandedMemory(uint32_t poolKilobytes) : poolPages(poolKilobytes
   pageUsed.assign(poolPages, false);
   handles.resize(1);  // handle 0 belongs to the operating system
   handles[0].used = true;
-  void* reserved = mmap(nullptr, kFrameBytes + 2 * kGuardBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* reserved =
+      mmap(nullptr, kFrameBytes + 2 * kGuardBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (reserved == MAP_FAILED) std::abort();
   frame = static_cast<uint8_t*>(reserved) + kGuardBytes;
   if (mprotect(frame, kFrameBytes, PROT_READ | PROT_WRITE) != 0) std::abort();

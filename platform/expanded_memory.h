@@ -25,10 +25,10 @@ class ExpandedMemory {
   ExpandedMemory(const ExpandedMemory&) = delete;
   ExpandedMemory& operator=(const ExpandedMemory&) = delete;
 
-  EmsResult GetPageFrame();                                  // 41h
-  EmsResult AllocatePages(uint16_t count);                   // 43h
+  EmsResult GetPageFrame();                                                // 41h
+  EmsResult AllocatePages(uint16_t count);                                 // 43h
   EmsResult MapPage(uint8_t physical, uint16_t logical, uint16_t handle);  // 44h
-  EmsResult DeallocatePages(uint16_t handle);                // 45h
+  EmsResult DeallocatePages(uint16_t handle);                              // 45h
 
   // Address of the page frame segment (what segment 0xE000:0 points at).
   uint8_t* FrameAddress() const { return frame; }

@@ -15,14 +15,14 @@ class MouseDriver {
  public:
   // Function 0: reset; AX is 0xFFFF when a driver is installed, else 0.
   int16_t Reset();
-  void ShowPointer();   // function 1
-  void HidePointer();   // function 2
+  void ShowPointer();  // function 1
+  void HidePointer();  // function 2
   // Function 3: BX buttons, CX x, DX y. Button changes that arrived since the
   // last call come out one per call, so a quick click is never lost.
   MouseRegisters ReadState();
-  void SetPosition(int16_t x, int16_t y);               // function 4
-  void SetHorizontalRange(int16_t min, int16_t max);    // function 7
-  void SetVerticalRange(int16_t min, int16_t max);      // function 8
+  void SetPosition(int16_t x, int16_t y);             // function 4
+  void SetHorizontalRange(int16_t min, int16_t max);  // function 7
+  void SetVerticalRange(int16_t min, int16_t max);    // function 8
   // Function 0Ch: with mask 2 the routine runs whenever the left button goes
   // down; mask 0 ends the calls.
   void SetUserRoutine(uint16_t callMask, std::function<void()> routine);

@@ -12,9 +12,9 @@ constexpr int kBytesPerLine = kScreenWidth / 8;
 constexpr int kPlaneBytes = kBytesPerLine * kPlaneHeight;
 
 enum VideoMode : int16_t {
-  kTextMode = 3,       // the start-up text mode, shown blank
-  kEgaMode = 16,       // 640x350, 16 colours
-  kMonochromeMode = 17 // 640x480, 2 colours
+  kTextMode = 3,        // the start-up text mode, shown blank
+  kEgaMode = 16,        // 640x350, 16 colours
+  kMonochromeMode = 17  // 640x480, 2 colours
 };
 
 struct Rgb {
@@ -28,7 +28,7 @@ class VideoAdapter {
 
   void SetMode(int16_t newMode);  // clears the planes, as the BIOS does
   int16_t Mode() const { return mode; }
-  int VisibleHeight() const;      // 350, 480, or 350 for the (blank) text mode
+  int VisibleHeight() const;  // 350, 480, or 350 for the (blank) text mode
 
   uint8_t PixelColour(int x, int y) const;
   void SetPixelColour(int x, int y, uint8_t colour);

@@ -47,14 +47,10 @@ constexpr struct {
   int16_t row;
   const char* text;
 } kNoticeLines[] = {
-    {9, "A sample editor for 8-bit sound"},
-    {11, "Mark with the left mouse button,"},
-    {12, "point with the right one,"},
-    {13, "ESC or the title bar opens the menus."},
-    {14, "Q quits at once, nothing is asked."},
-    {16, "Play through the PC speaker, a Covox"},
-    {17, "or a Sound Blaster; record with /S."},
-    {18, "Save often: there is no undo."},
+    {9, "A sample editor for 8-bit sound"},      {11, "Mark with the left mouse button,"},
+    {12, "point with the right one,"},           {13, "ESC or the title bar opens the menus."},
+    {14, "Q quits at once, nothing is asked."},  {16, "Play through the PC speaker, a Covox"},
+    {17, "or a Sound Blaster; record with /S."}, {18, "Save often: there is no undo."},
 };
 
 void PutCentred(Editor& ed, int16_t row, const char* text) {

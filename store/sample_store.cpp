@@ -88,7 +88,8 @@ void MapPage(Editor& ed, int16_t page) {
   }
   store.mappedPage = -1;
   store.mappedBase = nullptr;
-  ed.machine.dos.Printf("FATAL ERROR 0007: ILLEGAL EMS SEGMENT (%04X)!\nPress a key...", unsigned(uint16_t(page)));
+  ed.machine.dos.Printf("FATAL ERROR 0007: ILLEGAL EMS SEGMENT (%04X)!\nPress a key...",
+                        unsigned(uint16_t(page)));
   WaitEvent(ed);
   RefreshScreen(ed, 0);
 }

@@ -47,8 +47,8 @@ TEST(EndToEnd, FreshStartShowsTheBandsBoxesAndStartUpBox) {
   ASSERT_EQ(p.height, 350);
   struct Band {
     int y, colour;
-  } bands[] = {{0, 7}, {8, 7}, {9, 8}, {10, 8}, {11, 0}, {15, 0}, {16, 4}, {112, 4}, {208, 4},
-               {209, 0}, {214, 0}, {215, 15}, {216, 15}, {217, 7}, {349, 7}};
+  } bands[] = {{0, 7},   {8, 7},   {9, 8},   {10, 8},   {11, 0},   {15, 0},  {16, 4}, {112, 4},
+               {208, 4}, {209, 0}, {214, 0}, {215, 15}, {216, 15}, {217, 7}, {349, 7}};
   // Columns clear of text, boxes and the start-up box.
   for (const Band& b : bands)
     for (int x : {4, 639}) EXPECT_EQ(p.Colour(x, b.y), b.colour) << "line " << b.y << " column " << x;

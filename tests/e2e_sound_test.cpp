@@ -30,8 +30,6 @@ std::string ToneSample() {
   return bytes;
 }
 
-
-
 // sox's estimate, where sox is installed: the rough frequency of the sound
 // under 1 kHz; 0 without sox.
 double SoxRoughFrequency(const std::filesystem::path& wav) {

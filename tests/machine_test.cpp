@@ -88,9 +88,9 @@ TEST(BiosKeys, NamesAndCharactersGiveTheBiosCodes) {
   struct Case {
     const char* name;
     uint8_t ascii, scan;
-  } cases[] = {{"ESC", 27, 1},     {"ENTER", 13, 28}, {"SHIFT-TAB", 0, 15}, {"F1", 0, 59}, {"F10", 0, 68},
-               {"F12", 0, 134},    {"HOME", 0, 71},   {"DEL", 0, 83},       {"CTRL-R", 18, 19},
-               {"CTRL-A", 1, 30},  {"BACKSPACE", 8, 14}};
+  } cases[] = {{"ESC", 27, 1},     {"ENTER", 13, 28}, {"SHIFT-TAB", 0, 15}, {"F1", 0, 59},
+               {"F10", 0, 68},     {"F12", 0, 134},   {"HOME", 0, 71},      {"DEL", 0, 83},
+               {"CTRL-R", 18, 19}, {"CTRL-A", 1, 30}, {"BACKSPACE", 8, 14}};
   for (const Case& c : cases) {
     const auto key = NamedKey(c.name);
     ASSERT_TRUE(key) << c.name;

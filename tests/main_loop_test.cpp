@@ -1,6 +1,7 @@
+#include "shell/main_loop.h"
+
 #include <gtest/gtest.h>
 
-#include "shell/main_loop.h"
 #include "tests/editor_fixture.h"
 
 namespace wv {
@@ -35,11 +36,11 @@ class MainLoop : public ::testing::Test {
 
 TEST_F(MainLoop, WaitEventReportsPressReleaseAndDragOnly) {
   const auto codes = Codes(
-      "mouse 10 10 0\n"    // move without a button: nothing
-      "mouse 10 10 1\n"    // press
-      "mouse 10 10 1\n"    // nothing changed: nothing
-      "mouse 20 10 1\n"    // move with the button held
-      "mouse 20 10 0\n"    // release
+      "mouse 10 10 0\n"  // move without a button: nothing
+      "mouse 10 10 1\n"  // press
+      "mouse 10 10 1\n"  // nothing changed: nothing
+      "mouse 20 10 1\n"  // move with the button held
+      "mouse 20 10 0\n"  // release
       "key F1\nkey SHIFT-TAB\nkey a\nkey CTRL-R\n");
   const std::vector<CommandCode> expected = {999, 999, 999, 1059, 1015, 'a', 18};
   EXPECT_EQ(codes, expected);
@@ -57,14 +58,13 @@ TEST_F(MainLoop, LeftDragMarksAroundTheAnchorAndRightClickMovesPos) {
     const char* event;
     int32_t areaBegin, areaEnd, pos;
   } steps[] = {
-      {"mouse 100 50 1", 1200, 1200, 0},   // press: an empty area at the click
-      {"mouse 150 50 1", 1200, 1300, 0},   // drag right
-      {"mouse 40 60 1", 1080, 1200, 0},    // drag left of the press point
-      {"mouse 40 300 1", 1080, 1200, 0},   // held outside the band: nothing
-      {"mouse 40 300 0", 1080, 1200, 0},   // release: nothing
+      {"mouse 100 50 1", 1200, 1200, 0},      // press: an empty area at the click
+      {"mouse 150 50 1", 1200, 1300, 0},      // drag right
+      {"mouse 40 60 1", 1080, 1200, 0},       // drag left of the press point
+      {"mouse 40 300 1", 1080, 1200, 0},      // held outside the band: nothing
+      {"mouse 40 300 0", 1080, 1200, 0},      // release: nothing
       {"mouse 300 100 2", 1080, 1200, 1600},  // right button: Pos only
-      {"mouse 300 100 0", 1080, 1200, 1600},
-      {"mouse 5 100 3", 1080, 1200, 1600},    // both buttons: nothing
+      {"mouse 300 100 0", 1080, 1200, 1600}, {"mouse 5 100 3", 1080, 1200, 1600},  // both buttons: nothing
   };
   std::string events;
   for (const Step& s : steps) events += std::string(s.event) + "\nstate /dev/null\n";
@@ -91,13 +91,33 @@ TEST(PanelButtons, RectanglesYieldTheirCodesInTestOrder) {
     int16_t x, y;
     CommandCode code;
   } cases[] = {
-      {80, 288, 'k'}, {111, 303, 'k'}, {80, 312, 'f'},  {16, 232, 'w'},  {119, 239, 'w'},
-      {16, 248, 'a'}, {16, 264, ' '},  {136, 232, 'r'}, {199, 255, 'v'}, {150, 271, 'u'},
-      {216, 232, 'n'}, {287, 248, 'm'}, {250, 264, 'z'}, {312, 232, 1083}, {359, 255, '*'},
-      {330, 264, 1082}, {376, 232, 13}, {423, 239, 13},
+      {80, 288, 'k'},
+      {111, 303, 'k'},
+      {80, 312, 'f'},
+      {16, 232, 'w'},
+      {119, 239, 'w'},
+      {16, 248, 'a'},
+      {16, 264, ' '},
+      {136, 232, 'r'},
+      {199, 255, 'v'},
+      {150, 271, 'u'},
+      {216, 232, 'n'},
+      {287, 248, 'm'},
+      {250, 264, 'z'},
+      {312, 232, 1083},
+      {359, 255, '*'},
+      {330, 264, 1082},
+      {376, 232, 13},
+      {423, 239, 13},
       // No rectangle: the empty buttons below MIX, STOP, the fields, the gap under the title.
-      {400, 250, 999}, {400, 266, 999}, {30, 300, 999}, {200, 300, 999}, {300, 12, 999},
-      {120, 232, 999}, {15, 232, 999}, {80, 304, 999},
+      {400, 250, 999},
+      {400, 266, 999},
+      {30, 300, 999},
+      {200, 300, 999},
+      {300, 12, 999},
+      {120, 232, 999},
+      {15, 232, 999},
+      {80, 304, 999},
   };
   for (const Case& c : cases) EXPECT_EQ(PanelButtonAt(c.x, c.y), c.code) << c.x << "," << c.y;
 }

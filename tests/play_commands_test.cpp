@@ -128,7 +128,7 @@ TEST(PlayCommand, ChoosesItsRegionAndPlaysAtLeastOneByte) {
   } cases[] = {
       {' ', 100, 300, -1, -1, 100, 300},
       {' ', 250, 250, -1, -1, 250, 251},  // an empty view plays one byte
-      {' ', 0, -1, -1, -1, 0, 1},  // as does a view ending before it begins (an empty sample's)
+      {' ', 0, -1, -1, -1, 0, 1},         // as does a view ending before it begins (an empty sample's)
       {'a', 0, 1000, 400, 450, 400, 450},
       {'w', 300, 400, 10, 20, 0, 1000},
       // A full store whose view reaches past its end plays up to the end only.

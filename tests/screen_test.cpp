@@ -1,10 +1,11 @@
+#include "ui/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "platform/builtin_font.h"
 #include "tests/editor_fixture.h"
-#include "ui/screen.h"
 
 namespace wv {
 namespace {
@@ -31,7 +32,8 @@ TEST(ScreenPrimitives, XorVLineTwiceRestoresTheScreen) {
     for (int x : {316, 317, 318}) {
       const uint8_t was = [&] {
         uint8_t c = 0;
-        for (int p = 0; p < 4; ++p) c |= ((before[size_t(p)][size_t(y * 80 + x / 8)] >> (7 - x % 8)) & 1) << p;
+        for (int p = 0; p < 4; ++p)
+          c |= ((before[size_t(p)][size_t(y * 80 + x / 8)] >> (7 - x % 8)) & 1) << p;
         return c;
       }();
       const bool toggled = x == 317 && y >= 16 && y <= 208;
@@ -46,11 +48,11 @@ TEST(ScreenPrimitives, FillPlane0CoversItsColumnsOnlyAndLeavesOtherPlanes) {
     int16_t x1, x2;
     int first, last;  // columns expected set, inclusive
   } cases[] = {
-      {5, 5, 5, 5},        // x1 = x2 writes one column
-      {0, 640, 0, 639},    // the full width
-      {13, 3, 3, 12},      // corners in either order
-      {6, 18, 6, 17},      // partial bytes at both ends
-      {8, 16, 8, 15},      // exactly one whole byte
+      {5, 5, 5, 5},      // x1 = x2 writes one column
+      {0, 640, 0, 639},  // the full width
+      {13, 3, 3, 12},    // corners in either order
+      {6, 18, 6, 17},    // partial bytes at both ends
+      {8, 16, 8, 15},    // exactly one whole byte
   };
   for (const Case& c : cases) {
     HeadlessEditor wv;
@@ -64,11 +66,13 @@ TEST(ScreenPrimitives, FillPlane0CoversItsColumnsOnlyAndLeavesOtherPlanes) {
         const size_t byte = size_t(y * 80 + x / 8);
         const uint8_t bit = uint8_t(0x80 >> (x % 8));
         const bool expected = set || (before[0][byte] & bit);
-        ASSERT_EQ(bool(video.planes[0][byte] & bit), expected) << c.x1 << ".." << c.x2 << " at " << x << "," << y;
+        ASSERT_EQ(bool(video.planes[0][byte] & bit), expected)
+            << c.x1 << ".." << c.x2 << " at " << x << "," << y;
       }
     for (int p = 1; p < 4; ++p) EXPECT_EQ(video.planes[size_t(p)], before[size_t(p)]);
     FillPlane0(video, c.x1, 20, c.x2, 30, 0x00);
-    for (int x = c.first; x <= c.last; ++x) EXPECT_FALSE(video.planes[0][size_t(25 * 80 + x / 8)] & (0x80 >> (x % 8)));
+    for (int x = c.first; x <= c.last; ++x)
+      EXPECT_FALSE(video.planes[0][size_t(25 * 80 + x / 8)] & (0x80 >> (x % 8)));
   }
 }
 
@@ -87,7 +91,8 @@ TEST(ScreenPrimitives, TextWrapsAtColumn79AndNeverWritesPlane3) {
   const Glyph& a = BuiltInFont()['A'];
   for (int k = 0; k < 8; ++k) {
     for (int p = 0; p < 3; ++p) {
-      EXPECT_EQ(video.planes[size_t(p)][size_t((32 + k) * 80 + 79)], uint8_t(~a[size_t(k)])) << "normal, plane " << p;
+      EXPECT_EQ(video.planes[size_t(p)][size_t((32 + k) * 80 + 79)], uint8_t(~a[size_t(k)]))
+          << "normal, plane " << p;
       EXPECT_EQ(video.planes[size_t(p)][size_t((40 + k) * 80)], a[size_t(k)]) << "inverse, plane " << p;
     }
   }
@@ -165,7 +170,8 @@ namespace {
 TEST(GraphicsLibrary, FilledRectangleCoversExactlyItsCornersInclusive) {
   struct Case {
     int x1, y1, x2, y2;
-  } cases[] = {{3, 5, 3, 5}, {0, 0, 639, 349}, {13, 2, 6, 9}, {8, 1, 15, 1}, {7, 0, 8, 0}, {630, 470, 700, 500}};
+  } cases[] = {{3, 5, 3, 5},  {0, 0, 639, 349}, {13, 2, 6, 9},
+               {8, 1, 15, 1}, {7, 0, 8, 0},     {630, 470, 700, 500}};
   for (const Case& c : cases) {
     VideoAdapter video;
     video.SetMode(kEgaMode);
@@ -176,8 +182,8 @@ TEST(GraphicsLibrary, FilledRectangleCoversExactlyItsCornersInclusive) {
     graphics.FilledRectangle(c.x1, c.y1, c.x2, c.y2);
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {
-        const bool inside = x >= std::min(c.x1, c.x2) && x <= std::max(c.x1, c.x2) && y >= std::min(c.y1, c.y2) &&
-                            y <= std::max(c.y1, c.y2);
+        const bool inside = x >= std::min(c.x1, c.x2) && x <= std::max(c.x1, c.x2) &&
+                            y >= std::min(c.y1, c.y2) && y <= std::max(c.y1, c.y2);
         ASSERT_EQ(video.PixelColour(x, y), inside ? kBlue : kWhite) << x << "," << y;
       }
   }

@@ -55,8 +55,6 @@ TEST(SampleRing, OneProducerAndOneConsumerThreadLoseNothing) {
   producer.join();
 }
 
-
-
 bool Installed(const char* program) {
   return std::system(("command -v " + std::string(program) + " >/dev/null").c_str()) == 0;
 }

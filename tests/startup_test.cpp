@@ -1,6 +1,7 @@
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
-#include "shell/startup.h"
 #include "tests/editor_fixture.h"
 
 namespace wv {
@@ -14,12 +15,18 @@ TEST(FindSwitch, MatchesPrefixIgnoringCaseAndSkipsDashArguments) {
     const char* name;
     int16_t expected;
   } cases[] = {
-      {{"wv", "/S"}, "S", 1},          {{"wv", "/s"}, "S", 1},
-      {{"wv", "/SB"}, "S", 1},         {{"wv", "/C10"}, "C1", 1},
-      {{"wv", "-S"}, "S", 0},          {{"wv", "S"}, "S", 0},
-      {{"wv", "x", "/c1", "/C8"}, "C1", 2}, {{"wv", "x", "/c1", "/C8"}, "C8", 3},
-      {{"wv", "/"}, "S", 0},           {{"wv", "/X"}, "X1", 0},
-      {{"wv", "?"}, "?", 0},           {{"wv", "/h"}, "H", 1},
+      {{"wv", "/S"}, "S", 1},
+      {{"wv", "/s"}, "S", 1},
+      {{"wv", "/SB"}, "S", 1},
+      {{"wv", "/C10"}, "C1", 1},
+      {{"wv", "-S"}, "S", 0},
+      {{"wv", "S"}, "S", 0},
+      {{"wv", "x", "/c1", "/C8"}, "C1", 2},
+      {{"wv", "x", "/c1", "/C8"}, "C8", 3},
+      {{"wv", "/"}, "S", 0},
+      {{"wv", "/X"}, "X1", 0},
+      {{"wv", "?"}, "?", 0},
+      {{"wv", "/h"}, "H", 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FindSwitch(int(c.argv.size()), c.argv.data(), c.name), c.expected)
@@ -64,8 +71,9 @@ TEST(StartUp, PrintsItsProgressAndGivesTheStartValues) {
   ASSERT_FALSE(wv.Start());
   const std::string console = wv.Console();
   EXPECT_EQ(console.rfind("\n\nAllocating free conventional memory...\nSegment: ", 0), 0u) << console;
-  EXPECT_NE(console.find("Resetting free memory... (amount: 1048560 bytes)\nTable Setup...\nAll systems okay.\n"),
-            std::string::npos);
+  EXPECT_NE(
+      console.find("Resetting free memory... (amount: 1048560 bytes)\nTable Setup...\nAll systems okay.\n"),
+      std::string::npos);
   EXPECT_EQ(wv.ed.StoreCapacity, 16 * 65536 - 16);
   EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity);
   EXPECT_EQ(wv.ed.FileName, "noname");

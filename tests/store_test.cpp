@@ -38,8 +38,7 @@ class StoreOnEachMemory : public ::testing::TestWithParam<StoreKind> {};
 // Conventional pages only, and with /E a store that is all EMS beyond page 16
 // (so two pages of one move can never be addressable at once).
 INSTANTIATE_TEST_SUITE_P(Memories, StoreOnEachMemory,
-                         ::testing::Values(StoreKind{"conventional", {}, {}},
-                                           StoreKind{"ems", {"/E"}, {}}),
+                         ::testing::Values(StoreKind{"conventional", {}, {}}, StoreKind{"ems", {"/E"}, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(StoreOnEachMemory, MoveBlockHandlesOverlapsAcrossPagesInBothDirections) {
@@ -50,7 +49,7 @@ TEST_P(StoreOnEachMemory, MoveBlockHandlesOverlapsAcrossPagesInBothDirections) {
       {65000, 65100, 10000},  // destination lower
       {12 * 65536 + 10, 11 * 65536 + 5, 70000},
       {14 * 65536 - 3, 15 * 65536 - 7, 9000},
-      {100, 100, 5000},       // onto itself
+      {100, 100, 5000},  // onto itself
       // Only with /E: one EMS page to another, never addressable together.
       {17 * 65536 + 10, 16 * 65536 + 5, 70000},
       {16 * 65536 - 3, 18 * 65536 - 7, 9000},
@@ -68,8 +67,8 @@ TEST_P(StoreOnEachMemory, MoveBlockHandlesOverlapsAcrossPagesInBothDirections) {
       const int32_t offset = low + i;
       const bool moved = offset >= c.dest && offset < c.dest + c.count;
       const uint8_t expected = moved ? before[size_t(offset - c.dest + c.src - low)] : before[size_t(i)];
-      ASSERT_EQ(after[size_t(i)], expected) << "at offset " << offset << " moving " << c.count << " bytes from "
-                                            << c.src << " to " << c.dest;
+      ASSERT_EQ(after[size_t(i)], expected)
+          << "at offset " << offset << " moving " << c.count << " bytes from " << c.src << " to " << c.dest;
     }
   }
 }
@@ -106,8 +105,8 @@ TEST(SampleStore, StoreSizesFollowTheMemoryThereIs) {
     int32_t capacity;
   } cases[] = {
       {{}, 16384, 16 * 65536 - 16},
-      {{"/E"}, 16384, 255 * 65536 - 16},  // the 255-page limit
-      {{"/E"}, 0, 16 * 65536 - 16},       // a driver that refuses every allocation
+      {{"/E"}, 16384, 255 * 65536 - 16},       // the 255-page limit
+      {{"/E"}, 0, 16 * 65536 - 16},            // a driver that refuses every allocation
       {{"/E"}, 64 * 3 + 32, 19 * 65536 - 16},  // three whole store pages, the rest too small
   };
   for (const Case& c : cases) {
@@ -122,7 +121,8 @@ TEST(SampleStore, RefusingEmsDriverPrintsOnlyItsPhaseLine) {
   HeadlessEditor wv({"/E"}, MachineSettings{0, true});
   ASSERT_FALSE(wv.Start());
   const std::string console = wv.Console();
-  EXPECT_NE(console.find("Allocating free expanded (EMS) memory...\nResetting free memory..."), std::string::npos)
+  EXPECT_NE(console.find("Allocating free expanded (EMS) memory...\nResetting free memory..."),
+            std::string::npos)
       << console;
 }
 
@@ -168,7 +168,9 @@ TEST(SampleStore, FastPathRunsStayInsideOnePage) {
   HeadlessEditor wv({"/E"});
   ASSERT_FALSE(wv.Start());
   std::vector<std::pair<int32_t, int32_t>> runs;
-  ForEachPageRun(wv.ed, 65530, 3 * 65536 + 4, [&](uint8_t*, int32_t n, int32_t offset) { runs.push_back({offset, n}); });
+  ForEachPageRun(wv.ed, 65530, 3 * 65536 + 4, [&](uint8_t*, int32_t n, int32_t offset) {
+    runs.push_back({offset, n});
+  });
   const std::vector<std::pair<int32_t, int32_t>> expected = {
       {65530, 6}, {65536, 65536}, {2 * 65536, 65536}, {3 * 65536, 4}};
   EXPECT_EQ(runs, expected);

@@ -22,9 +22,9 @@ using testing::ScratchDirectory;
 
 constexpr int kStormEvents = 200000;
 
-const char* const kNamedKeys[] = {"ESC",  "ENTER", "TAB", "SHIFT-TAB", "BACKSPACE", "INS",    "DEL",
-                                  "HOME", "END",   "PGUP", "PGDN",     "UP",        "DOWN",   "LEFT",
-                                  "RIGHT", "F1",   "CTRL-R", "CTRL-A"};
+const char* const kNamedKeys[] = {"ESC",  "ENTER", "TAB",   "SHIFT-TAB", "BACKSPACE", "INS",
+                                  "DEL",  "HOME",  "END",   "PGUP",      "PGDN",      "UP",
+                                  "DOWN", "LEFT",  "RIGHT", "F1",        "CTRL-R",    "CTRL-A"};
 
 // One events script of `count` events from `seed`: mostly keys, printable
 // and named, the rest mouse moves and button changes anywhere on the screen,
@@ -80,8 +80,9 @@ TEST_P(EventStorm, ValuesHoldAfterEveryCommand) {
   std::string tone;
   for (int i = 0; i < 30000; ++i) tone += char(128 + (i % 40 < 20 ? 60 : -60));
   dir.WriteFile("tone.raw", tone);
-  dir.WriteFile("voice.voc", std::string("Creative Voice File\x1a\x1a\0\x0a\x01\x29\x11\x01\x00\x10\x00\xa6\x00", 32) +
-                                 tone.substr(0, 4000) + std::string(1, '\0'));
+  dir.WriteFile("voice.voc",
+                std::string("Creative Voice File\x1a\x1a\0\x0a\x01\x29\x11\x01\x00\x10\x00\xa6\x00", 32) +
+                    tone.substr(0, 4000) + std::string(1, '\0'));
   std::filesystem::create_directory(dir / "sub");
   dir.WriteFile("sub/small.raw", tone.substr(0, 300));
   // Back where the test started however it ends: the scratch directory goes.

@@ -14,8 +14,15 @@ constexpr uint16_t TextNormal = 0x0700;   // black on light grey
 constexpr uint16_t TextInverse = 0x0007;  // light grey on black
 
 enum Colour : uint8_t {
-  kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kLightGrey = 7, kDarkGrey = 8,
-  kLightGreen = 10, kYellow = 14, kWhite = 15
+  kBlack = 0,
+  kBlue = 1,
+  kGreen = 2,
+  kRed = 4,
+  kLightGrey = 7,
+  kDarkGrey = 8,
+  kLightGreen = 10,
+  kYellow = 14,
+  kWhite = 15
 };
 
 // Screen bands (pixel lines).
@@ -47,7 +54,7 @@ void SetVLine(VideoAdapter& video, int16_t x, int16_t y1, int16_t y2, uint8_t pl
 void FillPlane0(VideoAdapter& video, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t pattern);
 
 void PutChar(Editor& ed, uint8_t code, uint16_t colour);
-void PutString(Editor& ed, const char* text, uint16_t colour);       // at most 1000 characters
+void PutString(Editor& ed, const char* text, uint16_t colour);                   // at most 1000 characters
 void PutStringN(Editor& ed, uint16_t count, const char* text, uint16_t colour);  // 0 = 65536
 void PutStringAt(Editor& ed, int16_t column, int16_t row, const char* text, uint16_t colour);
 void DrawBox(Editor& ed, int column1, int row1, int column2, int row2, bool raised);

@@ -63,5 +63,4 @@ void HeadlessFrontEnd::PollInput() {
   }
 }
 
-
 }  // namespace wv

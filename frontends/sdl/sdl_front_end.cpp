@@ -280,7 +280,6 @@ bool SdlFrontEnd::DeliverScript(bool waiting) {
   return delivered;
 }
 
-
 void SdlFrontEnd::CatchUpToWallClock() { audio.CatchUp(*machine, MicrosSinceOpening()); }
 
 void SdlFrontEnd::WaitForInput() {

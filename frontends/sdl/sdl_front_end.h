@@ -30,7 +30,7 @@ struct SdlFrontEndSettings {
   // Scripted events, due by the wall clock from the window's opening; real
   // input goes on beside them and after them.
   std::vector<ScriptEvent> script;
-  std::string keyLog;  // appends every code handed to the keyboard, and button changes
+  std::string keyLog;               // appends every code handed to the keyboard, and button changes
   AudioRenderer::Sink recordSound;  // also gets what the card plays (--audio-out)
 };
 
