@@ -7,7 +7,8 @@ WV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$WV_ROOT/tools/setup.sh"
 seconds=${1:-15}
 dir="$WV_ROOT/build-fuzz"
-wv_build "$dir" -DCMAKE_CXX_COMPILER=clang++ -DWV_FUZZ=ON || exit 1
+[ -f "$dir/build.ninja" ] || wv_configure "$dir" -DCMAKE_CXX_COMPILER=clang++ -DWV_FUZZ=ON || exit 1
+wv_build "$dir" || exit 1
 mkdir -p "$dir/artifacts"
 status=0
 for target in fuzz_sample_file fuzz_events_file fuzz_command_line; do

@@ -16,17 +16,33 @@ wv_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# wv_build DIR [cmake options...]: configures when needed, then builds.
+# wv_configure DIR [cmake options...]: configures DIR with the options given
+# (again on every call, so a tree ./wv configured gets the tests too).
+wv_configure() {
+  local dir=$1
+  shift
+  echo "wv: configuring $dir" >&2
+  cmake -S "$WV_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >&2
+}
+
+# wv_build DIR [targets...]: builds the targets given (default: all).
 wv_build() {
   local dir=$1
   shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    echo "wv: configuring $dir" >&2
-    cmake -S "$WV_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >&2 || return 1
-  fi
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
   echo "wv: building $dir" >&2
-  cmake --build "$dir" >&2
+  cmake --build "$dir" "${targets[@]}" >&2
 }
 
-WV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev)
-WV_TEST_PACKAGES=(xvfb xdotool sox clang libclang-rt-14-dev)
+# wv_check_format: every C++ file as .clang-format has it; names the others.
+wv_check_format() {
+  (cd "$WV_ROOT" && git ls-files --cached --others --exclude-standard -z '*.cpp' '*.h' |
+    xargs -0 clang-format --dry-run -Werror)
+}
+
+# What ./wv needs to build and run the editor.
+WV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev)
+# What ./test needs beside: test and benchmark libraries, the window's test
+# tools, sound measuring, and clang for the fuzz targets and format check.
+WV_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool sox clang libclang-rt-dev clang-format)
