@@ -31,7 +31,8 @@ struct EffectCase {
 
 std::string Name(const EffectCase& c) {
   std::string name(1, char(c.code));
-  for (const uint8_t b : c.input) name += " " + std::to_string(b);
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on " " + string.
+  for (const uint8_t b : c.input) name.append(" ").append(std::to_string(b));
   return name + (c.script[0] ? std::string(" / ") + c.script : "");
 }
 
