@@ -30,7 +30,7 @@ BENCHMARK(MenuWalk)->Unit(benchmark::kMicrosecond);
 
 void WaveformBandRedraw(benchmark::State& state) {
   StartedEditor& editor = SampleOfOnePage();
-  for (auto _ : state) RefreshScreen(editor.ed, 1);
+  for (auto _ : state) RefreshScreen(editor.ed, kRefreshWaveform);
 }
 BENCHMARK(WaveformBandRedraw)->Unit(benchmark::kMicrosecond);
 

@@ -31,7 +31,7 @@ void WaveformRedraw(benchmark::State& state) {
   const int32_t span = state.range(0) ? int32_t(state.range(0)) : ed.EditLen;
   TimeAgainstMemcpy(state, size_t(span), [&] {
     ed.ViewBegin = 0, ed.ViewEnd = span - 1;
-    RefreshScreen(ed, 1);
+    RefreshScreen(ed, kRefreshWaveform);
   });
   state.counters["zoom"] = double(ed.Zoom);
   state.counters["columns"] = double((ed.ViewEnd - ed.ViewBegin) / ed.Zoom + 1);
@@ -42,8 +42,8 @@ BENCHMARK(WaveformRedraw)->Arg(640)->Arg(1 << 20)->Arg(0)->UseManualTime()->Unit
 void FieldRefresh(benchmark::State& state) {
   Editor& ed = NoisyStore().ed;
   ed.ViewBegin = 0, ed.ViewEnd = ed.EditLen - 1;
-  RefreshScreen(ed, 1);
-  for (auto _ : state) RefreshScreen(ed, 2);
+  RefreshScreen(ed, kRefreshWaveform);
+  for (auto _ : state) RefreshScreen(ed, kRefreshFields);
 }
 BENCHMARK(FieldRefresh)->Unit(benchmark::kMicrosecond);
 

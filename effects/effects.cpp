@@ -28,7 +28,7 @@ void ApplyEffect(Editor& ed, CommandCode code) {
   const EffectRange range = RangeOfEffect(ed);
   ShowMessage(ed, kPleaseWaitText);
   if (!ApplyAmplitudeEffect(ed, code, range)) ApplyFilterEffect(ed, code, range);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 }  // namespace wv

@@ -19,7 +19,7 @@ constexpr const char* kFileErrorText = "\n\nFILE ERROR!\nPress a key...\n";
 bool ChooseFile(Editor& ed, const char* title, bool writing) {
   const auto name = SelectFile(ed, title, writing);
   if (!name) {
-    RefreshScreen(ed, 1);
+    RefreshScreen(ed, kRefreshWaveform);
     return false;
   }
   ed.FileName = *name;
@@ -38,13 +38,13 @@ void LoadSample(Editor& ed) {
   ed.EditFree = ed.StoreCapacity;
   FillSilence(ed);
   ReadSampleFile(ed);
-  RefreshScreen(ed, 0);
+  RefreshScreen(ed, kRefreshAll);
 }
 
 void MergeSample(Editor& ed) {
   if (!ChooseFile(ed, "Merge file", false)) return;
   ReadSampleFile(ed);
-  RefreshScreen(ed, 0);
+  RefreshScreen(ed, kRefreshAll);
 }
 
 void LoadOriginal(Editor& ed) {
@@ -59,13 +59,13 @@ void LoadOriginal(Editor& ed) {
   }
   // The marks stay, but not past the end of a file that came back shorter.
   KeepMarksInSample(ed);
-  RefreshScreen(ed, 0);
+  RefreshScreen(ed, kRefreshAll);
 }
 
 void SaveSample(Editor& ed) {
   if (!ChooseFile(ed, "Save file", true)) return;
   WriteSampleFile(ed);
-  RefreshScreen(ed, 0);
+  RefreshScreen(ed, kRefreshAll);
 }
 
 // Without a marked area there is no block to save: refused, silently.
@@ -73,7 +73,7 @@ void SaveBlock(Editor& ed) {
   if (ed.AreaBegin < 0) return;
   if (!ChooseFile(ed, "Save block", true)) return;
   WriteBlockFile(ed);
-  RefreshScreen(ed, 0);
+  RefreshScreen(ed, kRefreshAll);
 }
 
 }  // namespace wv

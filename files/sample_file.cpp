@@ -55,7 +55,7 @@ bool HoldsVoiceSignature(Editor& ed, int32_t offset) {
 }
 
 int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message) {
-  ed.screen.DrawInterrupted = 0;
+  ed.screen.DrawInterrupted = false;
   ShowMessage(ed, message);
   ReplacementFile file(ed.machine.dos);
   if (file.Create(ed.FileName) != 0) return Complain(ed, kWriteErrorMessage);
@@ -71,7 +71,7 @@ int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message) 
 }  // namespace
 
 int16_t ReadSampleFile(Editor& ed) {
-  ed.screen.DrawInterrupted = 0;
+  ed.screen.DrawInterrupted = false;
   ShowMessage(ed, kLoadingMessage);
   std::FILE* file = ed.machine.dos.OpenForReading(ed.FileName);
   if (!file) return Complain(ed, kReadErrorMessage);

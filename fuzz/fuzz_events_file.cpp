@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     for (;;) {
       MainLoopPass(editor.ed);
-      editor.ed.QuitRequested = 0;
+      editor.ed.QuitRequested = false;
       fuzz::RequireInvariants(editor.ed, "a command");
     }
   } catch (const fuzz::ScriptEnded&) {

@@ -93,12 +93,12 @@ void MarkEnd(Editor& ed) {
 void SelectAll(Editor& ed) {
   ed.AreaBegin = 0;
   ed.AreaEnd = ed.EditLen;
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 void UnmarkArea(Editor& ed) {
   ed.AreaBegin = ed.AreaEnd = -1;
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 void CutArea(Editor& ed) {
@@ -108,7 +108,7 @@ void CutArea(Editor& ed) {
     ShowMessage(ed, kClipboardTooSmallText);
     const CommandCode answer = WaitEvent(ed);
     if (answer != 'y' && answer != 'Y') {
-      RefreshScreen(ed, 1);
+      RefreshScreen(ed, kRefreshWaveform);
       return;
     }
   }
@@ -120,7 +120,7 @@ void CutArea(Editor& ed) {
   if (kept) ed.CutLen = n - 1;
   ed.Pos = area.begin;
   ed.AreaBegin = ed.AreaEnd = -1;
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 void CopyArea(Editor& ed) {
@@ -132,7 +132,7 @@ void CopyArea(Editor& ed) {
   CopyToClipboard(ed, area.begin, n);
   ed.CutLen = n - 1;
   ed.Pos = area.end;
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 void PasteClipboard(Editor& ed) {
@@ -146,7 +146,7 @@ void PasteClipboard(Editor& ed) {
   CopyFromClipboard(ed, at, ed.CutLen);
   ed.EditLen += ed.CutLen;
   ed.EditFree -= ed.CutLen;
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 void MixClipboard(Editor& ed) {
@@ -160,7 +160,7 @@ void MixClipboard(Editor& ed) {
       bytes[i] = uint8_t(((int16_t(clip[i]) - 128) >> 1) + ((int16_t(bytes[i]) - 128) >> 1) + 128);
   });
   LengthenSample(ed, end);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 void ClearMemory(Editor& ed) {
@@ -170,7 +170,7 @@ void ClearMemory(Editor& ed) {
   ed.AreaEnd = ed.AreaBegin = -1;
   ed.EditFree = ed.StoreCapacity;
   FillSilence(ed);
-  RefreshScreen(ed, 0);
+  RefreshScreen(ed, kRefreshAll);
 }
 
 void PasteEmptiness(Editor& ed) {
@@ -179,7 +179,7 @@ void PasteEmptiness(Editor& ed) {
   if (length > ed.StoreCapacity) length = std::max(ed.StoreCapacity - kEmptinessMargin, ed.EditLen);
   FillBytes(ed, ed.EditLen, length, kSilence);
   LengthenSample(ed, length);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 void RemarkEndOfFile(Editor& ed) {
@@ -190,7 +190,7 @@ void RemarkEndOfFile(Editor& ed) {
     ed.EditLen = end;
     KeepMarksInSample(ed);
   }
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 }  // namespace wv

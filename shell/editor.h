@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "sound/play_commands.h"
 #include "sound/playback_engine.h"
 #include "sound/sound_blaster.h"
 #include "store/sample_store.h"
@@ -15,7 +16,7 @@
 namespace wv {
 
 struct MouseState {
-  int16_t present = 0;
+  bool present = false;
   int16_t x = 0, y = 0, buttons = 0;
   int16_t previousX = 0, previousY = 0, previousButtons = 0;
   int32_t DragAnchor = 0;
@@ -42,19 +43,19 @@ struct Editor {
   int32_t ClipboardSize = 0;
   uint16_t Speed = 0;
   int16_t Loop = 0;
-  int16_t OutputDevice = 0;
-  int16_t EnvelopeView = 1;
+  OutputDeviceCode OutputDevice = kDeviceCovox;
+  bool EnvelopeView = true;
   std::string FileName;
 
   // Start-up settings.
   int16_t VideoModeChosen = kEgaMode;
-  int16_t EmsWanted = 0;
+  bool EmsWanted = false;
   std::string SavedDirectory;
   uint8_t* Clipboard = nullptr;  // ClipboardSize + 16 bytes
 
   // Main loop.
-  int16_t QuitRequested = 0;
-  int16_t firstEvent = 0;
+  bool QuitRequested = false;
+  bool firstEvent = false;
 
   SampleStore store;
   PlaybackEngine engine;

@@ -108,7 +108,7 @@ void ShowHelp(Editor& ed) {
     ShowPage(ed, 2);
     WaitEvent(ed);
   }
-  RefreshScreen(ed, 0);
+  RefreshScreen(ed, kRefreshAll);
 }
 
 }  // namespace wv

@@ -74,7 +74,7 @@ CommandCode PanelButtonAt(int16_t x, int16_t y) {
 CommandCode WaitEvent(Editor& ed) {
   KeyboardBuffer& keyboard = ed.machine.keyboard;
   if (!keyboard.KeyWaiting() && ed.screen.DrawInterrupted) {
-    RefreshScreen(ed, 1);
+    RefreshScreen(ed, kRefreshWaveform);
     UpdateAreaAndPointer(ed);
   }
   MouseState& m = ed.mouse;
@@ -112,8 +112,8 @@ void MainLoopPass(Editor& ed) {
   CommandCode code = WaitEvent(ed);
   UpdateAreaAndPointer(ed);
   if (ed.firstEvent) {
-    ed.firstEvent = 0;
-    RefreshScreen(ed, 1);
+    ed.firstEvent = false;
+    RefreshScreen(ed, kRefreshWaveform);
   }
   if (code == kKeyEsc)
     code = MenuCodeToCommand(RunMenu(ed));
@@ -122,7 +122,7 @@ void MainLoopPass(Editor& ed) {
   if (code != kMouseEvent) DispatchCommand(ed, code);
   if (code == kMouseEvent && ed.mouse.buttons == 0) return;
   const bool pointerKey = code == kKeyLeft || code == kKeyRight || code == kKeyTab || code == kKeyShiftTab;
-  RefreshScreen(ed, pointerKey ? 3 : 2);
+  RefreshScreen(ed, pointerKey ? kRefreshPos : kRefreshFields);
 }
 
 void RunMainLoop(Editor& ed) {

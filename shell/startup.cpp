@@ -84,18 +84,18 @@ int16_t FindSwitch(int argc, const char* const* argv, const char* name) {
 
 std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   Machine& m = ed.machine;
-  ed.firstEvent = 1;
+  ed.firstEvent = true;
   if (FindSwitch(argc, argv, "?") || FindSwitch(argc, argv, "H")) {
     m.dos.Print(kUsageText);
     return 0;
   }
   ed.VideoModeChosen = FindSwitch(argc, argv, "M") ? kMonochromeMode : kEgaMode;
   m.graphics.SetVideoMode(ed.VideoModeChosen);
-  if (FindSwitch(argc, argv, "E")) ed.EmsWanted = 1;
+  if (FindSwitch(argc, argv, "E")) ed.EmsWanted = true;
   ed.SavedDirectory = m.dos.GetCurrentDirectory();
   ed.FileName.clear();
   BuildLineOffsetTable(ed.screen);
-  RefreshScreen(ed, 9);
+  RefreshScreen(ed, kRefreshAllButWaveform);
 
   ed.mouse.present = m.mouse.Reset() != 0;
   SetMouseRange(ed, 0);
@@ -131,7 +131,9 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   ed.Loop = 1;
   ed.AreaEnd = -1;
   ed.Pos = 0;
-  ed.OutputDevice = FindSwitch(argc, argv, "S") ? 3 : FindSwitch(argc, argv, "X1") ? 0 : 1;
+  ed.OutputDevice = FindSwitch(argc, argv, "S")    ? kDeviceSoundBlaster
+                    : FindSwitch(argc, argv, "X1") ? kDeviceCovox
+                                                   : kDeviceSpeaker;
   ed.CutLen = -1;
 
   for (int i = 1; i < argc; ++i) {
@@ -149,10 +151,10 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   PadMenuItems(ed);
   StartOutput(ed, 0, 0, 1, 1, PlayOnce);
   m.dos.Print("All systems okay.\n");
-  RefreshScreen(ed, 0);
+  RefreshScreen(ed, kRefreshAll);
   DrawStartupBox(ed);
 
-  ed.QuitRequested = 0;
+  ed.QuitRequested = false;
   ed.mouse.buttons = 0;
   return std::nullopt;
 }

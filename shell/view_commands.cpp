@@ -29,7 +29,7 @@ void ViewAroundMark(Editor& ed, int32_t mark) {
 void ViewAll(Editor& ed) {
   ed.ViewBegin = 0;
   ed.ViewEnd = ed.EditLen;
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 void ZoomArea(Editor& ed) {
@@ -37,7 +37,7 @@ void ZoomArea(Editor& ed) {
     ed.ViewBegin = ed.AreaBegin;
     ed.ViewEnd = ed.AreaEnd;
   }
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 void UnZoom(Editor& ed) {
@@ -45,7 +45,7 @@ void UnZoom(Editor& ed) {
   ed.ViewBegin -= d;
   ed.ViewEnd += d;
   KeepViewInSample(ed);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 void InZoom(Editor& ed) {
@@ -53,25 +53,25 @@ void InZoom(Editor& ed) {
   ed.ViewBegin += d;
   ed.ViewEnd -= d;
   KeepViewInSample(ed);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 void ZoomAreaBegin(Editor& ed) {
   if (AreaMarked(ed)) ViewAroundMark(ed, ed.AreaBegin);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 void ZoomAreaEnd(Editor& ed) {
   if (AreaMarked(ed)) ViewAroundMark(ed, ed.AreaEnd);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 void ToggleDisplay(Editor& ed) {
-  ed.EnvelopeView = ed.EnvelopeView ? 0 : 1;
-  RefreshScreen(ed, 1);
+  ed.EnvelopeView = !ed.EnvelopeView;
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
-void Redraw(Editor& ed) { RefreshScreen(ed, 0); }
+void Redraw(Editor& ed) { RefreshScreen(ed, kRefreshAll); }
 
 void MovePointer(Editor& ed, CommandCode code) {
   const int32_t zoom = ed.Zoom;

@@ -14,7 +14,6 @@ namespace wv {
 
 namespace {
 constexpr uint8_t kMarkerPlanes = 0x0E;
-constexpr int16_t kSilentProgressDevice = 2;
 
 struct SpeedKey {
   CommandCode code;
@@ -25,11 +24,11 @@ constexpr SpeedKey kSpeedKeys[] = {
     {'+', 1000, 60000}, {'-', -1000, 1000}, {'>', 100, 60000}, {'<', -100, 120}};
 }  // namespace
 
-int16_t OutputHandlerKind(int16_t outputDevice) {
+int16_t OutputHandlerKind(OutputDeviceCode outputDevice) {
   switch (outputDevice) {
-    case 0:
+    case kDeviceCovox:
       return HandlerCovox;
-    case 3:
+    case kDeviceSoundBlaster:
       return HandlerSbDac;
     default:
       return HandlerSpeaker;
@@ -48,7 +47,7 @@ RunProgress FollowRun(Editor& ed, int32_t start) {
   for (int32_t q; (q = PlayPosition(ed)) != -1;) {
     const int32_t p = start + q;
     r.last = p;
-    if (ed.OutputDevice == kSilentProgressDevice || p == r.newest) continue;
+    if (ed.OutputDevice == kDeviceSpeakerQuiet || p == r.newest) continue;
     DrawMarker(ed, r.older);
     r.older = r.newest;
     r.newest = p;
@@ -109,12 +108,13 @@ void ChangeSpeed(Editor& ed, CommandCode code) {
 
 void ToggleLoop(Editor& ed) {
   ed.Loop ^= 1;
-  RefreshScreen(ed, 2);
+  RefreshScreen(ed, kRefreshFields);
 }
 
 void TogglePlayMode(Editor& ed) {
-  ed.OutputDevice = ed.OutputDevice >= 3 ? 0 : int16_t(ed.OutputDevice + 1);
-  RefreshScreen(ed, 2);
+  ed.OutputDevice =
+      ed.OutputDevice >= kDeviceSoundBlaster ? kDeviceCovox : OutputDeviceCode(ed.OutputDevice + 1);
+  RefreshScreen(ed, kRefreshFields);
 }
 
 }  // namespace wv

@@ -2,11 +2,20 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/timer.h"
 #include "shell/command_codes.h"
 
 namespace wv {
 
 struct Editor;
+
+// The devices OutputDevice chooses from, in the order the SET menu steps.
+enum OutputDeviceCode : int16_t {
+  kDeviceCovox = 0,         // a converter on the first printer port
+  kDeviceSpeaker = 1,       // the PC speaker
+  kDeviceSpeakerQuiet = 2,  // the PC speaker, with no progress drawn
+  kDeviceSoundBlaster = 3,
+};
 
 constexpr uint16_t kSpeakerSpeed = 20224;  // the speaker's tick rate during a run
 
@@ -18,9 +27,9 @@ void ToggleLoop(Editor& ed);
 void TogglePlayMode(Editor& ed);
 
 // The handler kind that plays through OutputDevice.
-int16_t OutputHandlerKind(int16_t outputDevice);
+int16_t OutputHandlerKind(OutputDeviceCode outputDevice);
 // The timer divisor for a rate: its low 16 bits.
-inline uint16_t DivisorFor(uint16_t speed) { return uint16_t(1193180 / speed); }
+inline uint16_t DivisorFor(uint16_t speed) { return uint16_t(kTimerClockHz / speed); }
 
 // The progress display of a run: the newest marker and the one before
 // (-1 = none), and the last position the engine reported (start + q).
@@ -28,7 +37,7 @@ struct RunProgress {
   int32_t newest = -1, older = -1, last = -1;
 };
 // Polls the engine until the run is over, moving the markers over the
-// waveform (OutputDevice 2 draws none).
+// waveform (kDeviceSpeakerQuiet draws none).
 RunProgress FollowRun(Editor& ed, int32_t start);
 // Erases the markers after the run: the newest, then the older.
 void EraseMarkers(Editor& ed, const RunProgress& progress);

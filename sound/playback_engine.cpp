@@ -71,7 +71,7 @@ void KeyboardHook(Editor& ed) {
   PlaybackEngine& e = ed.engine;
   if (!e.armedFlag) {
     StopRun(ed);
-    e.keyFlag = 1;
+    e.keyFlag = true;
   }
   e.armedFlag = 0;
   if (e.savedKeyboardVector) e.savedKeyboardVector();
@@ -133,7 +133,7 @@ void InstallHandler(Editor& ed, int16_t kind) {
   e.savedKeyboardVector = m.keyboard.interruptHook;
   m.keyboard.interruptHook = [&ed] { KeyboardHook(ed); };
   m.mouse.SetUserRoutine(2, [&ed] { MouseStopRoutine(ed); });
-  e.keyFlag = 0;
+  e.keyFlag = false;
 }
 
 void StartOutput(Editor& ed, int16_t page, uint16_t offset, uint16_t divisor, int32_t length, int16_t mode) {

@@ -39,7 +39,7 @@ struct PlaybackEngine {
   int16_t mode = PlayOnce;
   uint8_t activeFlag = 0;
   uint8_t armedFlag = 0;
-  int16_t keyFlag = 0;
+  bool keyFlag = false;
   uint8_t sbTimeConstantFlag = 0;
   uint16_t stepWhole = 0, stepFraction = 0, fractionAcc = 0;
   std::array<uint8_t, 256> pulseTable = MakePulseTable();

@@ -82,7 +82,7 @@ void ShowScope(Editor& ed) {
   ed.EditFree = 0;
   RemoveHandler(ed);
   while (m.keyboard.KeyWaiting()) WaitEvent(ed);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
   ed.store.mappedPage = -1;
   if (ed.mouse.present) m.mouse.ShowPointer();
 }
@@ -91,7 +91,7 @@ void Digitize(Editor& ed) {
   ed.EditLen = ed.StoreCapacity;
   ed.ViewBegin = 0;
   ed.ViewEnd = ed.EditLen;
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
   FillSilence(ed);
   SetMouseRange(ed, 1);
   FastReadByte(ed, 0);
@@ -112,7 +112,7 @@ void Digitize(Editor& ed) {
   SetMouseRange(ed, 0);
   while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed);
   ed.store.mappedPage = -1;
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 }  // namespace wv

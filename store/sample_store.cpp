@@ -91,7 +91,7 @@ void MapPage(Editor& ed, int16_t page) {
   ed.machine.dos.Printf("FATAL ERROR 0007: ILLEGAL EMS SEGMENT (%04X)!\nPress a key...",
                         unsigned(uint16_t(page)));
   WaitEvent(ed);
-  RefreshScreen(ed, 0);
+  RefreshScreen(ed, kRefreshAll);
 }
 
 uint8_t ReadByte(Editor& ed, int32_t offset) {

@@ -29,7 +29,7 @@ void Prepare(HeadlessEditor& wv) {
   ed.ViewBegin = 0, ed.ViewEnd = 10000;
   ed.AreaBegin = 2000, ed.AreaEnd = 3000;
   ed.Pos = 2500;
-  RefreshScreen(ed, 0);
+  RefreshScreen(ed, kRefreshAll);
 }
 
 struct Command {
@@ -77,7 +77,7 @@ const std::vector<Command>& CommandTable() {
       {78, "N: wait and redraw", {}, {}},
       {79, "SB un-oversample", {}, {}},
       {80, "P: wait and redraw", {}, {}},
-      {81, "quit", {}, [](Editor& ed) { EXPECT_EQ(ed.QuitRequested, 1); }},
+      {81, "quit", {}, [](Editor& ed) { EXPECT_TRUE(ed.QuitRequested); }},
       {82, "enhance high frequencies", {}, {}},
       {83, "S: wait and redraw", {}, {}},
       {84, "T: wait and redraw", {}, {}},
@@ -107,7 +107,7 @@ const std::vector<Command>& CommandTable() {
       {100, "scope", {}, {}},
       {101, "loop test", {}, {}},
       {102, "toggle play mode", {}, [](Editor& ed) { EXPECT_EQ(ed.OutputDevice, 2); }},
-      {104, "toggle display", {}, [](Editor& ed) { EXPECT_EQ(ed.EnvelopeView, 0); }},
+      {104, "toggle display", {}, [](Editor& ed) { EXPECT_FALSE(ed.EnvelopeView); }},
       {105, "inzoom", {}, [](Editor& ed) { EXPECT_EQ(ed.ViewBegin, 9984 / 3); }},
       {107, "toggle loop", {}, [](Editor& ed) { EXPECT_EQ(ed.Loop, 0); }},
       {108, "load sample", {}, {}},
@@ -265,10 +265,10 @@ TEST(DispatchCommand, DosShellReturnsToTheStartUpModeAndOnlyTheFieldsComeBack) {
   for (const auto& c : cases) {
     HeadlessEditor wv(c.args);
     ASSERT_FALSE(wv.Start());
-    RefreshScreen(wv.ed, 0);
+    RefreshScreen(wv.ed, kRefreshAll);
     DispatchCommand(wv.ed, kDosShell);
     EXPECT_EQ(wv.machine.video.Mode(), c.mode);
-    RefreshScreen(wv.ed, 2);  // the main loop's refresh after every command
+    RefreshScreen(wv.ed, kRefreshFields);  // the main loop's refresh after every command
     EXPECT_EQ(wv.TextAt(38, 41, 18, TextInverse), "      Pos:0       ");
     EXPECT_EQ(wv.Pixel(300, 4), kBlack) << "no title bar";
     EXPECT_EQ(wv.Pixel(300, 112), kBlack) << "no waveform band";

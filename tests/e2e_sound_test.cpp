@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontends/wav_file.h"
+#include "platform/timer.h"
 #include "tests/run_wv.h"
 #include "tests/tone_analysis.h"
 
@@ -17,7 +18,7 @@ using testing::StrongestTone;
 using testing::RunWv;
 using testing::ScratchDirectory;
 
-constexpr double kClock = 1193180;
+constexpr double kClock = kTimerClockHz;
 constexpr int kSpeed = 13000;
 constexpr double kToneHz = 500;                               // in the fixture, at Speed
 constexpr uint64_t kStep = uint64_t(kSpeed) * 65536 / 20224;  // the speaker's bytes a tick, 16.16
@@ -56,7 +57,7 @@ class PlayedTone : public ::testing::TestWithParam<DeviceCase> {};
 INSTANTIATE_TEST_SUITE_P(
     Devices, PlayedTone,
     ::testing::Values(DeviceCase{"Covox", "/X1", kClock / 91}, DeviceCase{"SoundBlaster", "/S", kClock / 91},
-                      // The speaker ticks at 1193180 / 58 and covers 13000 / 20224 bytes a tick.
+                      // The speaker ticks at kClock / 58 and covers 13000 / 20224 bytes a tick.
                       DeviceCase{"Speaker", "/C1", kClock / 58 * kSpeed / 20224}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/timer.h"
 #include "tests/run_wv.h"
 
 namespace wv {
@@ -91,8 +92,8 @@ TEST(EventsFile, SoundRunsLastUntilATrailingWaitRunsOut) {
   const auto run =
       testing::RunWv(dir, {"--device-log", "device.log", "/X1", "long.raw"}, "key k\nkey w\nwait 2000\n");
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
-  // Speed 13000: divisor 91, 1193180 / 91 ticks a second, one byte each.
-  const double seconds = double(std::filesystem::file_size(dir / "device.log")) / (1193180.0 / 91);
+  // Speed 13000: divisor 91, kTimerClockHz / 91 ticks a second, one byte each.
+  const double seconds = double(std::filesystem::file_size(dir / "device.log")) / (double(kTimerClockHz) / 91);
   EXPECT_NEAR(seconds, 2.0, 0.01);
 }
 

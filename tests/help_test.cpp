@@ -56,7 +56,7 @@ class Help : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(wv.Start());
-    wv.ed.firstEvent = 0;
+    wv.ed.firstEvent = false;
   }
   // Shows the help and leaves it on screen where the events run out.
   void HelpUntilScriptEnds(const std::string& events) {

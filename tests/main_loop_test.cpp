@@ -19,7 +19,7 @@ class MainLoop : public ::testing::Test {
     wv.ed.ViewBegin = 1000;
     wv.ed.ViewEnd = 1000 + 639 * 2;
     wv.ed.Zoom = 2;
-    wv.ed.firstEvent = 0;
+    wv.ed.firstEvent = false;
   }
   // Runs the events and returns what WaitEvent made of each.
   std::vector<CommandCode> Codes(const std::string& events) {

@@ -18,7 +18,7 @@ class Menus : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(wv.Start());
-    wv.ed.firstEvent = 0;
+    wv.ed.firstEvent = false;
   }
   // The menu opened with ESC, driven by the events.
   int16_t KeyboardMenu(const std::string& events) {
@@ -184,7 +184,7 @@ TEST_F(Menus, PointerOffEveryMenuClearsTheBoxAndHighlightsNoTitle) {
 }
 
 TEST_F(Menus, AnInterruptedWaveformIsNotRedrawnOverTheMenu) {
-  wv.ed.screen.DrawInterrupted = 1;
+  wv.ed.screen.DrawInterrupted = true;
   OpenMenuUntilScriptEnds("");
   EXPECT_EQ(Item(0, 0, TextNormal), "Load sample       l");
 }
@@ -219,7 +219,7 @@ TEST_F(Menus, ClosingDrawsTheVersionTitleWithoutPageIndicator) {
 TEST_F(Menus, EscEnterAndEscThroughTheMainLoopChangeNoState) {
   wv.ed.EditLen = 5000;
   wv.ed.AreaBegin = 100, wv.ed.AreaEnd = 200, wv.ed.Pos = 150;
-  RefreshScreen(wv.ed, 1);  // settles the view over the new length
+  RefreshScreen(wv.ed, kRefreshWaveform);  // settles the view over the new length
   const std::string before = StateJson(wv.ed);
   wv.RunScript("key ESC\nkey ENTER\nkey ESC\nkey ESC\n");
   EXPECT_EQ(StateJson(wv.ed), before);

@@ -16,7 +16,7 @@ class MessageBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(wv.Start());
-    RefreshScreen(ed, 0);
+    RefreshScreen(ed, kRefreshAll);
   }
   // A raised box around cells c1..c2 of rows r1..r2: lit left and top edges,
   // shaded right and bottom ones, light grey inside.
@@ -45,7 +45,7 @@ TEST_F(MessageBoxTest, MessageIsCentredOnRowFourteen) {
     int first, last;
   } cases[] = {{"Saving...", 36, 44}, {"Please wait...", 33, 47}, {"X", 40, 40}};
   for (const Case& c : cases) {
-    RefreshScreen(ed, 1);
+    RefreshScreen(ed, kRefreshWaveform);
     ShowMessage(ed, c.text);
     ExpectBox(c.first, 14, c.last, 14, true);
     const std::string text = c.text;
@@ -105,7 +105,7 @@ TEST_F(MessageBoxTest, PromptUsesTheSharedNumberText) {
   wv.Script("text 77x\nkey ENTER\n");
   EXPECT_EQ(PromptNumber(ed, "New speed: "), 77);
   EXPECT_EQ(ed.screen.NumberText, "77x");
-  RefreshScreen(ed, 3);
+  RefreshScreen(ed, kRefreshPos);
   EXPECT_EQ(ed.screen.NumberText, std::to_string(ed.Pos));
 }
 
@@ -121,7 +121,7 @@ TEST_F(MessageBoxTest, TextBlockStartsEachLineAtTheRememberedColumn) {
       {"\n\nx", {"", "", "x"}, {6, 5}},
   };
   for (const Case& c : cases) {
-    RefreshScreen(ed, 0);
+    RefreshScreen(ed, kRefreshAll);
     ed.screen.cursor = {5, 3};
     PutTextBlock(ed, c.text);
     for (size_t i = 0; i < c.rows.size(); ++i)

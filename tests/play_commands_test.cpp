@@ -37,7 +37,7 @@ TEST(SoundSettings, LoopAndDeviceCycleAndTheSpeedPromptTakesTheLow16Bits) {
   ToggleLoop(wv.ed);
   EXPECT_EQ(wv.ed.Loop, 1);
   const int16_t devices[] = {2, 3, 0, 1};
-  wv.ed.OutputDevice = 1;
+  wv.ed.OutputDevice = kDeviceSpeaker;
   for (const int16_t next : devices) {
     TogglePlayMode(wv.ed);
     EXPECT_EQ(wv.ed.OutputDevice, next);
@@ -95,7 +95,7 @@ TEST(PlayCommand, MarkersFollowTheRunAndLeaveNoTrace) {
     wv.LoadPattern(600);
     wv.ed.Zoom = 1;
     wv.ed.Loop = 0;
-    wv.ed.OutputDevice = device;
+    wv.ed.OutputDevice = OutputDeviceCode(device);
     wv.machine.mouse.Move(400, 100);
     wv.ed.mouse.x = 400, wv.ed.mouse.y = 100;  // where the main loop last saw it
     const auto before = wv.machine.video.planes;
@@ -156,7 +156,7 @@ TEST(PlayCommand, TheStoppingKeyIsDiscarded) {
   wv.RunScript("key w\nwait 300\nkey k\nstate /dev/null\n");
   EXPECT_EQ(wv.ed.Loop, 1);
   EXPECT_TRUE(wv.machine.keyboard.Empty());
-  EXPECT_EQ(wv.log.size(), SoundEditor::TicksIn(300, 1193180 / kSpeakerSpeed));
+  EXPECT_EQ(wv.log.size(), SoundEditor::TicksIn(300, kTimerClockHz / kSpeakerSpeed));
 }
 
 TEST(PlayCommand, ALeftClickOnStopEndsTheRun) {

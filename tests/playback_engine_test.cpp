@@ -97,7 +97,7 @@ TEST(PlaybackEngine, ARegionPlaysExactlyItsBytesInOrderAcrossPages) {
     wv.LoadPattern(c.begin + c.length + 100);
     wv.ed.AreaBegin = c.begin, wv.ed.AreaEnd = c.begin + c.length;
     wv.ed.Loop = 0;
-    wv.ed.OutputDevice = c.device;
+    wv.ed.OutputDevice = OutputDeviceCode(c.device);
     wv.Script(kNoStop);
     PlayCommand(wv.ed, 'a');
     EXPECT_TRUE(wv.log == wv.Pattern(c.begin, c.begin + c.length))
@@ -135,10 +135,10 @@ TEST(PlaybackEngine, TheFirstKeyEventOnlyDisarmsTheNextStopsAndTheKeyStillArrive
   wv.machine.keyboard.KeyUp();  // the release of the key that started the run
   EXPECT_EQ(e.activeFlag, 1);
   EXPECT_EQ(e.armedFlag, 0);
-  EXPECT_EQ(e.keyFlag, 0);
+  EXPECT_FALSE(e.keyFlag);
   wv.machine.keyboard.KeyDown('x', 0x2D);
   EXPECT_EQ(e.activeFlag, 0);
-  EXPECT_EQ(e.keyFlag, 1);
+  EXPECT_TRUE(e.keyFlag);
   EXPECT_EQ(PlayPosition(wv.ed), -1);
   EXPECT_FALSE(wv.machine.keyboard.Empty());
   EXPECT_EQ(previousHook, 2);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontends/wav_file.h"
+#include "platform/timer.h"
 #include "tests/run_wv.h"
 #include "tests/tone_analysis.h"
 
@@ -104,7 +105,7 @@ TEST(SdlAudio, TheWindowPlaysARunThroughTheCard) {
     longestSilence = std::max(longestSilence, silentRun);
   }
   EXPECT_LT(longestSilence, 5u);
-  EXPECT_NEAR(StrongestTone(heard, SdlAudio::kCardRate), 500 * (1193180.0 / 91) / 13000, 2.0);
+  EXPECT_NEAR(StrongestTone(heard, SdlAudio::kCardRate), 500 * (double(kTimerClockHz) / 91) / 13000, 2.0);
 }
 
 TEST(SdlAudio, TheDigitizerRecordsFromTheCardsInput) {
@@ -127,7 +128,7 @@ TEST(SdlAudio, TheDigitizerRecordsFromTheCardsInput) {
   std::vector<float> recorded;
   for (size_t i = 0; i < std::min<size_t>(saved.size(), 13000); ++i)
     recorded.push_back((uint8_t(saved[i]) - 128) / 128.0f);
-  EXPECT_NEAR(StrongestTone(recorded, 1193180.0 / 91), 700, 4.0);
+  EXPECT_NEAR(StrongestTone(recorded, double(kTimerClockHz) / 91), 700, 4.0);
 }
 
 // --audio-out gets what the card plays, and --audio-in takes the microphone's
@@ -152,7 +153,7 @@ TEST(SdlAudio, TheWindowTakesTheSoundFilesToo) {
   const std::optional<WavSound> heard = ParseWav(dir.ReadFile("out.wav"));
   ASSERT_TRUE(heard);
   EXPECT_EQ(heard->rate, uint32_t(SdlAudio::kCardRate));
-  EXPECT_NEAR(StrongestTone(heard->samples, heard->rate), 500 * (1193180.0 / 91) / 13000, 2.0);
+  EXPECT_NEAR(StrongestTone(heard->samples, heard->rate), 500 * (double(kTimerClockHz) / 91) / 13000, 2.0);
   const std::string recorded = dir.ReadFile("rec.raw");
   ASSERT_GT(recorded.size(), 2000u);
   EXPECT_EQ(recorded.substr(0, 2000), input.substr(0, 2000)) << "each read of the card takes the next byte";

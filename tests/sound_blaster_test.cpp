@@ -58,7 +58,7 @@ TEST(Digitizer, ProgramsTheTimeConstantOfTheSpeed) {
 TEST(Digitizer, RecordsTheInputUntilAKeyAndMakesItTheSample) {
   for (const int16_t device : {1, 2}) {
     SoundEditor wv;
-    wv.ed.OutputDevice = device;
+    wv.ed.OutputDevice = OutputDeviceCode(device);
     wv.ed.Loop = 0;
     wv.ed.Pos = 55;
     wv.ed.AreaBegin = 10, wv.ed.AreaEnd = 20;
@@ -180,7 +180,7 @@ TEST(Scope, IgnoresTheMouseEndsOnAKeyAndLeavesTheCardsSpeakerOff) {
   SoundEditor wv({"/S"});
   wv.LoadPattern(5000);
   wv.ed.ViewBegin = 100, wv.ed.ViewEnd = 900;
-  RefreshScreen(wv.ed, 1);
+  RefreshScreen(wv.ed, kRefreshWaveform);
   const int32_t viewEnd = wv.ed.ViewEnd;
   int reads = 0;
   wv.machine.sound.input = [&](uint64_t) { return uint8_t(++reads); };

@@ -53,7 +53,7 @@ TEST_F(StatusPanelTest, FullRedrawDrawsTheFrameTitleAndIndicator) {
   ed.FileName = "drum.raw";
   for (int16_t level : {9, 0}) {
     wv.machine.video.SetPixelColour(300, 300, kRed);
-    RefreshScreen(ed, level);
+    RefreshScreen(ed, RefreshLevel(level));
     EXPECT_EQ(wv.TextAt(17, 0, 29, TextNormal), " Wavecarver V2.5 - drum.raw  ") << level;
     EXPECT_EQ(wv.TextAt(74, 0, 5, TextNormal), "VM:00");
     for (int x : {0, 100, 639}) {
@@ -67,14 +67,14 @@ TEST_F(StatusPanelTest, FullRedrawDrawsTheFrameTitleAndIndicator) {
 }
 
 TEST_F(StatusPanelTest, LevelNineLeavesTheBandEmptyAndLevelZeroDrawsIt) {
-  RefreshScreen(ed, 9);
+  RefreshScreen(ed, kRefreshAllButWaveform);
   EXPECT_EQ(wv.Pixel(300, 112), kBlack);
-  RefreshScreen(ed, 0);
+  RefreshScreen(ed, kRefreshAll);
   EXPECT_EQ(wv.Pixel(300, 112), kRed);
 }
 
 TEST_F(StatusPanelTest, BoxesEncloseTheirCellsRaisedOrSunken) {
-  RefreshScreen(ed, 9);
+  RefreshScreen(ed, kRefreshAllButWaveform);
   struct Box {
     int column1, row1, column2, row2;
     bool raised;
@@ -100,7 +100,7 @@ TEST_F(StatusPanelTest, BoxesEncloseTheirCellsRaisedOrSunken) {
 }
 
 TEST_F(StatusPanelTest, ButtonAndSwitchLabelsAtTheirCells) {
-  RefreshScreen(ed, 9);
+  RefreshScreen(ed, kRefreshAllButWaveform);
   struct Label {
     int column, row;
     std::string text;
@@ -122,8 +122,8 @@ TEST_F(StatusPanelTest, FieldsShowTheValuesAtTheirCells) {
   ed.EditLen = 98765, ed.EditFree = 1048560 - 98765;
   ed.CutLen = 300, ed.ClipboardSize = 65536;
   ed.Pos = 2001;
-  ed.EnvelopeView = 0;
-  RefreshScreen(ed, 2);
+  ed.EnvelopeView = false;
+  RefreshScreen(ed, kRefreshFields);
   EXPECT_EQ(ed.Zoom, 7);
   const struct {
     const Field& field;
@@ -140,7 +140,7 @@ TEST_F(StatusPanelTest, FieldsShowTheValuesAtTheirCells) {
 TEST_F(StatusPanelTest, NoAreaAndEmptyClipboardShowMinusOne) {
   ed.AreaBegin = ed.AreaEnd = -1;
   ed.CutLen = -1, ed.ClipboardSize = 131072;
-  RefreshScreen(ed, 2);
+  RefreshScreen(ed, kRefreshFields);
   EXPECT_EQ(Strip(wv, kAreaBegin), Shown(kAreaBegin, -1));
   EXPECT_EQ(Strip(wv, kAreaEnd), Shown(kAreaEnd, -1));
   EXPECT_EQ(Strip(wv, kCutLen), Shown(kCutLen, -1));
@@ -158,7 +158,7 @@ TEST_F(StatusPanelTest, ZoomLabelHasTheStarOnlyForTheEnvelopeDrawing) {
   for (const Case& c : cases) {
     ed.ViewBegin = 0, ed.ViewEnd = c.viewEnd;
     ed.EnvelopeView = c.envelopeView;
-    RefreshScreen(ed, 2);
+    RefreshScreen(ed, kRefreshFields);
     const int32_t zoom = c.viewEnd / 640 + 1;
     EXPECT_EQ(Strip(wv, kZoom), Shown(c.star ? kEnvelopeZoom : kZoom, zoom)) << c.viewEnd;
   }
@@ -166,7 +166,7 @@ TEST_F(StatusPanelTest, ZoomLabelHasTheStarOnlyForTheEnvelopeDrawing) {
 
 TEST_F(StatusPanelTest, ZoomIsShownAsASixteenBitNumber) {
   ed.ViewBegin = 0, ed.ViewEnd = 640 * 40000;
-  RefreshScreen(ed, 2);
+  RefreshScreen(ed, kRefreshFields);
   EXPECT_EQ(ed.Zoom, 40001);
   EXPECT_EQ(Strip(wv, kZoom), Shown(kEnvelopeZoom, 40001 - 65536));
 }
@@ -178,31 +178,31 @@ TEST_F(StatusPanelTest, LoopAndDeviceTexts) {
   } loops[] = {{1, "on  "}, {0, "off "}, {2, "off "}};
   for (const auto& l : loops) {
     ed.Loop = l.loop;
-    RefreshScreen(ed, 2);
+    RefreshScreen(ed, kRefreshFields);
     EXPECT_EQ(wv.TextAt(10, 37, 4, TextNormal), l.text) << l.loop;
   }
   const char* names[] = {"8PRN", "!PCS", "!PC!", "8SBC"};
   for (int16_t device = 0; device < 4; ++device) {
-    ed.OutputDevice = device;
-    RefreshScreen(ed, 2);
+    ed.OutputDevice = OutputDeviceCode(device);
+    RefreshScreen(ed, kRefreshFields);
     EXPECT_EQ(wv.TextAt(10, 40, 4, TextNormal), names[device]) << device;
   }
 }
 
 TEST_F(StatusPanelTest, ShorterNumberReplacesALongerOneCompletely) {
   ed.EditLen = 12345678;
-  RefreshScreen(ed, 2);
+  RefreshScreen(ed, kRefreshFields);
   ed.EditLen = 5;
-  RefreshScreen(ed, 2);
+  RefreshScreen(ed, kRefreshFields);
   EXPECT_EQ(Strip(wv, kEditLen), " Edit Len:5       ");
 }
 
 TEST_F(StatusPanelTest, LevelThreeRedrawsOnlyThePosField) {
-  RefreshScreen(ed, 2);
+  RefreshScreen(ed, kRefreshFields);
   const auto before = wv.machine.video.planes;
-  ed.EditLen = 777, ed.AreaBegin = 5, ed.Speed = 8000, ed.Loop = 0, ed.OutputDevice = 3;
+  ed.EditLen = 777, ed.AreaBegin = 5, ed.Speed = 8000, ed.Loop = 0, ed.OutputDevice = kDeviceSoundBlaster;
   ed.Pos = 4242;
-  RefreshScreen(ed, 3);
+  RefreshScreen(ed, kRefreshPos);
   EXPECT_EQ(Strip(wv, kPos), Shown(kPos, 4242));
   const auto& after = wv.machine.video.planes;
   for (int p = 0; p < 4; ++p)
@@ -216,11 +216,11 @@ TEST_F(StatusPanelTest, LevelThreeRedrawsOnlyThePosField) {
 }
 
 TEST_F(StatusPanelTest, EveryLevelRecomputesTheZoomAndUnknownLevelsDrawNothing) {
-  RefreshScreen(ed, 2);
+  RefreshScreen(ed, kRefreshFields);
   for (int16_t level : {3, 4, 8, 10, -1}) {
     const auto before = wv.machine.video.planes;
     ed.ViewBegin = 100, ed.ViewEnd = 100 + 640 * level * level;
-    RefreshScreen(ed, level);
+    RefreshScreen(ed, RefreshLevel(level));
     EXPECT_EQ(ed.Zoom, level * level + 1) << level;
     if (level != 3) {
       EXPECT_EQ(wv.machine.video.planes, before) << level;
@@ -231,7 +231,7 @@ TEST_F(StatusPanelTest, EveryLevelRecomputesTheZoomAndUnknownLevelsDrawNothing) 
 TEST_F(StatusPanelTest, MousePointerIsShownAgainAfterEveryLevel) {
   ASSERT_TRUE(wv.machine.mouse.PointerVisible());
   for (int16_t level : {9, 0, 1, 2, 3, 5}) {
-    RefreshScreen(ed, level);
+    RefreshScreen(ed, RefreshLevel(level));
     EXPECT_TRUE(wv.machine.mouse.PointerVisible()) << level;
   }
 }

@@ -102,7 +102,7 @@ TEST_P(EventStorm, ValuesHoldAfterEveryCommand) {
   try {
     for (;; ++commands) {
       MainLoopPass(wv.ed);
-      wv.ed.QuitRequested = 0;  // quitting is only a flag: carry on storming
+      wv.ed.QuitRequested = false;  // quitting is only a flag: carry on storming
       const std::string broken = BrokenInvariants(wv.ed);
       ASSERT_EQ(broken, "") << "after command " << commands << ": " << StateJson(wv.ed);
     }

@@ -67,7 +67,7 @@ TEST_F(ViewCommandsTest, ViewCommandsSetTheViewTheyState) {
     EXPECT_EQ(ed.ViewBegin, c.newBegin) << c.name;
     EXPECT_EQ(ed.ViewEnd, c.newEnd) << c.name;
     EXPECT_EQ(ed.Pos, c.newPos) << c.name;
-    EXPECT_EQ(ed.screen.DrawInterrupted, 1) << c.name << " ends with a redraw";
+    EXPECT_TRUE(ed.screen.DrawInterrupted) << c.name << " ends with a redraw";
   }
 }
 
@@ -79,7 +79,7 @@ TEST_F(ViewCommandsTest, EachViewCommandEndsWithAWaveformRedraw) {
     wv.machine.video.SetPixelColour(300, 60, kWhite);
     command(ed);
     EXPECT_EQ(wv.Pixel(300, 60) & 8, 0) << "the band is cleared";
-    EXPECT_EQ(ed.screen.DrawInterrupted, 0);
+    EXPECT_FALSE(ed.screen.DrawInterrupted);
   }
 }
 
@@ -112,16 +112,16 @@ TEST_F(ViewCommandsTest, UnZoomOnTheWholeSampleDrawsLikeViewAll) {
 TEST_F(ViewCommandsTest, ToggleDisplayChangesTheDrawingOnlyFromZoomFour) {
   Load(10000);
   for (int32_t viewEnd : {3 * 640 - 1, 4 * 640 - 1}) {
-    ed.EnvelopeView = 1;
+    ed.EnvelopeView = true;
     ed.ViewBegin = 0, ed.ViewEnd = viewEnd;
-    RefreshScreen(ed, 1);
+    RefreshScreen(ed, kRefreshWaveform);
     const auto envelopeOn = wv.machine.video.planes;
     ToggleDisplay(ed);
-    EXPECT_EQ(ed.EnvelopeView, 0);
+    EXPECT_FALSE(ed.EnvelopeView);
     const bool changed = wv.machine.video.planes != envelopeOn;
     EXPECT_EQ(changed, ed.Zoom >= 4) << viewEnd;
     ToggleDisplay(ed);
-    EXPECT_EQ(ed.EnvelopeView, 1);
+    EXPECT_TRUE(ed.EnvelopeView);
   }
   EXPECT_EQ(wv.TextAt(17, 39, 19, TextInverse), "  * Zoom 1:4       ");
 }

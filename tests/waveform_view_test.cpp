@@ -48,7 +48,7 @@ TEST_F(WaveformTest, LineStyleJoinsEachColumnToThePreviousOne) {
   const std::vector<uint8_t> bytes = {128, 0, 255, 255, 64, 200};
   Load(bytes);
   View(0, 639);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
   EXPECT_EQ(WaveRows(0), std::vector<int>{SampleRow(128)});  // column 0 is a single pixel
   for (int x = 1; x < int(bytes.size()); ++x)
     EXPECT_EQ(WaveRows(x), Run(SampleRow(bytes[size_t(x)]), SampleRow(bytes[size_t(x - 1)]))) << x;
@@ -72,7 +72,7 @@ TEST_F(WaveformTest, EnvelopeStyleFromZoomFourOnlyWhileEnvelopeViewIsOn) {
     Load(sample);
     View(0, c.viewEnd);
     ed.EnvelopeView = c.envelopeView;
-    RefreshScreen(ed, 1);
+    RefreshScreen(ed, kRefreshWaveform);
     ASSERT_EQ(ed.Zoom, c.zoom);
     if (c.envelope) {
       EXPECT_EQ(WaveRows(0), Run(16, 208)) << "byte 0 fills the band";
@@ -87,7 +87,7 @@ TEST_F(WaveformTest, EnvelopeStyleFromZoomFourOnlyWhileEnvelopeViewIsOn) {
 TEST_F(WaveformTest, EnvelopeOfTheLoudestByteStaysInsideTheBand) {
   Load(std::vector<uint8_t>(4 * 640, 255));
   View(0, 4 * 640 - 1);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
   EXPECT_EQ(WaveRows(5), Run(112 - 95, 112 + 95));
 }
 
@@ -97,8 +97,8 @@ TEST_F(WaveformTest, EachColumnShowsOnlyTheByteAtItsOffset) {
   for (size_t i = 0; i < bytes.size(); i += 16) bytes[i] = 0;
   Load(bytes);
   View(0, int32_t(bytes.size()) - 1);
-  ed.EnvelopeView = 0;
-  RefreshScreen(ed, 1);
+  ed.EnvelopeView = false;
+  RefreshScreen(ed, kRefreshWaveform);
   ASSERT_EQ(ed.Zoom, 16);
   for (int x = 0; x < 640; ++x) ASSERT_EQ(WaveRows(x), std::vector<int>{16}) << x;
 }
@@ -118,10 +118,10 @@ TEST_F(WaveformTest, ViewEndBecomesTheLastOffsetDrawn) {
   for (const Case& c : cases) {
     Load(std::vector<uint8_t>(size_t(c.editLen), 100));
     View(c.viewBegin, c.viewEnd);
-    RefreshScreen(ed, 1);
+    RefreshScreen(ed, kRefreshWaveform);
     EXPECT_EQ(ed.ViewEnd, c.drawnViewEnd) << c.editLen << " " << c.viewEnd;
     EXPECT_EQ(ed.Zoom, c.settledZoom) << c.editLen << " " << c.viewEnd;
-    EXPECT_EQ(ed.screen.DrawInterrupted, 0);
+    EXPECT_FALSE(ed.screen.DrawInterrupted);
     const int columns = (c.drawnViewEnd - c.viewBegin) / c.drawingZoom + 1;
     if (columns > 0) {
       EXPECT_FALSE(WaveRows(columns - 1).empty());
@@ -133,7 +133,7 @@ TEST_F(WaveformTest, ViewEndBecomesTheLastOffsetDrawn) {
   // The panel reads the View End of an empty sample back as -1.
   Load({});
   View(0, 0);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
   EXPECT_EQ(wv.TextAt(17, 38, 19, TextInverse), "  View End:-1      ");
 }
 
@@ -142,7 +142,7 @@ TEST_F(WaveformTest, RedrawClearsTheBandAndDrawsTheThreeRedLines) {
   View(0, 0);
   for (int x : {0, 300, 639}) wv.machine.video.SetPixelColour(x, 50, kWhite);
   wv.machine.video.SetPixelColour(10, 209, kWhite);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
   for (int x : {0, 300, 639}) {
     EXPECT_EQ(wv.Pixel(x, 50), kBlack);
     for (int y : {16, 112, 208}) EXPECT_EQ(wv.Pixel(x, y), kRed) << x << "," << y;
@@ -165,7 +165,7 @@ TEST_F(WaveformTest, HighlightCoversTheColumnsOfTheAreaClampedToTheScreen) {
   };
   for (const Case& c : cases) {
     View(1000, 1639);
-    RefreshScreen(ed, 1);
+    RefreshScreen(ed, kRefreshWaveform);
     ed.AreaBegin = c.areaBegin, ed.AreaEnd = c.areaEnd;
     ed.Pos = -100000;  // no pointer line
     UpdateAreaAndPointer(ed);
@@ -192,7 +192,7 @@ TEST_F(WaveformTest, MovedHighlightLeavesNothingOfTheOldOne) {
   };
   for (const Case& c : cases) {
     View(0, 639);
-    RefreshScreen(ed, 1);
+    RefreshScreen(ed, kRefreshWaveform);
     ed.Pos = -100000;
     ed.AreaBegin = c.fromBegin, ed.AreaEnd = c.fromEnd;
     UpdateAreaAndPointer(ed);
@@ -206,7 +206,7 @@ TEST_F(WaveformTest, MovedHighlightLeavesNothingOfTheOldOne) {
 TEST_F(WaveformTest, PointerToggledTwiceLeavesTheScreenAsItWas) {
   Load(std::vector<uint8_t>(2000, 128));
   View(0, 639);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
   ed.AreaBegin = 200, ed.AreaEnd = 300;
   ed.Pos = 250;
   UpdateAreaAndPointer(ed);
@@ -227,7 +227,7 @@ TEST_F(WaveformTest, PointerToggledTwiceLeavesTheScreenAsItWas) {
 TEST_F(WaveformTest, PointerOutsideTheViewAndNoAreaDrawNothing) {
   Load(std::vector<uint8_t>(5000, 128));
   View(1000, 1639);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
   ed.AreaBegin = ed.AreaEnd = -1;
   const auto before = wv.machine.video.planes;
   for (int32_t pos : {998, 1640, 4000}) {
@@ -243,7 +243,7 @@ TEST_F(WaveformTest, PointerOutsideTheViewAndNoAreaDrawNothing) {
 TEST_F(WaveformTest, PointerColumnFollowsTheZoom) {
   Load(std::vector<uint8_t>(16 * 640, 128));
   View(0, 16 * 640 - 1);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
   ASSERT_EQ(ed.Zoom, 16);
   ed.AreaBegin = ed.AreaEnd = -1;
   ed.Pos = 16 * 100 + 15;
@@ -257,7 +257,7 @@ TEST_F(WaveformTest, ZoomBelowOneIsTakenAsOneForTheMarks) {
   // recomputed zoom is 0.
   Load(std::vector<uint8_t>(100, 128));
   View(5000, 5000 + 640 * 700);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
   ASSERT_EQ(ed.Zoom, 0);
   ed.AreaBegin = 5010, ed.AreaEnd = 5020;
   ed.Pos = 5030;
@@ -270,8 +270,8 @@ TEST_F(WaveformTest, KeyWaitingStopsTheRedrawAndViewEndKeepsItsValue) {
   Load(std::vector<uint8_t>(10000, 0));
   View(0, 10000);
   wv.machine.keyboard.KeyDown('x', 0x2D);
-  RefreshScreen(ed, 1);
-  EXPECT_EQ(ed.screen.DrawInterrupted, 1);
+  RefreshScreen(ed, kRefreshWaveform);
+  EXPECT_TRUE(ed.screen.DrawInterrupted);
   EXPECT_EQ(ed.ViewEnd, 10000);
   EXPECT_TRUE(WaveRows(0).empty());
   EXPECT_EQ(wv.TextAt(17, 38, 19, TextInverse), "  View End:10000   ");
@@ -302,15 +302,15 @@ TEST(WaveformRedraw, KeyArrivingMidwayLeavesTheBandHalfDrawnUntilTheNextWait) {
   ed.EditLen = 10000;
   ed.ViewBegin = 0, ed.ViewEnd = 10000;
   frontEnd.polls = 0, frontEnd.keyAtPoll = 21;  // one key test per column, then the key
-  RefreshScreen(ed, 1);
-  ASSERT_EQ(ed.screen.DrawInterrupted, 1);
+  RefreshScreen(ed, kRefreshWaveform);
+  ASSERT_TRUE(ed.screen.DrawInterrupted);
   EXPECT_EQ(ed.ViewEnd, 10000);
   EXPECT_EQ(machine.video.PixelColour(19, 16) & 2, 2);
   EXPECT_EQ(machine.video.PixelColour(20, 16) & 2, 0);
   EXPECT_EQ(machine.video.PixelColour(624, 16) & 2, 0);
   machine.keyboard.Clear();
   EXPECT_EQ(WaitEvent(ed), 'a');
-  EXPECT_EQ(ed.screen.DrawInterrupted, 0);
+  EXPECT_FALSE(ed.screen.DrawInterrupted);
   EXPECT_EQ(ed.ViewEnd, 9984);
   EXPECT_EQ(machine.video.PixelColour(624, 16) & 2, 2);
   EXPECT_EQ(machine.video.PixelColour(625, 16) & 2, 0);
@@ -320,13 +320,13 @@ TEST(WaveformRedraw, KeyArrivingMidwayLeavesTheBandHalfDrawnUntilTheNextWait) {
 TEST_F(WaveformTest, MainLoopFinishesAnInterruptedRedrawAtTheNextWait) {
   Load(std::vector<uint8_t>(10000, 0));
   View(0, 100);
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
   // v's redraw gives way to End, which therefore sees View End = Edit Len;
   // the next wait draws the picture and settles View End.
   wv.RunScript("key v\nkey END\n");
   EXPECT_EQ(ed.Pos, 10000);
   EXPECT_EQ(ed.ViewEnd, 9984);
-  EXPECT_EQ(ed.screen.DrawInterrupted, 0);
+  EXPECT_FALSE(ed.screen.DrawInterrupted);
   EXPECT_FALSE(WaveRows(624).empty());
 }
 

@@ -244,7 +244,7 @@ std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writin
   MouseHidden hidden(ed);
   DrawFrame(ed, title);
   ResetName(dialog);
-  ed.screen.DrawInterrupted = 0;
+  ed.screen.DrawInterrupted = false;
   dialog.RememberedDirectory = dos.GetCurrentDirectory();
   if (NamesDrive(dialog.RememberedDirectory))
     dialog.RememberedDirectory[0] = char(std::toupper(uint8_t(dialog.RememberedDirectory[0])));

@@ -109,7 +109,7 @@ void CloseMenu(Editor& ed) {
     g.MoveTo(0, y);
     g.LineTo(639, y);
   }
-  RefreshScreen(ed, 1);
+  RefreshScreen(ed, kRefreshWaveform);
 }
 
 }  // namespace
@@ -133,7 +133,7 @@ int16_t RunMenu(Editor& ed) {
   std::optional<int16_t> result;
   {
     MouseHidden hidden(ed);
-    ed.screen.DrawInterrupted = 0;
+    ed.screen.DrawInterrupted = false;
     ed.screen.cursor = {0, 0};
     for (int i = 0; i < kTextColumns; ++i) PutChar(ed, ' ', TextNormal);
     // A button still held means the menu was opened by a press on the title bar.

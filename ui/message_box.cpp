@@ -36,7 +36,7 @@ void ShowMessage(Editor& ed, const char* text) {
 int32_t PromptNumber(Editor& ed, const char* text) {
   MouseHidden hidden(ed);
   // A waveform redraw left for later must not land on the prompt's box.
-  ed.screen.DrawInterrupted = 0;
+  ed.screen.DrawInterrupted = false;
   const int h = int(std::strlen(text)) / 2;
   DrawBox(ed, 40 - h, 13, h + 51, 15, true);
   DrawBox(ed, h + 42, kMessageRow, h + 50, kMessageRow, false);

@@ -40,7 +40,7 @@ struct ScreenState {
   std::array<uint16_t, 350> LineOffsetTable{};
   // Columns of the area highlight as last drawn; -1 = none.
   int32_t highlightBegin = -1, highlightEnd = -1;
-  int16_t DrawInterrupted = 0;
+  bool DrawInterrupted = false;
   std::string NumberText;  // shared number text of the panel and the prompt
 };
 

@@ -112,7 +112,7 @@ void DrawFields(Editor& ed) {
   DrawNumberField(ed, kAreaBeginField, ed.AreaBegin);
   DrawNumberField(ed, kAreaEndField, ed.AreaEnd);
   DrawNumberField(ed, kSpeedField, ed.Speed);
-  const bool envelope = ed.EnvelopeView != 0 && ed.Zoom >= 4;
+  const bool envelope = ed.EnvelopeView && ed.Zoom >= 4;
   DrawNumberField(ed, envelope ? kEnvelopeZoomField : kZoomField, int16_t(ed.Zoom));
   PutStringAt(ed, kSwitchColumn, 39, kModeText, TextNormal);
   PutStringAt(ed, kSwitchColumn, 40, kDeviceNames[ed.OutputDevice], TextNormal);
@@ -123,27 +123,27 @@ void DrawFields(Editor& ed) {
 
 }  // namespace
 
-void RefreshScreen(Editor& ed, int16_t level) {
+void RefreshScreen(Editor& ed, RefreshLevel level) {
   ed.Zoom = (ed.ViewEnd - ed.ViewBegin) / 640 + 1;
   MouseHidden hidden(ed);
   switch (level) {
-    case 9:
+    case kRefreshAllButWaveform:
       DrawFrame(ed);
-      RefreshScreen(ed, 2);
+      RefreshScreen(ed, kRefreshFields);
       break;
-    case 0:
+    case kRefreshAll:
       DrawFrame(ed);
-      RefreshScreen(ed, 1);
+      RefreshScreen(ed, kRefreshWaveform);
       break;
-    case 1:
+    case kRefreshWaveform:
       RedrawWaveform(ed);
       // The fields show the zoom of the View End just drawn.
-      RefreshScreen(ed, 2);
+      RefreshScreen(ed, kRefreshFields);
       break;
-    case 2:
+    case kRefreshFields:
       DrawFields(ed);
       break;
-    case 3:
+    case kRefreshPos:
       DrawPosField(ed);
       break;
     default:

@@ -6,9 +6,17 @@ namespace wv {
 
 struct Editor;
 
-// 9 frame without waveform, 0 frame and waveform, 1 waveform and fields,
-// 2 all fields, 3 the Pos field; any other level draws nothing. Every call
-// first recomputes the zoom.
-void RefreshScreen(Editor& ed, int16_t level);
+// What RefreshScreen draws; the numbers are the design's levels. Any other
+// level draws nothing.
+enum RefreshLevel : int16_t {
+  kRefreshAll = 0,             // frame, waveform and fields
+  kRefreshWaveform = 1,        // waveform, then all fields
+  kRefreshFields = 2,          // all fields
+  kRefreshPos = 3,             // the Pos field only
+  kRefreshAllButWaveform = 9,  // frame and fields, the waveform left as it is
+};
+
+// The one redraw entry of the screen. Every call first recomputes the zoom.
+void RefreshScreen(Editor& ed, RefreshLevel level);
 
 }  // namespace wv

@@ -26,7 +26,7 @@ void RedrawWaveform(Editor& ed) {
   for (int y : {kWaveformTop, kWaveformCentre, kWaveformBottom}) g.MoveTo(0, y), g.LineTo(kColumns - 1, y);
   if (ed.Zoom < 1) ed.Zoom = 1;
   const int32_t zoom = ed.Zoom;
-  const bool envelope = ed.EnvelopeView != 0 && zoom >= 4;
+  const bool envelope = ed.EnvelopeView && zoom >= 4;
   int32_t d = ed.ViewBegin;
   int16_t previousRow = 0;
   // Only the byte of each column is read, so the cost is the same at every zoom.
@@ -42,7 +42,7 @@ void RedrawWaveform(Editor& ed) {
       previousRow = row;
     }
   }
-  screen.DrawInterrupted = keyboard.KeyWaiting() ? 1 : 0;
+  screen.DrawInterrupted = keyboard.KeyWaiting();
   if (!screen.DrawInterrupted) ed.ViewEnd = d - zoom;
 }
 

@@ -16,7 +16,7 @@ constexpr int16_t SampleRow(uint8_t value) { return int16_t(16 + 3 * value / 4);
 // as 1, as in the redraw, instead of dividing by 0.
 int32_t ColumnOf(const Editor& ed, int32_t offset);
 
-// The waveform part of RefreshScreen(1): one byte per column from View Begin
+// The waveform part of RefreshScreen(kRefreshWaveform): one byte per column from View Begin
 // in steps of the zoom. Gives way to a waiting key (DrawInterrupted), else
 // sets View End to the last offset drawn.
 void RedrawWaveform(Editor& ed);
