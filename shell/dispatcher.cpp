@@ -56,43 +56,123 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case kKeyPgDn:
       MovePointer(ed, code);
       break;
-    case kKeyEnter: MixClipboard(ed); break;
-    case kKeyCtrlR: SbSpeakerOn(ed); break;
-    case ' ': case 'a': case 'e': case 'w': PlayCommand(ed, code); break;
-    case '*': CopyArea(ed); break;
-    case '+': case '-': case '<': case '>': ChangeSpeed(ed, code); break;
-    case ',': MarkBegin(ed); break;
-    case '.': MarkEnd(ed); break;
-    case '0': Digitize(ed); break;
-    case 'Q': ed.QuitRequested = true; break;
-    case '[': ZoomAreaBegin(ed); break;
-    case ']': ZoomAreaEnd(ed); break;
-    case '_': ClearMemory(ed); break;
-    case 'b': SaveBlock(ed); break;
-    case 'd': ShowScope(ed); break;
-    case 'f': TogglePlayMode(ed); break;
-    case 'h': ToggleDisplay(ed); break;
-    case 'i': InZoom(ed); break;
-    case 'k': ToggleLoop(ed); break;
-    case 'l': LoadSample(ed); break;
-    case 'm': UnmarkArea(ed); break;
-    case 'n': SelectAll(ed); break;
-    case 'o': LoadOriginal(ed); break;
-    case 'r': Redraw(ed); break;
-    case 's': SaveSample(ed); break;
-    case 't': PasteEmptiness(ed); break;
-    case 'u': UnZoom(ed); break;
-    case 'v': ViewAll(ed); break;
-    case 'y': MergeSample(ed); break;
-    case 'z': ZoomArea(ed); break;
-    case '}': RemarkEndOfFile(ed); break;
-    case kSpeedPrompt: PromptSpeed(ed); break;
-    case kPositionPrompt: PromptPosition(ed); break;
-    case kKeyF1: ShowHelp(ed); break;
-    case kKeyIns: PasteClipboard(ed); break;
-    case kKeyDel: CutArea(ed); break;
-    case kDosShell: RunDosShell(ed); break;
-    default: ApplyEffect(ed, code); break;
+    case kKeyEnter:
+      MixClipboard(ed);
+      break;
+    case kKeyCtrlR:
+      SbSpeakerOn(ed);
+      break;
+    case ' ':
+    case 'a':
+    case 'e':
+    case 'w':
+      PlayCommand(ed, code);
+      break;
+    case '*':
+      CopyArea(ed);
+      break;
+    case '+':
+    case '-':
+    case '<':
+    case '>':
+      ChangeSpeed(ed, code);
+      break;
+    case ',':
+      MarkBegin(ed);
+      break;
+    case '.':
+      MarkEnd(ed);
+      break;
+    case '0':
+      Digitize(ed);
+      break;
+    case 'Q':
+      ed.QuitRequested = true;
+      break;
+    case '[':
+      ZoomAreaBegin(ed);
+      break;
+    case ']':
+      ZoomAreaEnd(ed);
+      break;
+    case '_':
+      ClearMemory(ed);
+      break;
+    case 'b':
+      SaveBlock(ed);
+      break;
+    case 'd':
+      ShowScope(ed);
+      break;
+    case 'f':
+      TogglePlayMode(ed);
+      break;
+    case 'h':
+      ToggleDisplay(ed);
+      break;
+    case 'i':
+      InZoom(ed);
+      break;
+    case 'k':
+      ToggleLoop(ed);
+      break;
+    case 'l':
+      LoadSample(ed);
+      break;
+    case 'm':
+      UnmarkArea(ed);
+      break;
+    case 'n':
+      SelectAll(ed);
+      break;
+    case 'o':
+      LoadOriginal(ed);
+      break;
+    case 'r':
+      Redraw(ed);
+      break;
+    case 's':
+      SaveSample(ed);
+      break;
+    case 't':
+      PasteEmptiness(ed);
+      break;
+    case 'u':
+      UnZoom(ed);
+      break;
+    case 'v':
+      ViewAll(ed);
+      break;
+    case 'y':
+      MergeSample(ed);
+      break;
+    case 'z':
+      ZoomArea(ed);
+      break;
+    case '}':
+      RemarkEndOfFile(ed);
+      break;
+    case kSpeedPrompt:
+      PromptSpeed(ed);
+      break;
+    case kPositionPrompt:
+      PromptPosition(ed);
+      break;
+    case kKeyF1:
+      ShowHelp(ed);
+      break;
+    case kKeyIns:
+      PasteClipboard(ed);
+      break;
+    case kKeyDel:
+      CutArea(ed);
+      break;
+    case kDosShell:
+      RunDosShell(ed);
+      break;
+    default:
+      ApplyEffect(ed, code);
+      break;
   }
 }
 

@@ -8,19 +8,26 @@ namespace wv {
 
 namespace {
 
-void EndOfInterrupt(Editor& ed) { ed.machine.ports.Out(0x20, 0x20); }
+constexpr uint8_t kEndOfInterrupt = 0x20;
+// Timer control words: the counter, how its divisor is written, the mode.
+constexpr uint8_t kCounter0BothBytesMode3 = 0x36;
+constexpr uint8_t kCounter2BothBytesMode0 = 0xB0;
+constexpr uint8_t kCounter2LowByteMode0 = 0x90;
+constexpr uint8_t kSpeakerGateAndData = 0x03;
+
+void EndOfInterrupt(Editor& ed) { ed.machine.ports.Out(kInterruptControllerPort, kEndOfInterrupt); }
 
 template <int16_t kind>
 void PlaybackHandler(Editor& ed) {
   PlaybackEngine& e = ed.engine;
   IoPorts& io = ed.machine.ports;
   if (e.activeFlag) {
-    if constexpr (kind == HandlerSbDac) DspWrite(ed, 0x10);
+    if constexpr (kind == HandlerSbDac) DspWrite(ed, kDspDirectDac);
     const uint8_t b = *CurrentByte(ed);
     uint16_t n = 1;
-    if constexpr (kind == HandlerCovox) io.Out(0x378, b);
+    if constexpr (kind == HandlerCovox) io.Out(kPrinterDataPort, b);
     if constexpr (kind == HandlerSpeaker) {
-      io.Out(0x42, e.pulseTable[b]);
+      io.Out(kTimerCounter2Port, e.pulseTable[b]);
       n = e.stepWhole;
       const uint32_t sum = uint32_t(e.fractionAcc) + e.stepFraction;
       e.fractionAcc = uint16_t(sum);
@@ -111,19 +118,20 @@ void InstallHandler(Editor& ed, int16_t kind) {
   e.savedTimerVector = m.timer.interrupt8;
   switch (kind) {
     case HandlerSpeaker:
-      io.Out(0x43, 0xB0);  // channel 2, low then high byte, mode 0
-      io.Out(0x42, 1);
-      io.Out(0x42, 0);
-      io.Out(0x61, io.In(0x61) | 3);  // gate and speaker data on
-      io.Out(0x43, 0x90);             // channel 2, low byte only, mode 0
+      io.Out(kTimerControlPort, kCounter2BothBytesMode0);
+      io.Out(kTimerCounter2Port, 1);
+      io.Out(kTimerCounter2Port, 0);
+      io.Out(kSystemControlPort, io.In(kSystemControlPort) | kSpeakerGateAndData);
+      // From here on each pulse count is one byte.
+      io.Out(kTimerControlPort, kCounter2LowByteMode0);
       break;
     case HandlerSbAdc:
-      DspWrite(ed, 0xD3);
+      DspWrite(ed, kDspSpeakerOff);
       e.sbTimeConstantFlag = 1;
       break;
     case HandlerScope:
       PrepareScope(ed);
-      DspWrite(ed, 0xD3);
+      DspWrite(ed, kDspSpeakerOff);
       break;
     default:
       break;
@@ -158,10 +166,10 @@ void StartOutput(Editor& ed, int16_t page, uint16_t offset, uint16_t divisor, in
   SelectPage(ed, e.curPage);
   e.activeFlag = 1;
   e.armedFlag = 1;
-  io.Out(0x43, 0x36);  // channel 0, low then high byte, mode 3
-  io.Out(0x40, uint8_t(divisor));
-  io.Out(0x40, uint8_t(divisor >> 8));
-  io.Out(0x43, 0x90);
+  io.Out(kTimerControlPort, kCounter0BothBytesMode3);
+  io.Out(kTimerCounter0Port, uint8_t(divisor));
+  io.Out(kTimerCounter0Port, uint8_t(divisor >> 8));
+  io.Out(kTimerControlPort, kCounter2LowByteMode0);
   if (e.sbTimeConstantFlag) SetTimeConstant(ed, divisor);
 }
 
@@ -182,9 +190,9 @@ void RemoveHandler(Editor& ed) {
   m.keyboard.interruptHook = e.savedKeyboardVector;
   e.savedTimerVector = nullptr;
   e.savedKeyboardVector = nullptr;
-  m.ports.Out(0x43, 0x36);
-  m.ports.Out(0x40, 0);  // divisor 65536, the standard rate
-  m.ports.Out(0x40, 0);
+  m.ports.Out(kTimerControlPort, kCounter0BothBytesMode3);
+  m.ports.Out(kTimerCounter0Port, 0);  // divisor 65536, the standard rate
+  m.ports.Out(kTimerCounter0Port, 0);
   e.activeFlag = 0;
   m.mouse.SetUserRoutine(0, nullptr);
 }

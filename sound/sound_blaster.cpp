@@ -13,7 +13,6 @@
 namespace wv {
 
 namespace {
-constexpr uint16_t kDspWrite = 0x22C, kDspReadStatus = 0x22E, kDspReadData = 0x22A;
 // A card that does not answer within this many status reads is taken as
 // ready, so a missing card cannot hang the editor.
 constexpr int kDspPatience = 65536;
@@ -39,19 +38,19 @@ void DspWrite(Editor& ed, uint8_t value) {
 
 uint8_t AdcRead(Editor& ed) {
   IoPorts& io = ed.machine.ports;
-  DspWrite(ed, 0x20);
+  DspWrite(ed, kDspDirectAdc);
   WaitForStatus(io, kDspReadStatus, true);
   return io.In(kDspReadData);
 }
 
 void SetTimeConstant(Editor& ed, uint16_t divisor) {
   const uint32_t rate = kTimerClockHz / (divisor ? divisor : 65536u);
-  DspWrite(ed, 0x40);
+  DspWrite(ed, kDspSetTimeConstant);
   // The card's constant is a byte; rates beyond 16 bits take its highest.
   DspWrite(ed, rate > 0xFFFF ? kHighestTimeConstant : uint8_t(256 - 1000000 / rate));
 }
 
-void SbSpeakerOn(Editor& ed) { DspWrite(ed, 0xD1); }
+void SbSpeakerOn(Editor& ed) { DspWrite(ed, kDspSpeakerOn); }
 
 void PrepareScope(Editor& ed) { ed.soundBlaster.scopeTrace.fill(kScopeTop); }
 

@@ -93,7 +93,8 @@ TEST(EventsFile, SoundRunsLastUntilATrailingWaitRunsOut) {
       testing::RunWv(dir, {"--device-log", "device.log", "/X1", "long.raw"}, "key k\nkey w\nwait 2000\n");
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   // Speed 13000: divisor 91, kTimerClockHz / 91 ticks a second, one byte each.
-  const double seconds = double(std::filesystem::file_size(dir / "device.log")) / (double(kTimerClockHz) / 91);
+  const double seconds =
+      double(std::filesystem::file_size(dir / "device.log")) / (double(kTimerClockHz) / 91);
   EXPECT_NEAR(seconds, 2.0, 0.01);
 }
 
