@@ -25,6 +25,10 @@ FrontEndOptions ParseFrontEndOptions(int argc, const char* const* argv) {
       o.squarePixels = true;
       continue;
     }
+    if (a == "--strict-ems") {
+      o.machine.emsFrame = EmsFrame::kStrict;
+      continue;
+    }
     if (a == "--no-mouse") {
       o.machine.mousePresent = false;
       continue;

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int16_t found = FindSwitch(int(argv.size()), argv.data(), name);
     if (found < 0 || found >= int16_t(argv.size()) || (found && argv[size_t(found)][0] != '/')) std::abort();
   }
-  fuzz::FuzzEditor editor(MachineSettings{1024, true});
+  fuzz::FuzzEditor editor(testing::StrictMachine({1024, true}));
   try {
     const std::optional<int> status = editor.Start(arguments);
     if (status && *status != 0 && *status != 3) std::abort();

@@ -14,6 +14,7 @@
 #include "shell/editor.h"
 #include "shell/startup.h"
 #include "tests/editor_invariants.h"
+#include "tests/test_machine.h"
 
 namespace wv::fuzz {
 
@@ -38,7 +39,8 @@ inline const std::filesystem::path& FuzzDirectory() {
 }
 
 struct FuzzEditor {
-  explicit FuzzEditor(const MachineSettings& settings = {}) : machine(frontEnd, settings) {
+  explicit FuzzEditor(const MachineSettings& settings = testing::StrictMachine())
+      : machine(frontEnd, settings) {
     frontEnd.Attach(machine);
     frontEnd.onScriptEnd = [] { throw ScriptEnded{}; };
     machine.dos.standardOutput = console;

@@ -1,47 +1,53 @@
 #include "platform/expanded_memory.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace wv {
 
 namespace {
-constexpr uint32_t kFrameBytes = 4 * ExpandedMemory::kLogicalPageBytes;
+constexpr uint32_t kFrameBytes = ExpandedMemory::kPhysicalPages * ExpandedMemory::kLogicalPageBytes;
 constexpr uint8_t kInvalidHandle = 0x83;
 constexpr uint8_t kNotEnoughPages = 0x87;
 constexpr uint8_t kLogicalPageOutOfRange = 0x8A;
 constexpr uint8_t kPhysicalPageInvalid = 0x8B;
 constexpr uint8_t kNoFreeHandles = 0x85;
 constexpr size_t kMaxHandles = 255;
-// Inaccessible pages either side of the frame, so a stray access just
-// outside the window faults instead of reading or writing other memory.
+// Inaccessible pages either side of the window, so a stray access just
+// outside it faults instead of reading or writing other memory.
 constexpr size_t kGuardBytes = 4096;
+// The pool starts on a huge-page boundary, so the kernel can back it with
+// huge pages: filling a fresh pool then takes few faults.
+constexpr size_t kHugePageBytes = size_t(2) << 20;
 }  // namespace
 
-ExpandedMemory::ExpandedMemory(uint32_t poolKilobytes) : poolPages(poolKilobytes / 16) {
+ExpandedMemory::ExpandedMemory(uint32_t poolKilobytes, EmsFrame frameKind)
+    : frameKind(frameKind), poolPages(poolKilobytes / 16) {
   pageUsed.assign(poolPages, false);
   handles.resize(1);  // handle 0 belongs to the operating system
   handles[0].used = true;
   void* reserved =
       mmap(nullptr, kFrameBytes + 2 * kGuardBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (reserved == MAP_FAILED) std::abort();
-  frame = static_cast<uint8_t*>(reserved) + kGuardBytes;
-  if (mprotect(frame, kFrameBytes, PROT_READ | PROT_WRITE) != 0) std::abort();
+  window = static_cast<uint8_t*>(reserved) + kGuardBytes;
+  if (mprotect(window, kFrameBytes, PROT_READ | PROT_WRITE) != 0) std::abort();
   if (poolPages == 0) return;
-  poolFd = memfd_create("ems-pool", 0);
-  if (poolFd < 0 || ftruncate(poolFd, off_t(poolPages) * kLogicalPageBytes) != 0) {
-    std::perror("expanded memory pool");
-    std::abort();
-  }
+  poolMappingBytes = size_t(poolPages) * kLogicalPageBytes + kHugePageBytes;
+  void* mapping = mmap(nullptr, poolMappingBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapping == MAP_FAILED) std::abort();
+  poolMapping = static_cast<uint8_t*>(mapping);
+  const uintptr_t aligned = (uintptr_t(poolMapping) + kHugePageBytes - 1) & ~uintptr_t(kHugePageBytes - 1);
+  pool = reinterpret_cast<uint8_t*>(aligned);
+  madvise(pool, size_t(poolPages) * kLogicalPageBytes, MADV_HUGEPAGE);  // a hint: fine if refused
 }
 
 ExpandedMemory::~ExpandedMemory() {
-  munmap(frame - kGuardBytes, kFrameBytes + 2 * kGuardBytes);
-  if (poolFd >= 0) close(poolFd);
+  munmap(window - kGuardBytes, kFrameBytes + 2 * kGuardBytes);
+  if (poolMapping) munmap(poolMapping, poolMappingBytes);
 }
 
 EmsResult ExpandedMemory::GetPageFrame() { return {0, kFrameSegment, 0}; }
@@ -66,20 +72,62 @@ EmsResult ExpandedMemory::AllocatePages(uint16_t count) {
 
 EmsResult ExpandedMemory::MapPage(uint8_t physical, uint16_t logical, uint16_t h) {
   if (h == 0 || h >= handles.size() || !handles[h].used) return {kInvalidHandle, 0, 0};
-  if (physical > 3) return {kPhysicalPageInvalid, 0, 0};
+  if (physical >= kPhysicalPages) return {kPhysicalPageInvalid, 0, 0};
   if (logical >= handles[h].pages.size()) return {kLogicalPageOutOfRange, 0, 0};
-  const off_t poolOffset = off_t(handles[h].pages[logical]) * kLogicalPageBytes;
-  void* at = mmap(frame + physical * kLogicalPageBytes, kLogicalPageBytes, PROT_READ | PROT_WRITE,
-                  MAP_SHARED | MAP_FIXED, poolFd, poolOffset);
-  if (at == MAP_FAILED) std::abort();
+  mapped[physical] = int32_t(handles[h].pages[logical]);
+  // The pointer frame settles where the frame lies when it is next asked,
+  // so the four calls of one switch pass through no copies.
+  if (frameKind == EmsFrame::kStrict) CopyIntoWindow(physical);
   return {};
 }
 
 EmsResult ExpandedMemory::DeallocatePages(uint16_t h) {
   if (h == 0 || h >= handles.size() || !handles[h].used) return {kInvalidHandle, 0, 0};
-  for (uint32_t p : handles[h].pages) pageUsed[p] = false;
+  for (uint32_t p : handles[h].pages) {
+    pageUsed[p] = false;
+    // Bytes of a freed page are nobody's: not written back, not shown.
+    for (uint8_t i = 0; i < kPhysicalPages; ++i) {
+      if (held[i] == int32_t(p)) held[i] = kNone;
+      if (mapped[i] == int32_t(p)) mapped[i] = kNone;
+    }
+  }
   handles[h] = Handle{};
   return {};
+}
+
+uint8_t* ExpandedMemory::FrameAddress() {
+  if (frameKind == EmsFrame::kStrict) return window;
+  if (MappingIsConsecutive()) {
+    WriteBackWindow();
+    return PoolPage(mapped[0]);
+  }
+  for (uint8_t i = 0; i < kPhysicalPages; ++i) CopyIntoWindow(i);
+  return window;
+}
+
+bool ExpandedMemory::MappingIsConsecutive() const {
+  if (mapped[0] == kNone) return false;
+  for (uint8_t i = 1; i < kPhysicalPages; ++i)
+    if (mapped[i] != mapped[0] + i) return false;
+  return true;
+}
+
+// A logical page mapped into two physical pages at once becomes two copies
+// here rather than one page seen twice; the store never does that.
+void ExpandedMemory::CopyIntoWindow(uint8_t physical) {
+  if (held[physical] == mapped[physical]) return;
+  uint8_t* slot = window + size_t(physical) * kLogicalPageBytes;
+  if (held[physical] != kNone) std::memcpy(PoolPage(held[physical]), slot, kLogicalPageBytes);
+  if (mapped[physical] != kNone) std::memcpy(slot, PoolPage(mapped[physical]), kLogicalPageBytes);
+  held[physical] = mapped[physical];
+}
+
+void ExpandedMemory::WriteBackWindow() {
+  for (uint8_t i = 0; i < kPhysicalPages; ++i) {
+    if (held[i] != kNone)
+      std::memcpy(PoolPage(held[i]), window + size_t(i) * kLogicalPageBytes, kLogicalPageBytes);
+    held[i] = kNone;
+  }
 }
 
 }  // namespace wv

@@ -1,8 +1,15 @@
 // Stand-in for an EMS driver (interrupt 67h): a pool of 16 KB logical pages
-// reachable only through one 64 KB page frame of four physical pages. The
-// frame really is remapped (shared memory mapped over the frame), so only the
-// mapped pages are addressable, as on the old PC.
+// reachable only through a 64 KB page frame of four physical pages.
+//
+// Two frames answer the same functions. The pointer frame makes a mapping
+// bookkeeping: when the four physical pages hold four consecutive pool pages
+// in order (always so for the store's pages) the frame is those pool bytes
+// themselves; any other mapping is copied into a fixed window. The strict
+// frame is that fixed window always, between guard pages, so only the mapped
+// pages are addressable, as on the old PC.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,13 +21,16 @@ struct EmsResult {
   uint16_t dx = 0;  // handle (43h)
 };
 
+enum class EmsFrame { kPointer, kStrict };
+
 class ExpandedMemory {
  public:
   static constexpr uint32_t kLogicalPageBytes = 16384;
+  static constexpr uint8_t kPhysicalPages = 4;
   static constexpr uint16_t kFrameSegment = 0xE000;
 
   // poolKilobytes 0 makes a driver that refuses every allocation.
-  explicit ExpandedMemory(uint32_t poolKilobytes);
+  explicit ExpandedMemory(uint32_t poolKilobytes, EmsFrame frameKind = EmsFrame::kPointer);
   ~ExpandedMemory();
   ExpandedMemory(const ExpandedMemory&) = delete;
   ExpandedMemory& operator=(const ExpandedMemory&) = delete;
@@ -30,20 +40,38 @@ class ExpandedMemory {
   EmsResult MapPage(uint8_t physical, uint16_t logical, uint16_t handle);  // 44h
   EmsResult DeallocatePages(uint16_t handle);                              // 45h
 
-  // Address of the page frame segment (what segment 0xE000:0 points at).
-  uint8_t* FrameAddress() const { return frame; }
+  // Where the page frame segment's bytes are reached under the current
+  // mapping. The strict frame never moves; the pointer frame moves with the
+  // mapping, so ask again after mapping.
+  uint8_t* FrameAddress();
+  EmsFrame Kind() const { return frameKind; }
   uint16_t FreePages() const;
 
  private:
+  static constexpr int32_t kNone = -1;
   struct Handle {
     bool used = false;
     std::vector<uint32_t> pages;  // pool page numbers
   };
-  int poolFd = -1;
+  uint8_t* PoolPage(int32_t page) const { return pool + std::size_t(page) * kLogicalPageBytes; }
+  bool MappingIsConsecutive() const;
+  // Makes the fixed window's physical page hold the mapped pool page,
+  // writing back the one it held.
+  void CopyIntoWindow(uint8_t physical);
+  void WriteBackWindow();
+
+  EmsFrame frameKind;
   uint32_t poolPages = 0;
+  uint8_t* poolMapping = nullptr;
+  std::size_t poolMappingBytes = 0;
+  uint8_t* pool = nullptr;
   std::vector<bool> pageUsed;
   std::vector<Handle> handles;
-  uint8_t* frame = nullptr;
+  uint8_t* window = nullptr;
+  // The pool page mapped into each physical page, and the one whose bytes
+  // the fixed window holds there.
+  std::array<int32_t, kPhysicalPages> mapped{kNone, kNone, kNone, kNone};
+  std::array<int32_t, kPhysicalPages> held{kNone, kNone, kNone, kNone};
 };
 
 }  // namespace wv

@@ -5,7 +5,7 @@
 namespace wv {
 
 Machine::Machine(FrontEnd& frontEnd, const MachineSettings& settings)
-    : frontEnd(frontEnd), expandedMemory(settings.emsKilobytes) {
+    : frontEnd(frontEnd), expandedMemory(settings.emsKilobytes, settings.emsFrame) {
   mouse.installed = settings.mousePresent;
 }
 

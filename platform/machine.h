@@ -21,6 +21,9 @@ namespace wv {
 struct MachineSettings {
   uint32_t emsKilobytes = 16384;  // enough for the store's 255-page limit
   bool mousePresent = true;
+  // The program runs on the pointer frame; tests run on the strict one, which
+  // keeps every page but the mapped one out of reach.
+  EmsFrame emsFrame = EmsFrame::kPointer;
 };
 
 class Machine {

@@ -62,9 +62,12 @@ void ReleasePages(Editor& ed) {
 uint8_t* SelectPage(Editor& ed, int16_t page) {
   const size_t index = uint8_t(page);  // the table has 256 entries
   const uint16_t kind = ed.store.pages.kind[index];
-  if (kind >= kEmsPageBase)
-    for (uint8_t i = 0; i < kEmsPagesPerStorePage; ++i)
-      ed.machine.expandedMemory.MapPage(i, i, uint16_t(kind - kEmsPageBase));
+  if (kind >= kEmsPageBase) {
+    ExpandedMemory& ems = ed.machine.expandedMemory;
+    for (uint8_t i = 0; i < kEmsPagesPerStorePage; ++i) ems.MapPage(i, i, uint16_t(kind - kEmsPageBase));
+    // A frame that moves with the mapping takes the page's base with it.
+    ed.store.pages.base[index] = ems.FrameAddress();
+  }
   if (!ed.engine.activeFlag) {
     const TextCursor saved = ed.screen.cursor;
     const uint16_t number = uint16_t(page);

@@ -13,6 +13,7 @@
 #include "platform/bios_keys.h"
 #include "shell/editor.h"
 #include "shell/startup.h"
+#include "tests/test_machine.h"
 
 namespace wv::testing {
 
@@ -23,7 +24,7 @@ struct ScriptEnded : std::runtime_error {
 
 class HeadlessEditor {
  public:
-  explicit HeadlessEditor(std::vector<std::string> arguments = {}, MachineSettings settings = {})
+  explicit HeadlessEditor(std::vector<std::string> arguments = {}, MachineSettings settings = StrictMachine())
       : console(std::tmpfile()), machine(frontEnd, settings), ed(machine) {
     frontEnd.Attach(machine);
     frontEnd.onScriptEnd = [] { throw ScriptEnded(); };

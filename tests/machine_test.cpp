@@ -7,31 +7,62 @@
 namespace wv {
 namespace {
 
-TEST(ExpandedMemory, FrameShowsOnlyTheMappedPagesOfAHandle) {
-  ExpandedMemory ems(128);  // 8 logical pages
+class EachFrame : public ::testing::TestWithParam<EmsFrame> {};
+
+INSTANTIATE_TEST_SUITE_P(Frames, EachFrame, ::testing::Values(EmsFrame::kPointer, EmsFrame::kStrict),
+                         [](const auto& info) {
+                           return info.param == EmsFrame::kPointer ? "pointer" : "strict";
+                         });
+
+// The frame is asked for again after every mapping: the pointer frame moves.
+TEST_P(EachFrame, FrameShowsOnlyTheMappedPagesOfAHandle) {
+  ExpandedMemory ems(192, GetParam());  // 12 logical pages
   EXPECT_EQ(ems.GetPageFrame().bx, ExpandedMemory::kFrameSegment);
-  const EmsResult a = ems.AllocatePages(4), b = ems.AllocatePages(4);
+  const EmsResult a = ems.AllocatePages(4), b = ems.AllocatePages(4), c = ems.AllocatePages(4);
   ASSERT_EQ(a.ah, 0);
   ASSERT_EQ(b.ah, 0);
   EXPECT_NE(a.dx, b.dx);
   EXPECT_NE(ems.AllocatePages(1).ah, 0) << "the pool is used up";
-  uint8_t* frame = ems.FrameAddress();
-  for (uint8_t i = 0; i < 4; ++i) ems.MapPage(i, i, a.dx);
+  auto mapWhole = [&](uint16_t handle) {
+    for (uint8_t i = 0; i < 4; ++i) EXPECT_EQ(ems.MapPage(i, i, handle).ah, 0);
+    return ems.FrameAddress();
+  };
+  uint8_t* frame = mapWhole(a.dx);
   frame[0] = 11, frame[65535] = 12;
-  for (uint8_t i = 0; i < 4; ++i) ems.MapPage(i, i, b.dx);
+  frame = mapWhole(b.dx);
   EXPECT_NE(frame[0], 11);
   frame[0] = 21;
-  for (uint8_t i = 0; i < 4; ++i) ems.MapPage(i, i, a.dx);
+  frame = mapWhole(a.dx);
   EXPECT_EQ(frame[0], 11);
   EXPECT_EQ(frame[65535], 12);
-  // Logical page 3 of a in physical page 0.
+  // Logical page 3 of a in physical page 0 and a page of b in physical page
+  // 3: a mapping out of order, which the pointer frame copies.
+  EXPECT_EQ(ems.MapPage(3, 0, b.dx).ah, 0);
   EXPECT_EQ(ems.MapPage(0, 3, a.dx).ah, 0);
+  frame = ems.FrameAddress();
   EXPECT_EQ(frame[16383], 12);
+  frame[16383] = 13;                         // written in the copy, so it must go back to the pool
+  EXPECT_EQ(ems.MapPage(1, 3, b.dx).ah, 0);  // two handles' pages side by side
+  frame = ems.FrameAddress();
+  EXPECT_EQ(frame[16383], 13);
+  frame = mapWhole(b.dx);
+  EXPECT_EQ(frame[0], 21);
+  frame = mapWhole(a.dx);
+  EXPECT_EQ(frame[65535], 13) << "a write through a copied window reaches the page";
   EXPECT_NE(ems.MapPage(0, 4, a.dx).ah, 0);
   EXPECT_NE(ems.MapPage(4, 0, a.dx).ah, 0);
+  EXPECT_NE(ems.MapPage(0, 0, 0).ah, 0);
   EXPECT_EQ(ems.DeallocatePages(b.dx).ah, 0);
   EXPECT_NE(ems.DeallocatePages(b.dx).ah, 0);
-  EXPECT_EQ(ems.AllocatePages(4).ah, 0) << "released pages are free again";
+  EXPECT_NE(ems.MapPage(0, 0, b.dx).ah, 0);
+  const EmsResult again = ems.AllocatePages(4);
+  EXPECT_EQ(again.ah, 0) << "released pages are free again";
+  frame = mapWhole(c.dx);
+  frame[0] = 31;
+  frame = mapWhole(again.dx);
+  frame[0] = 41;
+  EXPECT_EQ(mapWhole(c.dx)[0], 31);
+  EXPECT_EQ(mapWhole(a.dx)[65535], 13);
 }
 
 TEST(ExpandedMemory, EmptyPoolRefusesEveryAllocation) {

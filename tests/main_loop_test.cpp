@@ -8,6 +8,7 @@ namespace wv {
 namespace {
 
 using testing::HeadlessEditor;
+using testing::StrictMachine;
 
 // An editor with a view of zoom 2 from offset 1000 over a long sample (the
 // refresh after each pass recomputes the zoom from the view).
@@ -140,7 +141,7 @@ TEST(SetMouseRange, PinnedHoldsThePointerOnStopAndFreeRestoresIt) {
 }
 
 TEST(WithoutMouse, OnlyKeysArrive) {
-  HeadlessEditor wv({}, MachineSettings{16384, false});
+  HeadlessEditor wv({}, StrictMachine({16384, false}));
   ASSERT_FALSE(wv.Start());
   EXPECT_FALSE(wv.ed.mouse.present);
   wv.Script("mouse 100 50 1\nkey v\n");

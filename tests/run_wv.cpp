@@ -51,7 +51,8 @@ std::string ScratchDirectory::ReadFile(const std::string& name) const { return S
 WvRun RunWv(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
             const std::string& eventsText) {
   std::string command = "cd " + ShellQuoted(directory.Path().string()) + " && " + ShellQuoted(WV_BINARY);
-  command += " --headless";
+  // End-to-end runs take the strict frame, as every test does.
+  command += " --headless --strict-ems";
   if (!eventsText.empty()) {
     directory.WriteFile(".events", eventsText);
     command += " --events .events";

@@ -64,7 +64,8 @@ bool Installed(const char* program) {
 // driver settings; the exit status.
 int RunWindowed(const ScratchDirectory& dir, const std::string& environment, const std::string& arguments) {
   const std::string command = "cd '" + dir.Path().string() + "' && " + environment +
-                              " timeout 60 xvfb-run -a '" WV_BINARY "' " + arguments + " >.stdout 2>.stderr";
+                              " timeout 60 xvfb-run -a '" WV_BINARY "' --strict-ems " + arguments +
+                              " >.stdout 2>.stderr";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

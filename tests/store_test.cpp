@@ -11,6 +11,7 @@ namespace wv {
 namespace {
 
 using testing::HeadlessEditor;
+using testing::StrictMachine;
 
 // Writes a recognisable pattern, reads it back through the store.
 void WritePattern(Editor& ed, int32_t begin, int32_t count) {
@@ -28,7 +29,6 @@ std::vector<uint8_t> ReadRange(Editor& ed, int32_t begin, int32_t count) {
 struct StoreKind {
   const char* name;
   std::vector<std::string> args;
-  MachineSettings settings;
 };
 
 void PrintTo(const StoreKind& kind, std::ostream* out) { *out << kind.name; }
@@ -38,7 +38,7 @@ class StoreOnEachMemory : public ::testing::TestWithParam<StoreKind> {};
 // Conventional pages only, and with /E a store that is all EMS beyond page 16
 // (so two pages of one move can never be addressable at once).
 INSTANTIATE_TEST_SUITE_P(Memories, StoreOnEachMemory,
-                         ::testing::Values(StoreKind{"conventional", {}, {}}, StoreKind{"ems", {"/E"}, {}}),
+                         ::testing::Values(StoreKind{"conventional", {}}, StoreKind{"ems", {"/E"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(StoreOnEachMemory, MoveBlockHandlesOverlapsAcrossPagesInBothDirections) {
@@ -56,7 +56,7 @@ TEST_P(StoreOnEachMemory, MoveBlockHandlesOverlapsAcrossPagesInBothDirections) {
   };
   for (const Case& c : cases) {
     if (GetParam().args.empty() && std::max(c.dest, c.src) + c.count > 16 * 65536) continue;
-    HeadlessEditor wv(GetParam().args, GetParam().settings);
+    HeadlessEditor wv(GetParam().args);
     ASSERT_FALSE(wv.Start());
     const int32_t low = std::min(c.dest, c.src), span = std::abs(c.dest - c.src) + c.count;
     WritePattern(wv.ed, low, span);
@@ -74,7 +74,7 @@ TEST_P(StoreOnEachMemory, MoveBlockHandlesOverlapsAcrossPagesInBothDirections) {
 }
 
 TEST_P(StoreOnEachMemory, FillSilenceCoversEveryPageIncludingBeyondCapacity) {
-  HeadlessEditor wv(GetParam().args, GetParam().settings);
+  HeadlessEditor wv(GetParam().args);
   ASSERT_FALSE(wv.Start());
   const int32_t pages = (wv.ed.StoreCapacity + 16) / kPageBytes;
   WriteByte(wv.ed, 0, 1);
@@ -110,7 +110,7 @@ TEST(SampleStore, StoreSizesFollowTheMemoryThereIs) {
       {{"/E"}, 64 * 3 + 32, 19 * 65536 - 16},  // three whole store pages, the rest too small
   };
   for (const Case& c : cases) {
-    HeadlessEditor wv(c.args, MachineSettings{c.emsKilobytes, true});
+    HeadlessEditor wv(c.args, StrictMachine({c.emsKilobytes, true}));
     ASSERT_FALSE(wv.Start());
     EXPECT_EQ(wv.ed.StoreCapacity, c.capacity) << c.emsKilobytes;
     EXPECT_EQ(wv.ed.EditFree, c.capacity);
@@ -118,7 +118,7 @@ TEST(SampleStore, StoreSizesFollowTheMemoryThereIs) {
 }
 
 TEST(SampleStore, RefusingEmsDriverPrintsOnlyItsPhaseLine) {
-  HeadlessEditor wv({"/E"}, MachineSettings{0, true});
+  HeadlessEditor wv({"/E"}, StrictMachine({0, true}));
   ASSERT_FALSE(wv.Start());
   const std::string console = wv.Console();
   EXPECT_NE(console.find("Allocating free expanded (EMS) memory...\nResetting free memory..."),

@@ -291,7 +291,7 @@ class KeyAtPollFrontEnd : public FrontEnd {
 
 TEST(WaveformRedraw, KeyArrivingMidwayLeavesTheBandHalfDrawnUntilTheNextWait) {
   KeyAtPollFrontEnd frontEnd;
-  Machine machine(frontEnd);
+  Machine machine(frontEnd, testing::StrictMachine());
   frontEnd.machine = &machine;
   std::FILE* console = std::tmpfile();
   machine.dos.standardOutput = console;

@@ -50,7 +50,7 @@ inline pid_t StartWv(const ScratchDirectory& directory, const std::vector<std::s
   const int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int in = open("/dev/null", O_RDONLY);
   dup2(out, 1), dup2(err, 2), dup2(in, 0);
-  std::vector<char*> argv{const_cast<char*>(WV_BINARY)};
+  std::vector<char*> argv{const_cast<char*>(WV_BINARY), const_cast<char*>("--strict-ems")};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   execv(WV_BINARY, argv.data());
