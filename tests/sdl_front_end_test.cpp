@@ -261,5 +261,39 @@ TEST(SdlFrontEnd, TheQuitEventShutsTheEditorDown) {
   EXPECT_EQ(dir.ReadFile("last.png").substr(1, 3), "PNG");
 }
 
+// Xvfb alone has no window manager to make a window full screen: the
+// window covers its 1280x1024 screen itself, and goes back where it was.
+TEST(SdlFrontEnd, AltEnterFillsTheDisplayWithoutAWindowManager) {
+  if (!Installed("Xvfb") || !Installed("xdotool"))
+    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
+  Xvfb x;
+  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+  ScratchDirectory dir;
+  const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"}, {});
+  std::istringstream found(x.Run("xdotool search --sync --onlyvisible --name '^Wavecarver$'"));
+  std::string window;
+  found >> window;
+  ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << dir.ReadFile(".stderr");
+  const auto place = [&] {
+    const std::string g = x.Run("xdotool getwindowgeometry --shell " + window);
+    return std::to_string(ShellValue(g, "X")) + "," + std::to_string(ShellValue(g, "Y")) + " " +
+           std::to_string(ShellValue(g, "WIDTH")) + "x" + std::to_string(ShellValue(g, "HEIGHT"));
+  };
+  // The window takes a moment to follow; the picture follows the window.
+  const auto placeBecomes = [&](const std::string& wanted) {
+    for (int tries = 0; tries < 50 && place() != wanted; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return place();
+  };
+  const std::string windowed = place();
+  x.Run("xdotool mousemove --window " + window + " 10 10");
+  x.Run("xdotool key alt+Return");
+  EXPECT_EQ(placeBecomes("0,0 1280x1024"), "0,0 1280x1024");
+  x.Run("xdotool key alt+Return");
+  EXPECT_EQ(placeBecomes(windowed), windowed);
+  x.Run("xdotool type Q");
+  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+}
+
 }  // namespace
 }  // namespace wv

@@ -157,6 +157,36 @@ void SdlFrontEnd::SetButtons(int16_t newButtons) {
   mouse.Buttons(buttons);
 }
 
+// A window manager frames its windows; SDL reads the frame's size from it.
+// Where SDL cannot tell, the window is taken to be managed.
+bool SdlFrontEnd::WindowManaged() const {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  return SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 || top || left || bottom ||
+         right;
+}
+
+// Full screen is the window manager's to give. On a display without one
+// nobody would resize the window, so it is moved over the display itself.
+void SdlFrontEnd::ToggleFullScreen() {
+  if (ownFullScreen) {
+    SDL_SetWindowSize(window, windowedPlace.w, windowedPlace.h);
+    SDL_SetWindowPosition(window, windowedPlace.x, windowedPlace.y);
+    ownFullScreen = false;
+    return;
+  }
+  const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Rect display{};
+  if (full || WindowManaged() || SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) != 0) {
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_GetWindowPosition(window, &windowedPlace.x, &windowedPlace.y);
+  SDL_GetWindowSize(window, &windowedPlace.w, &windowedPlace.h);
+  SDL_SetWindowPosition(window, display.x, display.y);
+  SDL_SetWindowSize(window, display.w, display.h);
+  ownFullScreen = true;
+}
+
 void SdlFrontEnd::HandleKeyDown(const SDL_Event& event) {
   KeyboardBuffer& keyboard = machine->keyboard;
   const KeyDownMapping mapping = MapKeyDown(event.key.keysym.sym, event.key.keysym.mod);
@@ -170,11 +200,9 @@ void SdlFrontEnd::HandleKeyDown(const SDL_Event& event) {
     case KeyDownMapping::Code:
       HandKey(mapping.key);
       return;
-    case KeyDownMapping::FullScreen: {
-      const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    case KeyDownMapping::FullScreen:
+      ToggleFullScreen();
       break;
-    }
     case KeyDownMapping::Text: {
       const std::vector<BiosKey> keys = hasText ? TextKeys(text.text.text) : std::vector<BiosKey>{};
       if (keys.empty()) break;

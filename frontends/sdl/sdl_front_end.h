@@ -59,6 +59,8 @@ class SdlFrontEnd : public FrontEnd {
   bool HandleQueuedEvents();
   bool Handle(const SDL_Event& event);
   void HandleKeyDown(const SDL_Event& event);
+  bool WindowManaged() const;
+  void ToggleFullScreen();
   // The scripted events that are due; true when input reached the machine.
   // waiting: called from WaitForInput, where the program has read the mouse.
   bool DeliverScript(bool waiting);
@@ -100,6 +102,11 @@ class SdlFrontEnd : public FrontEnd {
     int16_t pointerX = 0, pointerY = 0;
   } shown;
   bool windowChanged = true;
+  // Full screen made by moving the window over the display: where it was.
+  bool ownFullScreen = false;
+  struct {
+    int x, y, w, h;
+  } windowedPlace{};
   size_t nextScriptEvent = 0;
   int16_t buttons = 0;
 };
