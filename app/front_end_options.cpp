@@ -7,7 +7,6 @@ namespace wv {
 
 FrontEndOptions ParseFrontEndOptions(int argc, const char* const* argv) {
   FrontEndOptions o;
-  o.editorArguments.push_back(argc > 0 ? argv[0] : "wv");
   struct Valued {
     const char* name;
     std::string* value;

@@ -15,7 +15,7 @@ struct FrontEndOptions {
   std::string events, screenshot, audioOut, deviceLog, audioIn;
   std::string keyLog;  // window: every key code and button change handed to the machine
   MachineSettings machine;
-  std::vector<std::string> editorArguments;  // argv[0] first
+  std::vector<std::string> editorArguments;  // after argv[0]
   std::string error;                         // a bad option, for standard error
 };
 

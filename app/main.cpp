@@ -1,16 +1,18 @@
 // wv: starts the chosen front end on a fresh machine and runs the editor.
+// Every ending comes back here: the files are finished and the devices
+// closed in plain sequence.
 #include <cstdio>
 #include <vector>
 
 #include "app/front_end_options.h"
 #include "frontends/headless/headless_front_end.h"
-#include "frontends/png_writer.h"
+#include "frontends/program.h"
 #include "frontends/sdl/sdl_front_end.h"
 #include "frontends/sound_files.h"
-#include "shell/editor.h"
-#include "shell/startup.h"
 
 namespace {
+
+constexpr int kBadStartStatus = 2;  // an option, a script or a file that cannot be used
 
 // True when there was no error; else says what it was.
 bool NoError(const std::string& error) {
@@ -27,73 +29,47 @@ bool LoadScript(const wv::FrontEndOptions& options, std::vector<wv::ScriptEvent>
   return true;
 }
 
-void ScreenshotAtShutdown(wv::Machine& machine, const wv::FrontEndOptions& options) {
-  if (options.screenshot.empty()) return;
-  machine.atShutdown = [&machine, &options] {
-    if (!wv::WriteScreenPng(machine.video, options.screenshot))
-      std::fprintf(stderr, "wv: cannot write screenshot %s\n", options.screenshot.c_str());
-  };
-}
-
-void FinishSoundFilesAtShutdown(wv::SoundFiles& sound, wv::Machine& machine) {
-  machine.atShutdown = [screenshot = machine.atShutdown, &machine, &sound] {
-    if (screenshot) screenshot();
-    sound.Finish(machine);
-  };
-}
-
-int RunHeadless(const wv::FrontEndOptions& options, int argc, const char* const* argv) {
-  wv::HeadlessFrontEnd frontEnd;
+int RunHeadless(const wv::FrontEndOptions& options) {
   std::vector<wv::ScriptEvent> events;
-  if (!LoadScript(options, events)) return 2;
-  frontEnd.SetEvents(std::move(events));
-  wv::Machine machine(frontEnd, options.machine);
-  frontEnd.Attach(machine);
-  frontEnd.onScriptEnd = [&machine] { machine.ShutDownAndExit(0); };
-  ScreenshotAtShutdown(machine, options);
+  if (!LoadScript(options, events)) return kBadStartStatus;
+  // Outlives the program: the machine's sound devices write into it.
   wv::SoundFiles sound;
+  wv::Program<wv::HeadlessFrontEnd> program(options.editorArguments, options.machine);
+  wv::Machine& machine = program.machine;
+  program.frontEnd.SetEvents(std::move(events));
   if (!NoError(sound.Open(machine, options.deviceLog, options.audioIn)) ||
       !NoError(sound.OpenAudioOut(options.audioOut, wv::kAudioOutRate)))
-    return 2;
+    return kBadStartStatus;
   if (const auto sink = sound.AudioOutSink())
     machine.sound.renderer.Open(wv::kAudioOutRate, sink, machine.timer.Now());
-  FinishSoundFilesAtShutdown(sound, machine);
-  wv::Editor editor(machine);
-  return wv::RunEditor(editor, argc, argv);
+  const int status = program.Run(options.screenshot);
+  sound.Finish(machine);
+  return status;
 }
 
-int RunWindow(const wv::FrontEndOptions& options, int argc, const char* const* argv) {
+int RunWindow(const wv::FrontEndOptions& options) {
   wv::SdlFrontEndSettings settings;
-  if (!LoadScript(options, settings.script)) return 2;
+  if (!LoadScript(options, settings.script)) return kBadStartStatus;
   settings.squarePixels = options.squarePixels;
   settings.keyLog = options.keyLog;
   // What the card plays goes into the WAV file too; an input file takes the
   // microphone's place (the card's sound opens with the window, after these).
+  // Outlives the program: the card's sound writes into it until closed.
   wv::SoundFiles sound;
-  if (!NoError(sound.OpenAudioOut(options.audioOut, wv::SdlAudio::kCardRate))) return 2;
+  if (!NoError(sound.OpenAudioOut(options.audioOut, wv::SdlAudio::kCardRate))) return kBadStartStatus;
   settings.recordSound = sound.AudioOutSink();
-  wv::SdlFrontEnd frontEnd(std::move(settings));
-  wv::Machine machine(frontEnd, options.machine);
-  frontEnd.Attach(machine);
-  ScreenshotAtShutdown(machine, options);
-  if (!NoError(sound.Open(machine, options.deviceLog, options.audioIn))) return 2;
-  FinishSoundFilesAtShutdown(sound, machine);
-  wv::Editor editor(machine);
-  return wv::RunEditor(editor, argc, argv);
+  wv::Program<wv::SdlFrontEnd> program(options.editorArguments, options.machine, nullptr,
+                                       std::move(settings));
+  if (!NoError(sound.Open(program.machine, options.deviceLog, options.audioIn))) return kBadStartStatus;
+  const int status = program.Run(options.screenshot);
+  sound.Finish(program.machine);
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const wv::FrontEndOptions options = wv::ParseFrontEndOptions(argc, argv);
-  if (!options.error.empty()) {
-    std::fprintf(stderr, "wv: %s\n", options.error.c_str());
-    return 2;
-  }
-  std::vector<const char*> editorArgv;
-  for (const std::string& a : options.editorArguments) editorArgv.push_back(a.c_str());
-  editorArgv.push_back(nullptr);
-  const int editorArgc = int(editorArgv.size()) - 1;
-  if (options.headless) return RunHeadless(options, editorArgc, editorArgv.data());
-  return RunWindow(options, editorArgc, editorArgv.data());
+  if (!NoError(options.error)) return kBadStartStatus;
+  return options.headless ? RunHeadless(options) : RunWindow(options);
 }

@@ -11,23 +11,16 @@
 #include <vector>
 
 #include "frontends/headless/headless_front_end.h"
-#include "shell/editor.h"
-#include "shell/startup.h"
+#include "frontends/program.h"
+#include "testing/console.h"
 
 namespace wv::bench {
 
-struct StartedEditor {
-  explicit StartedEditor(std::vector<std::string> arguments) : machine(frontEnd) {
-    frontEnd.Attach(machine);
-    machine.dos.standardOutput = std::fopen("/dev/null", "w");
-    std::vector<const char*> argv = {"wv"};
-    for (auto& a : arguments) argv.push_back(a.c_str());
-    if (StartUp(ed, int(argv.size()), argv.data())) std::abort();
+// Prints go nowhere.
+struct StartedEditor : testing::DiscardedConsole, Program<HeadlessFrontEnd> {
+  explicit StartedEditor(std::vector<std::string> arguments) : Program(std::move(arguments), {}, console) {
+    if (StartUp()) std::abort();
   }
-  ~StartedEditor() { std::fclose(machine.dos.standardOutput); }
-  HeadlessFrontEnd frontEnd;
-  Machine machine{frontEnd};
-  Editor ed{machine};
 };
 
 // Times op() once per iteration and baseline() beside it, and reports the

@@ -9,7 +9,7 @@
 
 #include "bench/bench_support.h"
 #include "effects/effects.h"
-#include "frontends/headless/events_file.h"
+#include "frontends/script/events_file.h"
 #include "store/page_runs.h"
 
 namespace wv::bench {

@@ -2,7 +2,7 @@
 // waveform band redraw that closes every menu: the menu's own drawing should
 // cost little beside it.
 #include "bench/bench_support.h"
-#include "frontends/headless/events_file.h"
+#include "frontends/script/events_file.h"
 #include "ui/menus.h"
 #include "ui/status_panel.h"
 

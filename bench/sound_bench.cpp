@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "frontends/headless/events_file.h"
+#include "frontends/script/events_file.h"
 #include "sound/play_commands.h"
 #include "sound/sound_blaster.h"
 #include "store/page_runs.h"

@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int16_t found = FindSwitch(int(argv.size()), argv.data(), name);
     if (found < 0 || found >= int16_t(argv.size()) || (found && argv[size_t(found)][0] != '/')) std::abort();
   }
-  fuzz::FuzzEditor editor(testing::StrictMachine({1024, true}));
+  fuzz::FuzzEditor editor(arguments, testing::StrictMachine({1024, true}));
   try {
-    const std::optional<int> status = editor.Start(arguments);
+    const std::optional<int> status = editor.StartUp();
     if (status && *status != 0 && *status != 3) std::abort();
     if (!status) fuzz::RequireInvariants(editor.ed, "start-up");
   } catch (const fuzz::ScriptEnded&) {

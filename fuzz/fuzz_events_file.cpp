@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (script.events.size() > 300 || script.events.back().atMicros > 3000000) return 0;
   for (const ScriptEvent& e : script.events)
     if (e.kind == ScriptEvent::Screenshot || e.kind == ScriptEvent::State) return 0;
-  fuzz::FuzzEditor editor;
-  if (editor.Start({"/C1"})) std::abort();
+  fuzz::FuzzEditor editor({"/C1"});
+  if (editor.StartUp()) std::abort();
   editor.frontEnd.SetEvents(std::move(script.events));
   try {
     for (;;) {

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace wv;
   static fuzz::FuzzEditor* editor = [] {
     auto* e = new fuzz::FuzzEditor();
-    if (e->Start({})) std::abort();
+    if (e->StartUp()) std::abort();
     return e;
   }();
   Editor& ed = editor->ed;

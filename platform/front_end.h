@@ -5,6 +5,13 @@
 
 namespace wv {
 
+// Thrown by a front end, from inside WaitForInput or PollInput, when the
+// program must end (window closed, no display, script run out): the editor's
+// run catches it and shuts down as after quit, with this exit status.
+struct ShutDownRequest {
+  int status = 0;
+};
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -13,6 +20,7 @@ class FrontEnd {
   virtual void WaitForInput() = 0;
   // Hands over whatever has arrived, without blocking. This is a poll point:
   // keyboard and mouse hooks run from here.
+  // Either may throw ShutDownRequest.
   virtual void PollInput() = 0;
 };
 

@@ -52,14 +52,8 @@ class Machine {
   }
 
   // Set by the program running on the machine: its values as one JSON object
-  // (for scripted runs), and the orderly end a front end triggers when the
-  // user closes the window or a script runs out.
+  // (for scripted runs).
   std::function<std::string()> describeState;
-  std::function<void()> shutDown;
-  // Set by the front end: run first thing when the program shuts down, while
-  // the last picture is still on the screen.
-  std::function<void()> atShutdown;
-  [[noreturn]] void ShutDownAndExit(int status);
 };
 
 }  // namespace wv

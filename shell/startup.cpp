@@ -161,7 +161,6 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
 
 void ShutDown(Editor& ed) {
   Machine& m = ed.machine;
-  if (m.atShutdown) m.atShutdown();
   if (ed.mouse.present) m.mouse.HidePointer();
   ReleasePages(ed);
   m.dos.ChangeDirectory(ed.SavedDirectory);
@@ -169,16 +168,27 @@ void ShutDown(Editor& ed) {
   m.graphics.SetVideoMode(kTextMode);
 }
 
-int RunEditor(Editor& ed, int argc, const char* const* argv) {
-  ed.machine.shutDown = [&ed] { ShutDown(ed); };
+RunEnd RunUntilShutDown(Editor& ed, int argc, const char* const* argv) {
   ed.machine.describeState = [&ed] { return StateJson(ed); };
-  const auto status = StartUp(ed, argc, argv);
-  if (!status) RunMainLoop(ed);
-  ed.machine.shutDown = nullptr;
+  RunEnd end;
+  try {
+    if (const auto status = StartUp(ed, argc, argv)) {
+      end.status = *status;
+    } else {
+      RunMainLoop(ed);
+      end.shutDownDue = true;
+    }
+  } catch (const ShutDownRequest& request) {
+    end = {request.status, true};
+  }
   ed.machine.describeState = nullptr;
-  if (status) return *status;
-  ShutDown(ed);
-  return 0;
+  return end;
+}
+
+int RunEditor(Editor& ed, int argc, const char* const* argv) {
+  const RunEnd end = RunUntilShutDown(ed, argc, argv);
+  if (end.shutDownDue) ShutDown(ed);
+  return end.status;
 }
 
 }  // namespace wv

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "frontends/headless/headless_front_end.h"
+#include "frontends/program.h"
 #include "platform/bios_keys.h"
-#include "shell/editor.h"
-#include "shell/startup.h"
-#include "tests/test_machine.h"
+#include "testing/console.h"
+#include "testing/test_machine.h"
 
 namespace wv::testing {
 
@@ -22,24 +22,15 @@ struct ScriptEnded : std::runtime_error {
   ScriptEnded() : std::runtime_error("the editor waited for input after the script ended") {}
 };
 
-class HeadlessEditor {
+class HeadlessEditor : public CapturedConsole, public Program<HeadlessFrontEnd> {
  public:
   explicit HeadlessEditor(std::vector<std::string> arguments = {}, MachineSettings settings = StrictMachine())
-      : console(std::tmpfile()), machine(frontEnd, settings), ed(machine) {
-    frontEnd.Attach(machine);
+      : Program(std::move(arguments), settings, console) {
     frontEnd.onScriptEnd = [] { throw ScriptEnded(); };
-    machine.dos.standardOutput = console;
-    args.push_back("wv");
-    for (auto& a : arguments) args.push_back(a);
   }
-  ~HeadlessEditor() { std::fclose(console); }
 
   // Start-up up to the main loop; the status it would exit with, if any.
-  std::optional<int> Start() {
-    std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
-    return StartUp(ed, int(argv.size()), argv.data());
-  }
+  std::optional<int> Start() { return StartUp(); }
 
   // Queues events for the editor's next waits (see the events file format).
   void Script(const std::string& eventsText) {
@@ -70,12 +61,6 @@ class HeadlessEditor {
   // The text of a row of cells, read back from the planes by matching glyphs
   // in the given colour ('?' where no glyph matches).
   std::string TextAt(int column, int row, int length, uint16_t colour) const;
-
-  std::FILE* console;
-  HeadlessFrontEnd frontEnd;
-  Machine machine;
-  Editor ed;
-  std::vector<std::string> args;
 };
 
 }  // namespace wv::testing

@@ -1,4 +1,4 @@
-#include "frontends/headless/events_file.h"
+#include "frontends/script/events_file.h"
 
 #include <gtest/gtest.h>
 

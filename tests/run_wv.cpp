@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -27,26 +26,6 @@ std::string ShellQuoted(const std::string& s) {
   return out + "'";
 }
 }  // namespace
-
-ScratchDirectory::ScratchDirectory() {
-  std::random_device seed;
-  path = fs::temp_directory_path() / ("wv-test-" + std::to_string(getpid()) + "-" + std::to_string(seed()));
-  fs::create_directories(path);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path, ignored);
-}
-
-void ScratchDirectory::WriteFile(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(path / name, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + (path / name).string());
-}
-
-std::string ScratchDirectory::ReadFile(const std::string& name) const { return Slurp(path / name); }
 
 WvRun RunWv(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
             const std::string& eventsText) {

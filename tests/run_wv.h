@@ -5,28 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "testing/scratch_directory.h"
+
 namespace wv::testing {
 
 struct WvRun {
   int exitStatus = -1;
   std::string standardOutput;
   std::string standardError;
-};
-
-// A fresh directory under the system's temporary directory, removed with it.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::filesystem::path& Path() const { return path; }
-  std::filesystem::path operator/(const std::string& name) const { return path / name; }
-  void WriteFile(const std::string& name, const std::string& bytes) const;
-  std::string ReadFile(const std::string& name) const;
-
- private:
-  std::filesystem::path path;
 };
 
 // Runs build/wv with the arguments, in directory (its current directory);

@@ -9,8 +9,8 @@
 
 #include "shell/main_loop.h"
 #include "shell/state_json.h"
+#include "testing/editor_invariants.h"
 #include "tests/editor_fixture.h"
-#include "tests/editor_invariants.h"
 #include "tests/run_wv.h"
 
 namespace wv {

@@ -281,6 +281,7 @@ TEST_F(WaveformTest, KeyWaitingStopsTheRedrawAndViewEndKeepsItsValue) {
 // during a long redraw would, and which has a key ready at every wait.
 class KeyAtPollFrontEnd : public FrontEnd {
  public:
+  void Attach(Machine& m) { machine = &m; }
   void PollInput() override {
     if (++polls == keyAtPoll) machine->keyboard.KeyDown('x', 0x2D);
   }
@@ -290,14 +291,12 @@ class KeyAtPollFrontEnd : public FrontEnd {
 };
 
 TEST(WaveformRedraw, KeyArrivingMidwayLeavesTheBandHalfDrawnUntilTheNextWait) {
-  KeyAtPollFrontEnd frontEnd;
-  Machine machine(frontEnd, testing::StrictMachine());
-  frontEnd.machine = &machine;
-  std::FILE* console = std::tmpfile();
-  machine.dos.standardOutput = console;
-  Editor ed(machine);
-  const char* argv[] = {"wv"};
-  ASSERT_FALSE(StartUp(ed, 1, argv));
+  testing::CapturedConsole console;
+  Program<KeyAtPollFrontEnd> program({}, testing::StrictMachine(), console.console);
+  KeyAtPollFrontEnd& frontEnd = program.frontEnd;
+  Machine& machine = program.machine;
+  Editor& ed = program.ed;
+  ASSERT_FALSE(program.StartUp());
   for (int32_t i = 0; i < 10000; ++i) WriteByte(ed, i, 0);
   ed.EditLen = 10000;
   ed.ViewBegin = 0, ed.ViewEnd = 10000;
@@ -314,7 +313,6 @@ TEST(WaveformRedraw, KeyArrivingMidwayLeavesTheBandHalfDrawnUntilTheNextWait) {
   EXPECT_EQ(ed.ViewEnd, 9984);
   EXPECT_EQ(machine.video.PixelColour(624, 16) & 2, 2);
   EXPECT_EQ(machine.video.PixelColour(625, 16) & 2, 0);
-  std::fclose(console);
 }
 
 TEST_F(WaveformTest, MainLoopFinishesAnInterruptedRedrawAtTheNextWait) {

@@ -1,43 +1,30 @@
 #include "frontends/headless/headless_front_end.h"
 
-#include <cstdio>
-
-#include "frontends/script_snapshot.h"
 #include "platform/machine.h"
 
 namespace wv {
 
 namespace {
 constexpr uint64_t kPollMicros = 1000;  // emulated time per poll during a sound run
+constexpr int kScriptEndStatus = 0;     // a script that runs out ends the program as quit does
+}  // namespace
+
+void HeadlessFrontEnd::PressKey(BiosKey key) { machine->keyboard.KeyDown(key.ascii, key.scan); }
+
+void HeadlessFrontEnd::SetMouse(int x, int y, int16_t newButtons) {
+  buttons = newButtons;
+  machine->mouse.Move(x, y);
+  machine->mouse.Buttons(buttons);
 }
 
 bool HeadlessFrontEnd::Deliver(bool waiting) {
-  KeyboardBuffer& keyboard = machine->keyboard;
-  bool delivered = false;
-  while (next < script.size()) {
-    const ScriptEvent& e = script[next];
-    if (e.atMicros > nowMicros) {
-      if (!waiting || delivered) break;
-      nowMicros = e.atMicros;  // nothing to do until then
-    }
-    if (e.kind == ScriptEvent::Key) {
-      keyboard.KeyDown(e.key.ascii, e.key.scan);
-      keyboard.KeyUp();
-      delivered = true;
-      ++next;
-      continue;
-    }
-    // Everything else waits until the keys before it have been taken; a
-    // sound run takes none, so while one polls it waits for nothing.
-    if (waiting && !keyboard.Empty()) break;
-    if (e.kind == ScriptEvent::Mouse) {
-      machine->mouse.Move(e.x, e.y);
-      machine->mouse.Buttons(int16_t(e.buttons));
-      ++next;
-      return true;  // one mouse change per delivery, so none is missed
-    }
-    TakeScriptSnapshot(*machine, e);
-    ++next;
+  bool delivered = player.Deliver(*machine, *this, waiting);
+  // The program waits and the next event comes later: nothing happens
+  // until then, so the clock goes straight there.
+  for (std::optional<uint64_t> due;
+       waiting && !delivered && (due = player.NextDueMicros()) && *due > nowMicros;) {
+    nowMicros = *due;
+    delivered = player.Deliver(*machine, *this, waiting);
   }
   return delivered;
 }
@@ -45,8 +32,9 @@ bool HeadlessFrontEnd::Deliver(bool waiting) {
 void HeadlessFrontEnd::WaitForInput() {
   const bool delivered = Deliver(true);
   machine->CatchUp(TimerPeriods());
-  if (delivered) return;
-  if (Finished() && onScriptEnd) onScriptEnd();
+  if (delivered || !Finished()) return;
+  if (onScriptEnd) onScriptEnd();
+  throw ShutDownRequest{kScriptEndStatus};
 }
 
 void HeadlessFrontEnd::PollInput() {

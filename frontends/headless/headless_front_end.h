@@ -3,10 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
-#include "frontends/headless/events_file.h"
+#include "frontends/script/script_player.h"
 #include "platform/front_end.h"
 #include "platform/timer.h"
 
@@ -14,10 +13,10 @@ namespace wv {
 
 class Machine;
 
-class HeadlessFrontEnd : public FrontEnd {
+class HeadlessFrontEnd : public FrontEnd, private ScriptTarget {
  public:
   void Attach(Machine& machine) { this->machine = &machine; }
-  void SetEvents(std::vector<ScriptEvent> events) { script = std::move(events), next = 0; }
+  void SetEvents(std::vector<ScriptEvent> events) { player.SetEvents(std::move(events)); }
 
   void WaitForInput() override;
   void PollInput() override;
@@ -25,19 +24,24 @@ class HeadlessFrontEnd : public FrontEnd {
   uint64_t NowMicros() const { return nowMicros; }
   // The emulated clock in periods of the timer's input clock.
   uint64_t TimerPeriods() const { return nowMicros * kTimerClockHz / 1000000; }
-  bool Finished() const { return next >= script.size(); }
-  // What happens when the script runs out while the program waits; the
-  // program's own run ends as after quit.
+  bool Finished() const { return player.Finished(); }
+  // What happens when the script runs out while the program waits; when
+  // empty, the program is asked to shut down as after quit (status 0).
   std::function<void()> onScriptEnd;
 
  private:
   // Hands over the events that are due; returns whether any was handed over.
   bool Deliver(bool waiting);
 
+  uint64_t ScriptMicros() const override { return nowMicros; }
+  void PressKey(BiosKey key) override;
+  void SetMouse(int x, int y, int16_t buttons) override;
+  int16_t Buttons() const override { return buttons; }
+
   Machine* machine = nullptr;
-  std::vector<ScriptEvent> script;
-  size_t next = 0;
+  ScriptPlayer player;
   uint64_t nowMicros = 0;
+  int16_t buttons = 0;  // only the script moves the mouse here
   bool runStoppedAtEnd = false;
 };
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "frontends/script_snapshot.h"
+#include "frontends/script/script_snapshot.h"
 #include "frontends/sdl/sdl_keys.h"
 #include "platform/machine.h"
 
@@ -20,6 +20,11 @@ namespace {
 constexpr const char* kWindowTitle = "Wavecarver";
 constexpr uint64_t kPresentEveryMicros = 16000;  // picture updates while the program is busy
 constexpr int kPointerButtonLeft = 1, kPointerButtonRight = 2;
+constexpr int kClosedStatus = 0;    // closing the window quits as Q does
+constexpr int kNoWindowStatus = 1;  // no display, or no window on it
+// Real input goes on beside the script: keys may be waiting in the buffer,
+// and the program reads the real mouse between polls.
+constexpr ScriptRules kScriptRules{.othersWaitForKeysWhilePolling = true, .movesWaitForWaits = true};
 
 // The mouse pointer, hot spot top left: '#' outline, '+' fill.
 constexpr const char* kPointerShape[] = {
@@ -31,7 +36,9 @@ constexpr uint32_t kPointerOutline = 0x000000, kPointerFill = 0xFFFFFF;
 }  // namespace
 
 SdlFrontEnd::SdlFrontEnd(SdlFrontEndSettings settings)
-    : settings(std::move(settings)), pixels(size_t(kScreenWidth) * kPlaneHeight) {}
+    : settings(std::move(settings)), pixels(size_t(kScreenWidth) * kPlaneHeight), script(kScriptRules) {
+  script.SetEvents(std::move(this->settings.script));
+}
 
 SdlFrontEnd::~SdlFrontEnd() {
   if (!window) return;
@@ -47,7 +54,7 @@ void SdlFrontEnd::OpenWindow() {
   const std::string driver = videoUp ? SDL_GetCurrentVideoDriver() : "";
   if (!videoUp || driver == "offscreen" || driver == "dummy") {
     std::fprintf(stderr, kNoDisplayText, videoUp ? ("video driver " + driver).c_str() : SDL_GetError());
-    machine->ShutDownAndExit(1);
+    throw ShutDownRequest{kNoWindowStatus};
   }
   audio.RecordTo(settings.recordSound);
   audio.Open(*machine);
@@ -63,7 +70,7 @@ void SdlFrontEnd::OpenWindow() {
                                 kPlaneHeight);
   if (!texture) {
     std::fprintf(stderr, "wv: cannot open the window: %s\n", SDL_GetError());
-    machine->ShutDownAndExit(1);
+    throw ShutDownRequest{kNoWindowStatus};
   }
   SDL_SetWindowMinimumSize(window, 320, 240);
   SDL_ShowCursor(SDL_DISABLE);  // the mouse driver's own pointer is drawn instead
@@ -187,6 +194,11 @@ void SdlFrontEnd::ToggleFullScreen() {
   ownFullScreen = true;
 }
 
+void SdlFrontEnd::SetMouse(int x, int y, int16_t newButtons) {
+  machine->mouse.Move(x, y);
+  SetButtons(newButtons);
+}
+
 void SdlFrontEnd::HandleKeyDown(const SDL_Event& event) {
   KeyboardBuffer& keyboard = machine->keyboard;
   const KeyDownMapping mapping = MapKeyDown(event.key.keysym.sym, event.key.keysym.mod);
@@ -222,7 +234,7 @@ bool SdlFrontEnd::Handle(const SDL_Event& event) {
   MouseDriver& mouse = machine->mouse;
   switch (event.type) {
     case SDL_QUIT:
-      machine->ShutDownAndExit(0);
+      throw ShutDownRequest{kClosedStatus};
     case SDL_KEYDOWN:
       HandleKeyDown(event);
       return true;
@@ -274,38 +286,11 @@ uint64_t SdlFrontEnd::MicrosSinceOpening() const {
   return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
 
-uint64_t SdlFrontEnd::ScriptMillisUntilDue() const {
-  const uint64_t dueAt = settings.script[nextScriptEvent].atMicros, now = MicrosSinceOpening();
-  return dueAt > now ? (dueAt - now + 999) / 1000 : 0;
-}
-
-bool SdlFrontEnd::DeliverScript(bool waiting) {
-  KeyboardBuffer& keyboard = machine->keyboard;
-  bool delivered = false;
-  while (nextScriptEvent < settings.script.size() && ScriptMillisUntilDue() == 0) {
-    const ScriptEvent& e = settings.script[nextScriptEvent];
-    if (e.kind == ScriptEvent::Key) {
-      HandKey(e.key);
-      keyboard.KeyUp();
-      delivered = true;
-      ++nextScriptEvent;
-      continue;
-    }
-    // Everything else waits until the keys before it have been taken.
-    if (!keyboard.Empty()) break;
-    // The program reads the mouse before it waits: a move alone handed over
-    // between two reads would be overwritten by the next. Button changes
-    // queue up in the driver and may come at any poll.
-    if (e.kind == ScriptEvent::Mouse && !waiting && e.buttons == buttons) break;
-    ++nextScriptEvent;
-    if (e.kind == ScriptEvent::Mouse) {
-      machine->mouse.Move(e.x, e.y);
-      SetButtons(int16_t(e.buttons));
-      return true;  // one mouse change per delivery, so none is missed
-    }
-    TakeScriptSnapshot(*machine, e);
-  }
-  return delivered;
+std::optional<uint64_t> SdlFrontEnd::ScriptMillisUntilDue() const {
+  const std::optional<uint64_t> dueAt = script.NextDueMicros();
+  if (!dueAt) return std::nullopt;
+  const uint64_t now = MicrosSinceOpening();
+  return *dueAt > now ? (*dueAt - now + 999) / 1000 : 0;
 }
 
 void SdlFrontEnd::CatchUpToWallClock() { audio.CatchUp(*machine, MicrosSinceOpening()); }
@@ -314,14 +299,14 @@ void SdlFrontEnd::WaitForInput() {
   if (!window) OpenWindow();
   for (;;) {
     CatchUpToWallClock();
-    if (DeliverScript(true) || HandleQueuedEvents()) return;
+    if (script.Deliver(*machine, *this, true) || HandleQueuedEvents()) return;
     Present();
     SDL_Event event;
     // Blocks without using the processor; wakes for a scripted event when
     // due, and every millisecond while a timer handler must keep running.
     int timeout = -1;
-    if (nextScriptEvent < settings.script.size())
-      timeout = int(std::max<uint64_t>(ScriptMillisUntilDue(), 1));
+    if (const std::optional<uint64_t> due = ScriptMillisUntilDue())
+      timeout = int(std::max<uint64_t>(*due, 1));
     if (machine->timer.HandlerInstalled()) timeout = 1;
     const bool got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
     if (got && Handle(event)) return;
@@ -336,7 +321,7 @@ void SdlFrontEnd::PollInput() {
   if (now / 1000 == lastPumpMicros / 1000) return;
   lastPumpMicros = now;
   CatchUpToWallClock();
-  DeliverScript(false);
+  script.Deliver(*machine, *this, false);
   HandleQueuedEvents();
   if (now - lastPresentMicros >= presentEveryMicros) Present();
 }

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "frontends/headless/events_file.h"
+#include "frontends/script/script_player.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/window_mapping.h"
 #include "platform/audio_renderer.h"
@@ -37,7 +38,7 @@ struct SdlFrontEndSettings {
 // Standard error's text when there is no display to open the window on.
 extern const char* const kNoDisplayText;
 
-class SdlFrontEnd : public FrontEnd {
+class SdlFrontEnd : public FrontEnd, private ScriptTarget {
  public:
   explicit SdlFrontEnd(SdlFrontEndSettings settings);
   ~SdlFrontEnd() override;
@@ -50,7 +51,8 @@ class SdlFrontEnd : public FrontEnd {
   void PollInput() override;
 
  private:
-  // Opens the window at first need; without a display the program ends here.
+  // Opens the window at first need; without a display the program ends here
+  // (ShutDownRequest).
   void OpenWindow();
   // Shows the screen and the pointer, when they changed since last shown.
   void Present();
@@ -61,11 +63,9 @@ class SdlFrontEnd : public FrontEnd {
   void HandleKeyDown(const SDL_Event& event);
   bool WindowManaged() const;
   void ToggleFullScreen();
-  // The scripted events that are due; true when input reached the machine.
-  // waiting: called from WaitForInput, where the program has read the mouse.
-  bool DeliverScript(bool waiting);
   uint64_t MicrosSinceOpening() const;
-  uint64_t ScriptMillisUntilDue() const;
+  // Milliseconds until the next scripted event is due; nothing when none is left.
+  std::optional<uint64_t> ScriptMillisUntilDue() const;
   // Emulated time follows the wall clock from the window's opening: the
   // timer's due ticks run, the sound devices render up to now.
   void CatchUpToWallClock();
@@ -74,6 +74,11 @@ class SdlFrontEnd : public FrontEnd {
   // sees exactly what the machine gets.
   void HandKey(BiosKey key);
   void SetButtons(int16_t buttons);
+  // The script's events come in through the same two.
+  uint64_t ScriptMicros() const override { return MicrosSinceOpening(); }
+  void PressKey(BiosKey key) override { HandKey(key); }
+  void SetMouse(int x, int y, int16_t buttons) override;
+  int16_t Buttons() const override { return buttons; }
   void Log(const char* format, int a, int b, int c = -1);
 
   PictureShape Shape() const;
@@ -107,7 +112,7 @@ class SdlFrontEnd : public FrontEnd {
   struct {
     int x, y, w, h;
   } windowedPlace{};
-  size_t nextScriptEvent = 0;
+  ScriptPlayer script;
   int16_t buttons = 0;
 };
 

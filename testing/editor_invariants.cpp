@@ -1,13 +1,8 @@
-// The bounds the editor's shared values keep after every command, whatever
-// the input. Empty when they all hold, else what is wrong.
-#pragma once
-#include <string>
-
-#include "shell/editor.h"
+#include "testing/editor_invariants.h"
 
 namespace wv::testing {
 
-inline std::string BrokenInvariants(const Editor& ed) {
+std::string BrokenInvariants(const Editor& ed) {
   std::string broken;
   auto check = [&broken](bool holds, const char* what) {
     if (!holds) broken += std::string(broken.empty() ? "" : "; ") + what;

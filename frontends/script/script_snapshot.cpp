@@ -1,17 +1,22 @@
-#include "frontends/script_snapshot.h"
+#include "frontends/script/script_snapshot.h"
 
 #include <cstdio>
 #include <fstream>
 
-#include "frontends/png_writer.h"
+#include "frontends/script/png_writer.h"
 #include "platform/machine.h"
 
 namespace wv {
 
+bool SaveScreenshot(const Machine& machine, const std::string& path) {
+  if (WriteScreenPng(machine.video, path)) return true;
+  std::fprintf(stderr, "wv: cannot write screenshot %s\n", path.c_str());
+  return false;
+}
+
 void TakeScriptSnapshot(Machine& machine, const ScriptEvent& event) {
   if (event.kind == ScriptEvent::Screenshot) {
-    if (!WriteScreenPng(machine.video, event.path))
-      std::fprintf(stderr, "wv: cannot write screenshot %s\n", event.path.c_str());
+    SaveScreenshot(machine, event.path);
   } else if (event.kind == ScriptEvent::State) {
     std::ofstream out(event.path, std::ios::binary | std::ios::trunc);
     out << (machine.describeState ? machine.describeState() : "{}") << "\n";

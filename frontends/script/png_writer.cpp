@@ -1,4 +1,4 @@
-#include "frontends/png_writer.h"
+#include "frontends/script/png_writer.h"
 
 #include <png.h>
 

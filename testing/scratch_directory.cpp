@@ -1,0 +1,39 @@
+#include "testing/scratch_directory.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace wv::testing {
+
+namespace fs = std::filesystem;
+
+ScratchDirectory::ScratchDirectory(const std::string& prefix) {
+  std::random_device seed;
+  path = fs::temp_directory_path() / (prefix + std::to_string(getpid()) + "-" + std::to_string(seed()));
+  fs::create_directories(path);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(path, ignored);
+}
+
+void ScratchDirectory::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(path / name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + (path / name).string());
+}
+
+std::string ScratchDirectory::ReadFile(const std::string& name) const {
+  std::ifstream in(path / name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace wv::testing
