@@ -43,7 +43,7 @@ void LoadSample(Editor& ed) {
 
 void MergeSample(Editor& ed) {
   if (!ChooseFile(ed, "Merge file", false)) return;
-  ReadSampleFile(ed);
+  ReadSampleFile(ed, SampleReading::Merge);
   RefreshScreen(ed, kRefreshAll);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "files/sound_file.h"
 #include "shell/editor.h"
 #include "shell/main_loop.h"
 #include "store/page_runs.h"
@@ -21,6 +22,12 @@ constexpr const char* kWriteErrorMessage = "Write error! Press a key...";
 constexpr char kVoiceSignature[] = "Creative Voice File";
 constexpr int32_t kVoiceSignatureLength = sizeof kVoiceSignature - 1;
 constexpr int32_t kVoiceHeaderLength = 32;
+constexpr long kVoiceFirstBlockField = 20;
+constexpr int kVoiceEndBlock = 0;
+constexpr int kVoiceSoundBlock = 1;
+constexpr int kVoiceNewSoundBlock = 9;
+constexpr int32_t kVoiceClock = 1000000;
+constexpr int32_t kVoiceTimeConstantBase = 256;
 
 int16_t Complain(Editor& ed, const char* message) {
   ShowMessage(ed, message);
@@ -48,38 +55,67 @@ int32_t ReadIntoStore(Editor& ed, std::FILE* file, int32_t offset, int32_t count
   return stored;
 }
 
-bool HoldsVoiceSignature(Editor& ed, int32_t offset) {
-  for (int32_t i = 0; i < kVoiceSignatureLength; ++i)
-    if (FastReadByte(ed, offset + i) != uint8_t(kVoiceSignature[i])) return false;
-  return true;
+bool StartsWithVoiceSignature(std::FILE* file) {
+  char start[kVoiceSignatureLength];
+  const bool voice = std::fread(start, 1, sizeof start, file) == sizeof start &&
+                     std::memcmp(start, kVoiceSignature, sizeof start) == 0;
+  std::rewind(file);
+  return voice;
 }
 
-int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message) {
-  ed.screen.DrawInterrupted = false;
-  ShowMessage(ed, message);
-  ReplacementFile file(ed.machine.dos);
-  if (file.Create(ed.FileName) != 0) return Complain(ed, kWriteErrorMessage);
-  int64_t written = 0;
-  ForEachPageRun(ed, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
-    if (written >= 0) written = file.Write(bytes, size_t(n)) == 0 ? written + n : -1;
-  });
-  // A page that could not be mapped leaves the file short: no success then.
-  if (written != std::max(end - begin, 0) || file.Commit() != 0) return Complain(ed, kWriteErrorMessage);
-  return 0;
+// Little-endian, as the voice file stores its numbers; -1 past the end.
+int64_t ReadLittleEndian(std::FILE* file, int bytes) {
+  int64_t value = 0;
+  for (int i = 0; i < bytes; ++i) {
+    const int c = std::fgetc(file);
+    if (c == EOF) return -1;
+    value |= int64_t(c) << (8 * i);
+  }
+  return value;
 }
 
-}  // namespace
+// The rate of the first sound block, walking the blocks from the offset the
+// header gives; 0 when there is none. The bytes loaded do not depend on it.
+int32_t VoiceRate(std::FILE* file) {
+  int32_t rate = 0;
+  if (std::fseek(file, kVoiceFirstBlockField, SEEK_SET) == 0) {
+    int64_t block = ReadLittleEndian(file, 2);
+    while (block >= 0 && std::fseek(file, long(block), SEEK_SET) == 0) {
+      const int64_t type = ReadLittleEndian(file, 1);
+      const int64_t length = ReadLittleEndian(file, 3);
+      if (type == kVoiceEndBlock || length < 0) break;
+      if (type == kVoiceSoundBlock) {
+        const int64_t timeConstant = ReadLittleEndian(file, 1);
+        if (timeConstant >= 0) {
+          const int32_t divisor = kVoiceTimeConstantBase - int32_t(timeConstant);
+          rate = (kVoiceClock + divisor / 2) / divisor;
+        }
+        break;
+      }
+      if (type == kVoiceNewSoundBlock) {
+        rate = int32_t(std::clamp<int64_t>(ReadLittleEndian(file, 4), 0, kHighestRate));
+        break;
+      }
+      block += 4 + length;
+    }
+  }
+  std::rewind(file);
+  return std::min(rate, kHighestRate);
+}
 
-int16_t ReadSampleFile(Editor& ed) {
-  ed.screen.DrawInterrupted = false;
-  ShowMessage(ed, kLoadingMessage);
-  std::FILE* file = ed.machine.dos.OpenForReading(ed.FileName);
-  if (!file) return Complain(ed, kReadErrorMessage);
+// The seed's reading: every byte as it is, a voice file's header and
+// terminator left out.
+int16_t ReadRawBytes(Editor& ed, std::FILE* file, SampleReading reading) {
   const int32_t at = ed.EditLen;
+  const bool voiceFile = StartsWithVoiceSignature(file);
+  if (voiceFile && reading == SampleReading::Load) {
+    if (const int32_t rate = VoiceRate(file)) ed.Speed = uint16_t(rate);
+  }
   bool ended = false;
   int32_t k = ReadIntoStore(ed, file, at, std::min(kVoiceHeaderLength, ed.EditFree), ended);
-  const bool voice = k >= kVoiceSignatureLength && HoldsVoiceSignature(ed, at);
-  // A voice file's data overwrites its header; the file reads on in sequence.
+  // A voice file's data overwrites its header (when the room took all of its
+  // signature); the file reads on in sequence.
+  const bool voice = voiceFile && k >= kVoiceSignatureLength;
   if (voice) k = 0;
   k += ReadIntoStore(ed, file, at + k, ed.EditFree - k, ended);
   const bool failed = std::ferror(file);
@@ -97,6 +133,67 @@ int16_t ReadSampleFile(Editor& ed) {
   else if (cutShort)
     Complain(ed, kTooBigMessage);
   return 0;
+}
+
+int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message) {
+  ed.screen.DrawInterrupted = false;
+  ShowMessage(ed, message);
+  if (WriteStoreRange(ed, ed.FileName, begin, end, FormatForName(ed.FileName), ed.Speed) != 0)
+    return Complain(ed, kWriteErrorMessage);
+  return 0;
+}
+
+}  // namespace
+
+int16_t ReadSampleFile(Editor& ed, SampleReading reading) {
+  ed.screen.DrawInterrupted = false;
+  ShowMessage(ed, kLoadingMessage);
+  std::FILE* file = ed.machine.dos.OpenForReading(ed.FileName);
+  if (!file) return Complain(ed, kReadErrorMessage);
+  if (StartsWithVoiceSignature(file)) return ReadRawBytes(ed, file, reading);
+  DecodedSound sound;
+  const int32_t rate = reading == SampleReading::Merge ? ed.Speed : 0;
+  const DecodeOutcome outcome = DecodeSoundFile(file, ed.FileName, ed.EditFree, rate, ed.DitherWanted, sound);
+  if (outcome == DecodeOutcome::NotSound) {
+    std::rewind(file);
+    return ReadRawBytes(ed, file, reading);
+  }
+  std::fclose(file);
+  if (outcome == DecodeOutcome::Failed) return Complain(ed, kReadErrorMessage);
+  const int32_t at = ed.EditLen, count = int32_t(sound.bytes.size());
+  ForEachPageRun(ed, at, at + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+    std::memcpy(bytes, sound.bytes.data() + (offset - at), size_t(n));
+  });
+  ed.EditFree -= count;
+  ed.EditLen += count;
+  ed.ViewBegin = 0;
+  ed.ViewEnd = ed.EditLen;
+  if (reading == SampleReading::Load) ed.Speed = uint16_t(sound.rate);
+  if (sound.cutShort) Complain(ed, kTooBigMessage);
+  return 0;
+}
+
+int16_t WriteStoreRange(Editor& ed, const std::string& name, int32_t begin, int32_t end, SoundFormat format,
+                        uint16_t rate) {
+  std::vector<uint8_t> image;
+  if (format != SoundFormat::Headerless) {
+    image = EncodeSoundFile(ed, begin, end, format, rate);
+    if (image.empty()) return -1;
+  }
+  ReplacementFile file(ed.machine.dos);
+  if (file.Create(name) != 0) return -1;
+  if (format != SoundFormat::Headerless)
+    return file.Write(image.data(), image.size()) == 0 && file.Commit() == 0 ? 0 : -1;
+  int64_t written = 0;
+  ForEachPageRun(ed, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
+    if (written >= 0) written = file.Write(bytes, size_t(n)) == 0 ? written + n : -1;
+  });
+  // A page that could not be mapped leaves the file short: no success then.
+  return written == std::max(end - begin, int32_t(0)) && file.Commit() == 0 ? 0 : -1;
+}
+
+int16_t WriteWaveFile(Editor& ed, const std::string& name, uint16_t rate) {
+  return WriteStoreRange(ed, name, 0, ed.EditLen, SoundFormat::Wave, rate);
 }
 
 int16_t WriteSampleFile(Editor& ed) { return WriteRange(ed, 0, ed.EditLen, kSavingMessage); }

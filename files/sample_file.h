@@ -1,14 +1,30 @@
-// Sample files on disk: headerless bytes, and Creative Voice Files unwrapped
-// on reading.
+// Sample files on disk: sound files of today's formats by their content,
+// Creative Voice Files unwrapped, anything else as headerless bytes.
 #pragma once
 #include <cstdint>
+#include <string>
+
+#include "files/sound_file.h"
 
 namespace wv {
 
 struct Editor;
 
-int16_t ReadSampleFile(Editor& ed);   // appends FileName at Edit Len; 0, or -1 when it cannot be opened
+// A load gives the file's rate to Speed; a merge brings the file to Speed.
+enum class SampleReading { Load, Merge };
+
+// Appends FileName at Edit Len; 0, or -1 when it cannot be opened or decoded
+// (then nothing has changed).
+int16_t ReadSampleFile(Editor& ed, SampleReading reading = SampleReading::Load);
 int16_t WriteSampleFile(Editor& ed);  // the whole sample to FileName
 int16_t WriteBlockFile(Editor& ed);   // the marked area to FileName
+
+// Without a word on the screen: the store's bytes [begin, end) safely
+// replace the file name in format at rate; 0, or -1 when anything failed
+// (then the old file is whole).
+int16_t WriteStoreRange(Editor& ed, const std::string& name, int32_t begin, int32_t end, SoundFormat format,
+                        uint16_t rate);
+// The whole sample as a WAV file at rate, the same way.
+int16_t WriteWaveFile(Editor& ed, const std::string& name, uint16_t rate);
 
 }  // namespace wv

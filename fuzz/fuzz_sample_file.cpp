@@ -1,6 +1,9 @@
 // Sample files as read: any bytes, plain or Creative Voice File. The bytes
 // loaded must be exactly those the format rules select, appended after the
-// sample already there.
+// sample already there. What libsndfile takes as a sound file is the sound
+// file target's to check.
+#include <sndfile.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -13,6 +16,17 @@ namespace {
 constexpr char kSignature[] = "Creative Voice File";
 constexpr size_t kSignatureLength = 19;
 constexpr size_t kHeaderLength = 32;
+
+// libsndfile opens it, and it is neither a voice file nor MPEG (never
+// decoded under this name).
+bool TakenAsSound(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return false;
+  sf_close(file);
+  const int type = info.format & SF_FORMAT_TYPEMASK;
+  return type != SF_FORMAT_VOC && type != SF_FORMAT_MPEG;
+}
 
 }  // namespace
 
@@ -33,9 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   ed.FileName = path;
-  if (ReadSampleFile(ed) != 0) std::abort();
-
+  // A message that waits for a key gets one.
+  editor->frontEnd.SetEvents(ParseEventsText("key SPACE\n").events);
+  const int16_t result = ReadSampleFile(ed);
+  fuzz::RequireInvariants(ed, "reading a sample file");
   const bool voice = size >= kSignatureLength && std::memcmp(data, kSignature, kSignatureLength) == 0;
+  if (!voice && TakenAsSound(path)) return 0;
+  if (result != 0) std::abort();
   const size_t first = voice ? kHeaderLength : 0;
   const size_t stored = size > first ? size - first : 0;
   const size_t added = voice ? (stored ? stored - 1 : 0) : stored;
@@ -44,6 +62,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ReadByte(ed, i) != uint8_t(i)) std::abort();
   for (size_t i = 0; i < added; ++i)
     if (FastReadByte(ed, before + int32_t(i)) != data[first + i]) std::abort();
-  fuzz::RequireInvariants(ed, "reading a sample file");
   return 0;
 }

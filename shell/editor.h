@@ -52,6 +52,7 @@ struct Editor {
   bool EmsWanted = false;
   std::string SavedDirectory;
   uint8_t* Clipboard = nullptr;  // ClipboardSize + 16 bytes
+  bool DitherWanted = false;     // --dither: TPDF dither when sound files are converted to bytes
 
   // Main loop.
   bool QuitRequested = false;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "files/sample_file.h"
 #include "shell/editor.h"
@@ -65,7 +66,27 @@ void DrawStartupBox(Editor& ed) {
   PutCentred(ed, 20, kStartupHint);
 }
 
-bool IsSampleArgument(const char* argument) { return argument[0] != '/' && argument[0] != '-'; }
+constexpr const char* kDitherOption = "--dither";
+
+// Names on this system begin with "/" too: such an argument is a file when it
+// names one or holds a second "/", so no switch is taken for a path.
+bool IsPathArgument(const DosServices& dos, const char* argument) {
+  if (argument[0] != '/') return false;
+  if (std::strchr(argument + 1, '/')) return true;
+  std::FILE* file = dos.OpenForReading(argument);
+  if (file) std::fclose(file);
+  return file != nullptr;
+}
+
+bool IsSampleArgument(const DosServices& dos, const char* argument) {
+  return argument[0] != '-' && (argument[0] != '/' || IsPathArgument(dos, argument));
+}
+
+bool HasOption(int argc, const char* const* argv, const char* option) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], option) == 0) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -85,13 +106,21 @@ int16_t FindSwitch(int argc, const char* const* argv, const char* name) {
 std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   Machine& m = ed.machine;
   ed.firstEvent = true;
-  if (FindSwitch(argc, argv, "?") || FindSwitch(argc, argv, "H")) {
+  // Switches are looked for among the arguments that are not paths.
+  std::vector<const char*> switchList;
+  for (int i = 0; i < argc; ++i)
+    if (i == 0 || !IsPathArgument(m.dos, argv[i])) switchList.push_back(argv[i]);
+  auto found = [&switchList](const char* name) {
+    return FindSwitch(int(switchList.size()), switchList.data(), name) != 0;
+  };
+  if (found("?") || found("H")) {
     m.dos.Print(kUsageText);
     return 0;
   }
-  ed.VideoModeChosen = FindSwitch(argc, argv, "M") ? kMonochromeMode : kEgaMode;
+  ed.VideoModeChosen = found("M") ? kMonochromeMode : kEgaMode;
   m.graphics.SetVideoMode(ed.VideoModeChosen);
-  if (FindSwitch(argc, argv, "E")) ed.EmsWanted = true;
+  if (found("E")) ed.EmsWanted = true;
+  ed.DitherWanted = HasOption(argc, argv, kDitherOption);
   ed.SavedDirectory = m.dos.GetCurrentDirectory();
   ed.FileName.clear();
   BuildLineOffsetTable(ed.screen);
@@ -105,14 +134,14 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   int32_t kilobytes = 0;
   for (int k = 1; k <= 8 && !kilobytes; ++k) {
     const char name[3] = {'C', char('0' + k), 0};
-    if (FindSwitch(argc, argv, name)) kilobytes = 64 * k;
+    if (found(name)) kilobytes = 64 * k;
   }
   const MemoryBlock clipboard = m.conventionalMemory.Allocate(uint32_t(kilobytes * 64 + 1));
   if (!clipboard.bytes) return 3;
   ed.Clipboard = clipboard.bytes;
   ed.ClipboardSize = kilobytes * 1024;
 
-  if (FindSwitch(argc, argv, "S")) {
+  if (found("S")) {
     m.dos.Print("Initializing Sound Blaster...\n");
     SbSpeakerOn(ed);
   }
@@ -131,15 +160,14 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   ed.Loop = 1;
   ed.AreaEnd = -1;
   ed.Pos = 0;
-  ed.OutputDevice = FindSwitch(argc, argv, "S")    ? kDeviceSoundBlaster
-                    : FindSwitch(argc, argv, "X1") ? kDeviceCovox
-                                                   : kDeviceSpeaker;
+  ed.OutputDevice = found("S") ? kDeviceSoundBlaster : found("X1") ? kDeviceCovox : kDeviceSpeaker;
   ed.CutLen = -1;
 
   for (int i = 1; i < argc; ++i) {
-    if (!IsSampleArgument(argv[i])) continue;
+    if (!IsSampleArgument(m.dos, argv[i])) continue;
     ed.FileName = argv[i];
-    if (ReadSampleFile(ed) != 0) {
+    // Files after the first are joined on at the first one's rate.
+    if (ReadSampleFile(ed, ed.EditLen == 0 ? SampleReading::Load : SampleReading::Merge) != 0) {
       ed.EditLen = 0;
       ed.EditFree = ed.StoreCapacity;
       ed.FileName = "notfound";

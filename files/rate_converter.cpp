@@ -1,0 +1,70 @@
+#include "files/rate_converter.h"
+
+#include <soxr.h>
+
+#include <cmath>
+
+namespace wv {
+
+namespace {
+
+constexpr size_t kOutputStep = 16384;
+constexpr double kNoiseScale = 1.0 / 4294967296.0;
+
+}  // namespace
+
+uint8_t ByteConverter::operator()(double x) {
+  // A float file's NaN carries no level: silence.
+  if (std::isnan(x)) x = 0;
+  double level = std::floor(x * 128 + 128.5 + (dither ? Uniform() - Uniform() : 0.0));
+  if (level >= 255) return 255;
+  return level > 0 ? uint8_t(level) : 0;
+}
+
+// xorshift32: cheap, and the same noise on every run.
+double ByteConverter::Uniform() {
+  noise ^= noise << 13;
+  noise ^= noise >> 17;
+  noise ^= noise << 5;
+  return noise * kNoiseScale;
+}
+
+RateConverter::RateConverter(double fromRate, double toRate) {
+  const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  soxr_error_t error = nullptr;
+  resampler = soxr_create(fromRate, toRate, 1, &error, &io, &quality, nullptr);
+  if (error) {
+    soxr_delete(resampler);
+    resampler = nullptr;
+  }
+}
+
+RateConverter::~RateConverter() { soxr_delete(resampler); }
+
+bool RateConverter::Feed(const double* in, size_t count, std::vector<double>& out) {
+  return count == 0 || Run(in, count, out);
+}
+
+bool RateConverter::Finish(std::vector<double>& out) { return Run(nullptr, 0, out); }
+
+// Input nullptr drains the resampler until nothing more comes out.
+bool RateConverter::Run(const double* in, size_t count, std::vector<double>& out) {
+  if (!resampler) return false;
+  for (;;) {
+    const size_t before = out.size();
+    out.resize(before + kOutputStep);
+    size_t used = 0, made = 0;
+    if (soxr_process(resampler, in, count, &used, out.data() + before, kOutputStep, &made)) return false;
+    out.resize(before + made);
+    if (in) {
+      in += used;
+      count -= used;
+      if (count == 0 && made < kOutputStep) return true;
+    } else if (made == 0) {
+      return true;
+    }
+  }
+}
+
+}  // namespace wv

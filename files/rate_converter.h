@@ -1,0 +1,50 @@
+// Sound brought from one rate to another (libsoxr at high quality), and the
+// one rule that turns sound values into sample bytes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct soxr;
+
+namespace wv {
+
+// A sound value x (-1 <= x < 1) becomes the byte floor(x * 128 + 128.5),
+// clamped to 0..255; with dither, TPDF noise of one step either way is added
+// before the rounding. The noise repeats from run to run.
+class ByteConverter {
+ public:
+  explicit ByteConverter(bool dither) : dither(dither) {}
+  uint8_t operator()(double x);
+
+ private:
+  double Uniform();
+
+  bool dither;
+  uint32_t noise = 0x9E3779B9u;
+};
+
+// The sample byte as a sound value, so that ByteConverter gives it back.
+inline double SoundValue(uint8_t byte) { return (int(byte) - 128) / 128.0; }
+
+// One channel streamed from one rate to another.
+class RateConverter {
+ public:
+  RateConverter(double fromRate, double toRate);
+  ~RateConverter();
+  RateConverter(const RateConverter&) = delete;
+  RateConverter& operator=(const RateConverter&) = delete;
+
+  bool Ready() const { return resampler != nullptr; }
+  // Appends to out what count more input values give; false on failure.
+  bool Feed(const double* in, size_t count, std::vector<double>& out);
+  // Appends the rest once the input has ended.
+  bool Finish(std::vector<double>& out);
+
+ private:
+  bool Run(const double* in, size_t count, std::vector<double>& out);
+
+  soxr* resampler = nullptr;
+};
+
+}  // namespace wv

@@ -1,0 +1,266 @@
+#include "files/sound_file.h"
+
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "files/rate_converter.h"
+#include "store/page_runs.h"
+
+namespace wv {
+
+namespace {
+
+constexpr sf_count_t kFramesPerStep = 16384;
+constexpr int kFormatNone = 0;
+// libsndfile marks its voice files as version 1.20, but they hold only the
+// blocks of 1.10, the version every player reads.
+constexpr size_t kVoiceVersionOffset = 22;
+constexpr uint16_t kVoiceVersion = 0x010A;
+constexpr uint16_t kVoiceCheckBase = 0x1234;
+// AIFF's SSND chunk begins with an offset and a block size before the sound.
+constexpr sf_count_t kSoundChunkPrefix = 8;
+
+struct SndfileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SoundHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+bool EndsWith(const std::string& name, const char* ending) {
+  const size_t n = std::strlen(ending);
+  if (name.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(uint8_t(name[name.size() - n + i])) != ending[i]) return false;
+  return true;
+}
+
+// libsndfile reads the editor's open stream through these.
+sf_count_t StreamLength(void* user) {
+  struct stat status;
+  return fstat(fileno(static_cast<std::FILE*>(user)), &status) == 0 ? sf_count_t(status.st_size) : -1;
+}
+sf_count_t StreamSeek(sf_count_t offset, int whence, void* user) {
+  std::FILE* file = static_cast<std::FILE*>(user);
+  return fseeko(file, off_t(offset), whence) == 0 ? sf_count_t(ftello(file)) : -1;
+}
+sf_count_t StreamRead(void* into, sf_count_t count, void* user) {
+  return sf_count_t(std::fread(into, 1, size_t(count), static_cast<std::FILE*>(user)));
+}
+sf_count_t StreamRefusesWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t StreamTell(void* user) { return sf_count_t(ftello(static_cast<std::FILE*>(user))); }
+
+// A file under construction in memory, so that it reaches the disk only
+// through the editor's safe replacement of the old file.
+struct MemoryFile {
+  std::vector<uint8_t> bytes;
+  sf_count_t position = 0;
+};
+MemoryFile& Image(void* user) { return *static_cast<MemoryFile*>(user); }
+sf_count_t ImageLength(void* user) { return sf_count_t(Image(user).bytes.size()); }
+sf_count_t ImageSeek(sf_count_t offset, int whence, void* user) {
+  MemoryFile& image = Image(user);
+  const sf_count_t base = whence == SEEK_CUR ? image.position : whence == SEEK_END ? ImageLength(user) : 0;
+  if (base + offset < 0) return -1;
+  return image.position = base + offset;
+}
+sf_count_t ImageRead(void* into, sf_count_t count, void* user) {
+  MemoryFile& image = Image(user);
+  const sf_count_t n = std::clamp<sf_count_t>(ImageLength(user) - image.position, 0, count);
+  if (n > 0) std::memcpy(into, image.bytes.data() + image.position, size_t(n));
+  image.position += n;
+  return n;
+}
+sf_count_t ImageWrite(const void* from, sf_count_t count, void* user) {
+  MemoryFile& image = Image(user);
+  if (image.bytes.size() < size_t(image.position + count)) image.bytes.resize(size_t(image.position + count));
+  std::memcpy(image.bytes.data() + image.position, from, size_t(count));
+  image.position += count;
+  return count;
+}
+sf_count_t ImageTell(void* user) { return Image(user).position; }
+
+int32_t PlayableRate(int32_t rate) {
+  while (rate > kHighestRate) rate /= 2;
+  return rate;
+}
+
+int BytesPerValue(int subformat) {
+  switch (subformat) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      return 1;
+    case SF_FORMAT_PCM_16:
+      return 2;
+    case SF_FORMAT_PCM_24:
+      return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      return 4;
+    case SF_FORMAT_DOUBLE:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+// The frames the file's own header promises: libsndfile quietly counts only
+// what a cut-off WAV or AIFF still holds, but their sound chunk says more.
+// An MPEG stream's count is an estimate: it promises nothing.
+sf_count_t PromisedFrames(SNDFILE* file, const SF_INFO& info) {
+  const int type = info.format & SF_FORMAT_TYPEMASK;
+  if (type == SF_FORMAT_MPEG) return 0;
+  const int width = BytesPerValue(info.format & SF_FORMAT_SUBMASK);
+  const bool wave = type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX || type == SF_FORMAT_RF64;
+  const bool aiff = type == SF_FORMAT_AIFF;
+  if (!(wave || aiff) || width == 0) return info.frames;
+  SF_CHUNK_INFO wanted{};
+  std::strcpy(wanted.id, wave ? "data" : "SSND");
+  wanted.id_size = 4;
+  SF_CHUNK_ITERATOR* chunk = sf_get_chunk_iterator(file, &wanted);
+  SF_CHUNK_INFO found{};
+  if (!chunk || sf_get_chunk_size(chunk, &found) != SF_ERR_NO_ERROR) return info.frames;
+  const sf_count_t sound = sf_count_t(found.datalen) - (aiff ? kSoundChunkPrefix : 0);
+  return std::max(info.frames, sound / (sf_count_t(width) * info.channels));
+}
+
+// Collects converted bytes up to the room, noting whether more came.
+struct ByteSink {
+  ByteSink(DecodedSound& sound, int32_t room, bool dither) : sound(sound), room(room), toByte(dither) {}
+  bool Take(const double* values, size_t count) {
+    const size_t fits = std::min(count, size_t(room) - sound.bytes.size());
+    for (size_t i = 0; i < fits; ++i) sound.bytes.push_back(toByte(values[i]));
+    if (fits < count) sound.cutShort = true;
+    return !sound.cutShort;
+  }
+  DecodedSound& sound;
+  int32_t room;
+  ByteConverter toByte;
+};
+
+// Signed or unsigned 8-bit in each format; libsndfile takes 16-bit values and
+// keeps their high bytes, exactly.
+int WrittenFormat(SoundFormat format) {
+  switch (format) {
+    case SoundFormat::Wave:
+      return SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+    case SoundFormat::Aiff:
+      return SF_FORMAT_AIFF | SF_FORMAT_PCM_S8;
+    case SoundFormat::Svx:
+      return SF_FORMAT_SVX | SF_FORMAT_PCM_S8;
+    case SoundFormat::Voice:
+      return SF_FORMAT_VOC | SF_FORMAT_PCM_U8;
+    case SoundFormat::Flac:
+      return SF_FORMAT_FLAC | SF_FORMAT_PCM_S8;
+    case SoundFormat::Headerless:
+      break;
+  }
+  return kFormatNone;
+}
+
+void MarkVoiceVersion(std::vector<uint8_t>& file) {
+  if (file.size() < kVoiceVersionOffset + 4) return;
+  const uint16_t check = uint16_t(~kVoiceVersion + kVoiceCheckBase);
+  const uint8_t fields[] = {uint8_t(kVoiceVersion), uint8_t(kVoiceVersion >> 8), uint8_t(check),
+                            uint8_t(check >> 8)};
+  std::memcpy(file.data() + kVoiceVersionOffset, fields, sizeof fields);
+}
+
+}  // namespace
+
+DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, int32_t room, int32_t targetRate,
+                              bool dither, DecodedSound& sound) {
+  SF_VIRTUAL_IO io = {StreamLength, StreamSeek, StreamRead, StreamRefusesWrite, StreamTell};
+  SF_INFO info{};
+  SoundHandle handle(sf_open_virtual(&io, SFM_READ, &info, file));
+  if (!handle) return DecodeOutcome::NotSound;
+  const int type = info.format & SF_FORMAT_TYPEMASK;
+  // Voice files keep their own handling; an MPEG frame sync turns up in
+  // plain bytes often enough that only a name ending in .mp3 counts.
+  if (type == SF_FORMAT_VOC || (type == SF_FORMAT_MPEG && !EndsWith(name, ".mp3")))
+    return DecodeOutcome::NotSound;
+  if (info.channels < 1 || info.samplerate < 1) return DecodeOutcome::Failed;
+  SNDFILE* sf = handle.get();
+  const sf_count_t promised = PromisedFrames(sf, info);
+
+  sound = DecodedSound{};
+  sound.rate = targetRate ? targetRate : PlayableRate(info.samplerate);
+  std::optional<RateConverter> converter;
+  if (sound.rate != info.samplerate) {
+    converter.emplace(info.samplerate, sound.rate);
+    if (!converter->Ready()) return DecodeOutcome::Failed;
+  }
+  ByteSink sink(sound, room, dither);
+  std::vector<double> frames(size_t(kFramesPerStep * info.channels)), mono, resampled;
+  sf_count_t framesRead = 0;
+  bool roomLeft = true;
+  while (roomLeft) {
+    const sf_count_t got = sf_readf_double(sf, frames.data(), kFramesPerStep);
+    if (got <= 0) break;
+    framesRead += got;
+    mono.resize(size_t(got));
+    for (sf_count_t f = 0; f < got; ++f) {
+      double sum = 0;
+      for (int c = 0; c < info.channels; ++c) sum += frames[size_t(f * info.channels + c)];
+      mono[size_t(f)] = sum / info.channels;
+    }
+    if (converter) {
+      resampled.clear();
+      if (!converter->Feed(mono.data(), mono.size(), resampled)) return DecodeOutcome::Failed;
+      roomLeft = sink.Take(resampled.data(), resampled.size());
+    } else {
+      roomLeft = sink.Take(mono.data(), mono.size());
+    }
+  }
+  if (sf_error(sf) != SF_ERR_NO_ERROR) return DecodeOutcome::Failed;
+  if (roomLeft && framesRead < promised) return DecodeOutcome::Failed;
+  if (converter && roomLeft) {
+    resampled.clear();
+    if (!converter->Finish(resampled)) return DecodeOutcome::Failed;
+    sink.Take(resampled.data(), resampled.size());
+  }
+  return DecodeOutcome::Decoded;
+}
+
+SoundFormat FormatForName(const std::string& name) {
+  constexpr struct {
+    const char* extension;
+    SoundFormat format;
+  } kExtensions[] = {{".wav", SoundFormat::Wave},  {".aif", SoundFormat::Aiff}, {".aiff", SoundFormat::Aiff},
+                     {".8svx", SoundFormat::Svx},  {".iff", SoundFormat::Svx},  {".svx", SoundFormat::Svx},
+                     {".voc", SoundFormat::Voice}, {".flac", SoundFormat::Flac}};
+  for (const auto& e : kExtensions)
+    if (EndsWith(name, e.extension)) return e.format;
+  return SoundFormat::Headerless;
+}
+
+std::vector<uint8_t> EncodeSoundFile(Editor& ed, int32_t begin, int32_t end, SoundFormat format,
+                                     uint16_t rate) {
+  MemoryFile image;
+  SF_VIRTUAL_IO io = {ImageLength, ImageSeek, ImageRead, ImageWrite, ImageTell};
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 1;
+  info.format = WrittenFormat(format);
+  {
+    SoundHandle handle(sf_open_virtual(&io, SFM_WRITE, &info, &image));
+    if (!handle) return {};
+    std::vector<short> values;
+    int64_t written = 0;
+    ForEachPageRun(ed, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
+      values.resize(size_t(n));
+      for (int32_t i = 0; i < n; ++i) values[size_t(i)] = short((int(bytes[i]) - 128) * 256);
+      if (written >= 0) written = sf_writef_short(handle.get(), values.data(), n) == n ? written + n : -1;
+    });
+    // A page that could not be mapped leaves the sound short: no file then.
+    if (written != std::max(end - begin, int32_t(0)) || sf_error(handle.get()) != SF_ERR_NO_ERROR) return {};
+  }
+  if (format == SoundFormat::Voice) MarkVoiceVersion(image.bytes);
+  return std::move(image.bytes);
+}
+
+}  // namespace wv
