@@ -208,6 +208,54 @@ TEST_F(FileSelector, LongNamesAreCutInTheRowButChosenWhole) {
   EXPECT_EQ(Select("key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"), name);
 }
 
+// A left click at the middle of a text cell: press and release.
+std::string Click(int column, int row) {
+  const std::string at = std::to_string(column * 8 + 4) + " " + std::to_string(row * 8 + 4);
+  return "mouse " + at + " 1\nmouse " + at + " 0\n";
+}
+// A dialog opened by a press ends before its release: the next script
+// begins with the button up.
+const std::string kLetGo = "mouse 0 0 0\n";
+
+TEST_F(FileSelector, TheMouseSelectsListEntriesAndOpensTheSelectedOne) {
+  for (const char* name : {"a.raw", "b.raw"}) dir.WriteFile(name, "");
+  // Rows 10 to 13: ".", "..", "a.raw", "b.raw".
+  const std::string a = Click(30, 12), b = Click(45, 13), dotDot = Click(26, 11);
+  EXPECT_EQ(Select(b + "key ESC\n"), std::nullopt);
+  EXPECT_EQ(dialog().focus, 2);
+  EXPECT_EQ(dialog().selection, 3);
+  EXPECT_EQ(wv.TextAt(26, 13, 5, TextNormal), "b.raw");
+  EXPECT_EQ(wv.TextAt(26, 12, 5, TextInverse), "a.raw");
+  // A double click, or a click on the entry already selected, opens it.
+  EXPECT_EQ(Select(kLetGo + b + b), "b.raw");
+  EXPECT_EQ(Select(kLetGo + b + a + a), "a.raw");
+  EXPECT_EQ(Select(kLetGo + b + "key UP\n" + a), "a.raw");
+  EXPECT_EQ(Select(kLetGo + dotDot + dotDot + "key ESC\n"), std::nullopt);
+  EXPECT_EQ(Here(), fs::canonical(dir / "..").string());
+}
+
+TEST_F(FileSelector, ClicksBesideTheEntriesChangeNothingAndTheNameFieldTakesTheFocusBack) {
+  dir.WriteFile("a.raw", "");
+  // Below the last entry, right of the rows, on the title, with the right button.
+  const std::string beside =
+      Click(30, 20) + Click(49, 12) + Click(30, 4) + "mouse 244 100 2\nmouse 244 100 0\n";
+  EXPECT_EQ(Select(beside + "key ESC\n"), std::nullopt);
+  EXPECT_EQ(dialog().focus, 1);
+  EXPECT_EQ(dialog().nameCursor, -1);  // still selected: the next letter replaces it
+  EXPECT_EQ(Select(Click(30, 12) + beside + "key ENTER\n"), "a.raw");
+  EXPECT_EQ(Select(kLetGo + Click(30, 12) + Click(40, 8) + "text b.raw\nkey ENTER\nkey ESC\n"), std::nullopt);
+  EXPECT_EQ(dialog().NameField, "b.raw");
+}
+
+// Clicks land on the rows as shown, wherever the list is scrolled to.
+TEST_F(FileSelector, ClicksFollowTheScrolledList) {
+  MakeFiles(30);  // "." and ".." first
+  EXPECT_EQ(Select("key PGDN\nkey PGDN\nkey PGDN\n" + Click(30, 10) + "key ESC\n"), std::nullopt);
+  EXPECT_EQ(dialog().top, 13);
+  EXPECT_EQ(dialog().selection, 13);
+  EXPECT_EQ(Select("key PGDN\nkey PGDN\nkey PGDN\n" + Click(30, 23) + Click(30, 23)), "f024.raw");
+}
+
 TEST(FileListRow, RightAlignsTheSizeAndCutsLongNames) {
   struct Case {
     const char* name;

@@ -20,6 +20,8 @@ constexpr int16_t kNameRow = 8;
 constexpr int16_t kListRow = 10;
 constexpr int16_t kLineWidth = 30;
 constexpr int16_t kRowWidth = 22;
+constexpr int16_t kListLastColumn = 47, kNameLastColumn = 56;
+constexpr int kCellPixels = 8;  // text cells are 8 by 8 pixels
 constexpr int16_t kScrollBarColumn = 50;
 constexpr int kThumbLeft = 400, kThumbRight = 408, kThumbTop = 80, kThumbTravel = 112;
 constexpr const char* kBlankLine = "                              ";  // kLineWidth blanks
@@ -127,6 +129,35 @@ void DrawPass(Editor& ed) {
   DrawRows(ed, false);
 }
 
+// The pointer shows while the dialog waits for the user, so the list can be
+// clicked; the dialog draws with it hidden.
+CommandCode WaitWithPointer(Editor& ed) {
+  if (ed.mouse.present) ed.machine.mouse.ShowPointer();
+  const CommandCode code = WaitEvent(ed);
+  if (ed.mouse.present) ed.machine.mouse.HidePointer();
+  return code;
+}
+
+bool LeftPress(const Editor& ed) { return ed.mouse.buttons == 1 && ed.mouse.previousButtons == 0; }
+
+bool MouseInCells(const Editor& ed, int16_t firstColumn, int16_t lastColumn, int16_t firstRow,
+                  int16_t lastRow) {
+  const int column = ed.mouse.x / kCellPixels, row = ed.mouse.y / kCellPixels;
+  return column >= firstColumn && column <= lastColumn && row >= firstRow && row <= lastRow;
+}
+
+bool MouseOnNameField(const Editor& ed) {
+  return MouseInCells(ed, kLineColumn, kNameLastColumn, kNameRow, kNameRow);
+}
+
+// The index of the list entry under the mouse, or -1 for none.
+int EntryUnderMouse(const Editor& ed) {
+  const FileSelectorState& dialog = ed.fileSelector;
+  if (!MouseInCells(ed, kLineColumn, kListLastColumn, kListRow, kListRow + kVisibleRows - 1)) return -1;
+  const int index = dialog.top + ed.mouse.y / kCellPixels - kListRow;
+  return index < int(dialog.FileList.size()) ? index : -1;
+}
+
 // A name longer than the field scrolls so that the cursor stays in view.
 void DrawNameField(Editor& ed) {
   const FileSelectorState& dialog = ed.fileSelector;
@@ -141,19 +172,27 @@ void DrawNameField(Editor& ed) {
   PutChar(ed, at < dialog.NameField.size() ? uint8_t(dialog.NameField[at]) : uint8_t(' '), TextNormal);
 }
 
-void EditName(Editor& ed) {
+// True when a click chose a list entry: the list takes over in this pass.
+bool EditName(Editor& ed) {
   FileSelectorState& dialog = ed.fileSelector;
   std::string& name = dialog.NameField;
   for (;;) {
     DrawNameField(ed);
-    const CommandCode code = WaitEvent(ed);
+    const CommandCode code = WaitWithPointer(ed);
     bool replaced = false;
     int16_t& p = dialog.nameCursor;
-    if (code == kKeyEsc) {
+    if (code == kMouseEvent) {
+      // The mouse is no key: anything but a click on an entry leaves the name as it is.
+      const int entry = LeftPress(ed) ? EntryUnderMouse(ed) : -1;
+      if (entry < 0) continue;
+      dialog.focus = 2;
+      dialog.selection = int16_t(entry);
+      return true;
+    } else if (code == kKeyEsc) {
       dialog.exitFlag = true;
-      return;
+      return false;
     } else if (code == kKeyEnter) {
-      return;
+      return false;
     } else if (code >= 32 && code <= 255) {
       if (p == -1) {
         name.clear();
@@ -176,10 +215,10 @@ void EditName(Editor& ed) {
       if (p < int(name.size())) ++p;
     } else if (code == kKeyUp || code == kKeyPgUp || code == kKeyDown || code == kKeyPgDn) {
       dialog.focus = 2;
-      return;
+      return false;
     } else if (code == kKeyTab) {
       dialog.focus = int16_t((dialog.focus + 1) % 3);
-      return;
+      return false;
     }
     if (p == -1 && !replaced) p = 0;
   }
@@ -192,8 +231,22 @@ void WalkList(Editor& ed) {
   for (;;) {
     DrawScrollBar(ed);
     DrawRows(ed, true);
-    const CommandCode code = WaitEvent(ed);
-    if (code == kKeyEsc) {
+    const CommandCode code = WaitWithPointer(ed);
+    if (code == kMouseEvent && LeftPress(ed)) {
+      // A click selects an entry; a click on the selected one (the second
+      // of a double click) opens it as ENTER does, one on the name field
+      // goes there as TAB does.
+      const int entry = EntryUnderMouse(ed);
+      if (entry >= 0 && entry == s) {
+        dialog.NameField = dialog.FileList[size_t(s)].name;
+        return;
+      }
+      if (entry >= 0) s = int16_t(entry);
+      if (MouseOnNameField(ed)) {
+        dialog.focus = 0;
+        return;
+      }
+    } else if (code == kKeyEsc) {
       dialog.exitFlag = true;
       return;
     } else if (code == kKeyEnter) {
@@ -294,10 +347,7 @@ std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writin
     BuildFileList(ed);
     if (dialog.focus == 0) dialog.focus = 1;
     DrawPass(ed);
-    if (dialog.focus == 2)
-      WalkList(ed);
-    else
-      EditName(ed);
+    if (dialog.focus == 2 || EditName(ed)) WalkList(ed);
     if (dialog.exitFlag) return std::nullopt;
   }
 }

@@ -1,5 +1,5 @@
 // The file selector dialog: the current directory, a name field and a list
-// of drives, subdirectories and matching files, walked with the keyboard.
+// of drives, subdirectories and matching files, walked with the keyboard or clicked.
 #pragma once
 #include <cstdint>
 #include <optional>
