@@ -11,9 +11,14 @@ FrontEndOptions ParseFrontEndOptions(int argc, const char* const* argv) {
     const char* name;
     std::string* value;
   };
-  const Valued valued[] = {{"--events", &o.events},      {"--screenshot", &o.screenshot},
-                           {"--audio-out", &o.audioOut}, {"--device-log", &o.deviceLog},
-                           {"--audio-in", &o.audioIn},   {"--key-log", &o.keyLog}};
+  const Valued valued[] = {{"--events", &o.events},
+                           {"--screenshot", &o.screenshot},
+                           {"--audio-out", &o.audioOut},
+                           {"--device-log", &o.deviceLog},
+                           {"--audio-in", &o.audioIn},
+                           {"--key-log", &o.keyLog},
+                           {"--audio-device", &o.audioDevice},
+                           {"--capture-device", &o.captureDevice}};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--headless") {
@@ -28,6 +33,10 @@ FrontEndOptions ParseFrontEndOptions(int argc, const char* const* argv) {
       o.machine.emsFrame = EmsFrame::kStrict;
       continue;
     }
+    if (a == "--list-audio-devices") {
+      o.listAudioDevices = true;
+      continue;
+    }
     if (a == "--no-mouse") {
       o.machine.mousePresent = false;
       continue;
@@ -36,7 +45,7 @@ FrontEndOptions ParseFrontEndOptions(int argc, const char* const* argv) {
     for (const Valued& v : valued) {
       if (a != v.name) continue;
       if (i + 1 >= argc) {
-        o.error = a + " needs a file name";
+        o.error = a + " needs a value";
         return o;
       }
       *v.value = argv[++i];

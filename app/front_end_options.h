@@ -14,6 +14,8 @@ struct FrontEndOptions {
   bool squarePixels = false;  // window: show screen pixels square instead of at 4:3
   std::string events, screenshot, audioOut, deviceLog, audioIn;
   std::string keyLog;  // window: every key code and button change handed to the machine
+  bool listAudioDevices = false;
+  std::string audioDevice, captureDevice;  // window: sound devices by name instead of the system's
   MachineSettings machine;
   std::vector<std::string> editorArguments;  // after argv[0]
   std::string error;                         // a bad option, for standard error

@@ -7,12 +7,14 @@
 #include "app/front_end_options.h"
 #include "frontends/headless/headless_front_end.h"
 #include "frontends/program.h"
+#include "frontends/sdl/audio_devices.h"
 #include "frontends/sdl/sdl_front_end.h"
 #include "frontends/sound_files.h"
 
 namespace {
 
 constexpr int kBadStartStatus = 2;  // an option, a script or a file that cannot be used
+constexpr int kNoDeviceStatus = 1;  // a sound device named that is not there, or no sound to list
 
 // True when there was no error; else says what it was.
 bool NoError(const std::string& error) {
@@ -52,6 +54,8 @@ int RunWindow(const wv::FrontEndOptions& options) {
   if (!LoadScript(options, settings.script)) return kBadStartStatus;
   settings.squarePixels = options.squarePixels;
   settings.keyLog = options.keyLog;
+  settings.audioDevices = {options.audioDevice, options.captureDevice};
+  if (!NoError(wv::CheckAudioDevices(settings.audioDevices))) return kNoDeviceStatus;
   // What the card plays goes into the WAV file too; an input file takes the
   // microphone's place (the card's sound opens with the window, after these).
   // Outlives the program: the card's sound writes into it until closed.
@@ -71,5 +75,10 @@ int RunWindow(const wv::FrontEndOptions& options) {
 int main(int argc, char** argv) {
   const wv::FrontEndOptions options = wv::ParseFrontEndOptions(argc, argv);
   if (!NoError(options.error)) return kBadStartStatus;
+  if (options.listAudioDevices) {
+    const std::string devices = wv::AudioDeviceList();
+    std::fputs(devices.c_str(), stdout);
+    return devices.empty() ? kNoDeviceStatus : 0;
+  }
   return options.headless ? RunHeadless(options) : RunWindow(options);
 }

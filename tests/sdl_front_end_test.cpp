@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +144,47 @@ TEST(SdlFrontEnd, UsageNeedsNoDisplay) {
   EXPECT_EQ(dir.ReadFile(".stderr"), "");
 }
 
+// SDL's dummy sound driver has one device each way, by these names.
+constexpr const char* kDummyPlayback = "System audio output device";
+constexpr const char* kDummyCapture = "System audio capture device";
+
+TEST(SdlFrontEnd, ListsTheSoundDevicesWithoutADisplay) {
+  ScratchDirectory dir;
+  const int status =
+      WaitForExit(StartWv(dir, kNoDisplay, {"--list-audio-devices"}), std::chrono::seconds(20));
+  EXPECT_EQ(status, 0) << dir.ReadFile(".stderr");
+  EXPECT_EQ(dir.ReadFile(".stdout"), std::string("Sound driver: dummy\nPlayback devices:\n  ") +
+                                         kDummyPlayback + "\nCapture devices:\n  " + kDummyCapture + "\n");
+  // A driver that cannot start: no list, and says why.
+  const int none = WaitForExit(StartWv(dir, {"SDL_AUDIODRIVER=no-such-driver"}, {"--list-audio-devices"}),
+                               std::chrono::seconds(20));
+  EXPECT_EQ(none, 1);
+  EXPECT_EQ(dir.ReadFile(".stdout"), "");
+  EXPECT_NE(dir.ReadFile(".stderr").find("wv: no sound: "), std::string::npos) << dir.ReadFile(".stderr");
+}
+
+// A device named on the command line that SDL does not see ends the
+// program before the window opens.
+TEST(SdlFrontEnd, ANamedSoundDeviceThatDoesNotExistIsAnError) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"--audio-device", "Speaker of 1987"},
+       "wv: there is no playback device \"Speaker of 1987\" (see wv --list-audio-devices)\n"},
+      {{"--capture-device", "Microphone of 1987"},
+       "wv: there is no capture device \"Microphone of 1987\" (see wv --list-audio-devices)\n"},
+      // The other way's name is no playback device.
+      {{"--audio-device", kDummyCapture},
+       "wv: there is no playback device \"System audio capture device\" (see wv --list-audio-devices)\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    EXPECT_EQ(WaitForExit(StartWv(dir, kNoDisplay, c.arguments), std::chrono::seconds(20)), 1) << c.message;
+    EXPECT_EQ(dir.ReadFile(".stderr"), c.message);
+  }
+}
+
 int ShellValue(const std::string& shellLines, const std::string& name) {
   const size_t at = shellLines.find(name + "=");
   return at == std::string::npos ? -1 : std::atoi(shellLines.c_str() + at + name.size() + 1);
@@ -224,6 +266,40 @@ TEST(SdlFrontEnd, AnEventsFileDrivesTheWindow) {
   // Every step of the drag arrived: the area runs from the press to the release.
   EXPECT_EQ(testing::StateValue(state, "AreaBegin"), std::to_string(100 * zoom));
   EXPECT_EQ(testing::StateValue(state, "AreaEnd"), std::to_string(200 * zoom));
+}
+
+// Devices chosen by the names SDL lists open as the system's own would: the
+// run plays, and the digitizer hears the capture device.
+TEST(SdlFrontEnd, NamedSoundDevicesPlayAndRecord) {
+  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
+  Xvfb x;
+  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+  ScratchDirectory dir;
+  std::string square;  // 0.2 s at the start speed
+  for (int i = 0; i < 2600; ++i) square += char(i / 13 % 2 ? 250 : 6);
+  dir.WriteFile("square.smp", square);
+  dir.WriteFile("in.raw", std::string(48000 * 2, char(0x40)));  // a steady level of 16448
+  dir.WriteFile("run.events",
+                "key k\nwait 300\nkey w\nwait 600\n"                   // loop off, play all
+                "key _\nkey 0\nwait 300\nkey x\nwait 200\n"            // clear, record
+                "key s\ntext rec.raw\nkey ENTER\nwait 200\nkey Q\n");  // save
+  const pid_t wv =
+      StartWv(dir,
+              {"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=0",
+               "SDL_DISKAUDIOFILE=out.raw", "SDL_DISKAUDIOFILEIN=in.raw"},
+              {"--audio-device", kDummyPlayback, "--capture-device", kDummyCapture, "--events", "run.events",
+               "/X1", "square.smp"});
+  ASSERT_EQ(WaitForExit(wv, std::chrono::seconds(30)), 0) << dir.ReadFile(".stderr");
+  const std::string played = dir.ReadFile("out.raw");
+  size_t loud = 0;
+  for (size_t i = 0; i + 1 < played.size(); i += 2)
+    loud += std::abs(int16_t(uint8_t(played[i]) | uint8_t(played[i + 1]) << 8)) > 1000;
+  EXPECT_GT(loud, 48000u / 10) << "the card played less than 0.1 s of the sample";
+  const std::string recorded = dir.ReadFile("rec.raw");
+  // The input's second of level comes in as about 13,000 bytes, silence after it.
+  const size_t heard =
+      std::count_if(recorded.begin(), recorded.end(), [](char c) { return uint8_t(c) > 160; });
+  EXPECT_GT(heard, 5000u) << "the digitizer heard too little of the capture device";
 }
 
 // Emulated time follows the wall clock: a short run ends by itself, so the Q

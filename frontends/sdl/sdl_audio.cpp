@@ -49,7 +49,7 @@ void SdlAudio::Open(Machine& m) {
     const char* driver = SDL_GetCurrentAudioDriver();
     fileDriver = driver && std::strcmp(driver, "disk") == 0;
     const SDL_AudioSpec wanted = WantedSpec(&SdlAudio::PlayCallback, this);
-    output = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    output = SDL_OpenAudioDevice(DeviceNameOrDefault(devices.playback), 0, &wanted, nullptr, 0);
   }
   openedAt = m.timer.Now();
   if (output) {
@@ -121,7 +121,7 @@ void SdlAudio::CaptureCallback(void* self, Uint8* stream, int bytes) {
 bool SdlAudio::OpenCapture() {
   captureTried = true;
   const SDL_AudioSpec wanted = WantedSpec(&SdlAudio::CaptureCallback, this);
-  capture = SDL_OpenAudioDevice(nullptr, 1, &wanted, nullptr, 0);
+  capture = SDL_OpenAudioDevice(DeviceNameOrDefault(devices.capture), 1, &wanted, nullptr, 0);
   if (!capture) return false;
   resampler = std::make_unique<InputResampler>(kCardRate, [this](float& s) {
     int16_t v;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontends/sdl/audio_devices.h"
 #include "platform/audio_renderer.h"
 #include "platform/sound_input.h"
 
@@ -51,6 +52,8 @@ class SdlAudio {
   // Also hands everything rendered to `sink` (at kCardRate), card or none;
   // before Open.
   void RecordTo(AudioRenderer::Sink sink) { record = std::move(sink); }
+  // The devices to open instead of the system's own; before Open.
+  void Choose(AudioDeviceChoice choice) { devices = std::move(choice); }
   void Close();
   bool HasCard() const { return output != 0; }
   SDL_AudioDeviceID Card() const { return output; }
@@ -84,6 +87,7 @@ class SdlAudio {
   bool captureTried = false, warned = false;
   std::unique_ptr<InputResampler> resampler;
   AudioRenderer::Sink record;
+  AudioDeviceChoice devices;
 };
 
 }  // namespace wv

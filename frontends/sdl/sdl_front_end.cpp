@@ -57,6 +57,7 @@ void SdlFrontEnd::OpenWindow() {
     throw ShutDownRequest{kNoWindowStatus};
   }
   audio.RecordTo(settings.recordSound);
+  audio.Choose(settings.audioDevices);
   audio.Open(*machine);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_Rect usable{0, 0, 0, 0};

@@ -33,6 +33,7 @@ struct SdlFrontEndSettings {
   std::vector<ScriptEvent> script;
   std::string keyLog;               // appends every code handed to the keyboard, and button changes
   AudioRenderer::Sink recordSound;  // also gets what the card plays (--audio-out)
+  AudioDeviceChoice audioDevices;   // --audio-device, --capture-device
 };
 
 // Standard error's text when there is no display to open the window on.
