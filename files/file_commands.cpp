@@ -3,9 +3,9 @@
 #include "files/sample_file.h"
 #include "shell/editing.h"
 #include "shell/editor.h"
-#include "shell/main_loop.h"
 #include "store/sample_store.h"
 #include "ui/file_selector.h"
+#include "ui/input.h"
 #include "ui/status_panel.h"
 
 namespace wv {

@@ -5,8 +5,8 @@
 
 #include "files/sound_file.h"
 #include "shell/editor.h"
-#include "shell/main_loop.h"
 #include "store/page_runs.h"
+#include "ui/input.h"
 #include "ui/message_box.h"
 
 namespace wv {
@@ -136,7 +136,7 @@ int16_t ReadRawBytes(Editor& ed, std::FILE* file, SampleReading reading) {
 }
 
 int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message) {
-  ed.screen.DrawInterrupted = false;
+  EnterDialog(ed);
   ShowMessage(ed, message);
   if (WriteStoreRange(ed, ed.FileName, begin, end, FormatForName(ed.FileName), ed.Speed) != 0)
     return Complain(ed, kWriteErrorMessage);
@@ -146,7 +146,7 @@ int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message) 
 }  // namespace
 
 int16_t ReadSampleFile(Editor& ed, SampleReading reading) {
-  ed.screen.DrawInterrupted = false;
+  EnterDialog(ed);
   ShowMessage(ed, kLoadingMessage);
   std::FILE* file = ed.machine.dos.OpenForReading(ed.FileName);
   if (!file) return Complain(ed, kReadErrorMessage);

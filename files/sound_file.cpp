@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "files/rate_converter.h"
+#include "shell/editor.h"
 #include "store/page_runs.h"
 
 namespace wv {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "shell/editor.h"
-#include "shell/main_loop.h"
 #include "store/page_runs.h"
+#include "ui/input.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
 

@@ -23,7 +23,8 @@ struct MouseState {
 };
 
 struct Editor {
-  explicit Editor(Machine& machine) : machine(machine) {}
+  // The store reports to the screen of this editor.
+  explicit Editor(Machine& machine);
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 

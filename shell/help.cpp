@@ -1,7 +1,7 @@
 #include "shell/help.h"
 
 #include "shell/editor.h"
-#include "shell/main_loop.h"
+#include "ui/input.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"

@@ -11,6 +11,7 @@
 #include "sound/playback_engine.h"
 #include "sound/sound_blaster.h"
 #include "store/sample_store.h"
+#include "ui/input.h"
 #include "ui/menus.h"
 #include "ui/status_panel.h"
 
@@ -127,7 +128,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   RefreshScreen(ed, kRefreshAllButWaveform);
 
   ed.mouse.present = m.mouse.Reset() != 0;
-  SetMouseRange(ed, 0);
+  SetMouseRange(ed, false);
   if (ed.mouse.present) m.mouse.ShowPointer();
   m.dos.Print("\n\n");
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "shell/editor.h"
-#include "shell/main_loop.h"
 #include "sound/playback_engine.h"
 #include "store/page_runs.h"
+#include "ui/input.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
 #include "ui/waveform_view.h"
@@ -77,7 +77,7 @@ void PlayCommand(Editor& ed, CommandCode code) {
   end = std::clamp(end, start, ed.StoreCapacity);
   PlaybackEngine& e = ed.engine;
   const uint16_t savedSpeed = ed.Speed;
-  SetMouseRange(ed, 1);
+  SetMouseRange(ed, true);
   const int16_t kind = OutputHandlerKind(ed.OutputDevice);
   if (kind == HandlerSpeaker) {
     ed.Speed = kSpeakerSpeed;
@@ -92,7 +92,7 @@ void PlayCommand(Editor& ed, CommandCode code) {
   const RunProgress progress = FollowRun(ed, start);
   RemoveHandler(ed);
   EraseMarkers(ed, progress);
-  SetMouseRange(ed, 0);
+  SetMouseRange(ed, false);
   while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed);
   ed.store.mappedPage = -1;
   ed.Speed = savedSpeed;

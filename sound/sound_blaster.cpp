@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "shell/editor.h"
-#include "shell/main_loop.h"
 #include "sound/play_commands.h"
 #include "sound/playback_engine.h"
 #include "store/page_runs.h"
+#include "ui/input.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
 
@@ -92,7 +92,7 @@ void Digitize(Editor& ed) {
   ed.ViewEnd = ed.EditLen;
   RefreshScreen(ed, kRefreshWaveform);
   FillSilence(ed);
-  SetMouseRange(ed, 1);
+  SetMouseRange(ed, true);
   FastReadByte(ed, 0);
   const int32_t length = std::max(ed.EditLen, int32_t(1));
   InstallHandler(ed, HandlerSbAdc);
@@ -108,7 +108,7 @@ void Digitize(Editor& ed) {
   // bytes beyond the sample.
   if (ed.AreaEnd > ed.EditLen) ed.AreaBegin = ed.AreaEnd = -1;
   EraseMarkers(ed, progress);
-  SetMouseRange(ed, 0);
+  SetMouseRange(ed, false);
   while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed);
   ed.store.mappedPage = -1;
   RefreshScreen(ed, kRefreshWaveform);

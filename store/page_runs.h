@@ -1,9 +1,10 @@
-// The store's fast path for loops over many bytes.
+// The store's fast path for loops over many bytes. Templates over the
+// editor, so this header needs the store's own types alone; every caller has
+// the whole editor at hand.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 
-#include "shell/editor.h"
 #include "store/sample_store.h"
 
 namespace wv {
@@ -12,15 +13,12 @@ namespace wv {
 // run(bytes, count, offset) every stretch that lies inside one page, so the
 // inner loop is a plain loop over bytes. Stops early when a page cannot be
 // mapped (the store has already reported it).
-template <class Run>
-void ForEachPageRun(Editor& ed, int32_t begin, int32_t end, Run&& run) {
+template <class EditorState, class Run>
+void ForEachPageRun(EditorState& ed, int32_t begin, int32_t end, Run&& run) {
   SampleStore& store = ed.store;
   while (begin < end) {
     const int16_t page = PageOf(begin);
-    if (page < 0 || page != store.mappedPage) {
-      MapPage(ed, page);
-      if (page < 0 || store.mappedPage != page) return;
-    }
+    if ((page < 0 || page != store.mappedPage) && MapPage(ed, page) != 0) return;
     const int32_t stop = int32_t(std::min<int64_t>(end, (int64_t(begin >> 16) + 1) << 16));
     run(store.mappedBase + (begin & 0xFFFF), stop - begin, begin);
     begin = stop;
@@ -29,12 +27,14 @@ void ForEachPageRun(Editor& ed, int32_t begin, int32_t end, Run&& run) {
 
 // One byte through the fast path when its page is mapped, else mapped first
 // (-1 is both a page that never exists and "none mapped").
-inline uint8_t FastReadByte(Editor& ed, int32_t offset) {
+template <class EditorState>
+uint8_t FastReadByte(EditorState& ed, int32_t offset) {
   if (offset >= 0 && PageOf(offset) == ed.store.mappedPage) return ed.store.mappedBase[offset & 0xFFFF];
   return ReadByte(ed, offset);
 }
 
-inline void FastWriteByte(Editor& ed, int32_t offset, uint8_t value) {
+template <class EditorState>
+void FastWriteByte(EditorState& ed, int32_t offset, uint8_t value) {
   if (offset >= 0 && PageOf(offset) == ed.store.mappedPage)
     ed.store.mappedBase[offset & 0xFFFF] = value;
   else

@@ -3,15 +3,11 @@
 #include <cstring>
 
 #include "shell/editor.h"
-#include "shell/main_loop.h"
 #include "store/page_runs.h"
-#include "ui/status_panel.h"
 
 namespace wv {
 
 namespace {
-constexpr int16_t kIndicatorColumn = 74;
-constexpr int16_t kDigitsColumn = 77;
 constexpr uint16_t kEmsPagesPerStorePage = 4;
 constexpr uint16_t kParagraphsPerPage = kPageBytes / 16;
 constexpr int32_t kStagingEntries = 4096;
@@ -68,33 +64,23 @@ uint8_t* SelectPage(Editor& ed, int16_t page) {
     // A frame that moves with the mapping takes the page's base with it.
     ed.store.pages.base[index] = ems.FrameAddress();
   }
-  if (!ed.engine.activeFlag) {
-    const TextCursor saved = ed.screen.cursor;
-    const uint16_t number = uint16_t(page);
-    ed.screen.cursor = {kDigitsColumn, 0};
-    PutChar(ed, uint8_t('0' + number / 10), TextNormal);
-    PutChar(ed, uint8_t('0' + number % 10), TextNormal);
-    ed.screen.cursor = saved;
-  }
+  if (ed.store.reports.pageSelected) ed.store.reports.pageSelected(page);
   return ed.store.pages.base[index];
 }
 
-void MapPage(Editor& ed, int16_t page) {
+int16_t MapPage(Editor& ed, int16_t page) {
   SampleStore& store = ed.store;
   SelectPage(ed, page);
   if (PageExists(store, page)) {
     store.mappedPage = page;
     store.mappedBase = store.pages.base[size_t(page)];
-    ed.screen.cursor = {kIndicatorColumn, 0};
-    PutString(ed, "VM:", TextNormal);
-    return;
+    if (store.reports.pageMapped) store.reports.pageMapped();
+    return 0;
   }
   store.mappedPage = -1;
   store.mappedBase = nullptr;
-  ed.machine.dos.Printf("FATAL ERROR 0007: ILLEGAL EMS SEGMENT (%04X)!\nPress a key...",
-                        unsigned(uint16_t(page)));
-  WaitEvent(ed);
-  RefreshScreen(ed, kRefreshAll);
+  if (store.reports.mappingFailed) store.reports.mappingFailed(page);
+  return -1;
 }
 
 uint8_t ReadByte(Editor& ed, int32_t offset) {

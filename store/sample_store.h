@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace wv {
 
@@ -20,8 +21,18 @@ struct PageTable {
   std::array<uint16_t, 256> kind{};
 };
 
+// How the store's page switches and a page it cannot map reach the user.
+// The editor connects them to the screen, so the store itself draws nothing
+// and waits for nothing; an empty one is skipped.
+struct StoreReports {
+  std::function<void(int16_t page)> pageSelected;   // every switch
+  std::function<void()> pageMapped;                 // a page that exists, now mapped
+  std::function<void(int16_t page)> mappingFailed;  // a page that does not exist
+};
+
 struct SampleStore {
   PageTable pages;
+  StoreReports reports;
   int16_t mappedPage = -1;
   uint8_t* mappedBase = nullptr;
 };
@@ -29,10 +40,11 @@ struct SampleStore {
 uint16_t AllocatePages(Editor& ed);
 void ReleasePages(Editor& ed);
 void FillSilence(Editor& ed);
-// Low-level switch: EMS mapping and the page digits, no checks.
+// Low-level switch: EMS mapping and the pageSelected report, no checks.
 uint8_t* SelectPage(Editor& ed, int16_t page);
-// Guarded switch used by the main flow: bookkeeping, "VM:" and the error path.
-void MapPage(Editor& ed, int16_t page);
+// Guarded switch used by the main flow: 0 with the page mapped, or -1 (and
+// the mappingFailed report) for a page that does not exist.
+int16_t MapPage(Editor& ed, int16_t page);
 uint8_t ReadByte(Editor& ed, int32_t offset);
 void WriteByte(Editor& ed, int32_t offset, uint8_t value);
 void MoveBlock(Editor& ed, int32_t dest, int32_t src, int32_t count);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/editor_fixture.h"
+#include "ui/input.h"
 
 namespace wv {
 namespace {
@@ -128,11 +129,11 @@ TEST(SetMouseRange, PinnedHoldsThePointerOnStopAndFreeRestoresIt) {
   ASSERT_FALSE(wv.Start());
   MouseDriver& mouse = wv.machine.mouse;
   wv.ed.mouse.x = 200, wv.ed.mouse.y = 340;
-  SetMouseRange(wv.ed, 1);
+  SetMouseRange(wv.ed, true);
   mouse.Move(600, 10);
   EXPECT_EQ(mouse.X(), 32);
   EXPECT_EQ(mouse.Y(), 312);
-  SetMouseRange(wv.ed, 0);
+  SetMouseRange(wv.ed, false);
   EXPECT_EQ(mouse.X(), 200);
   EXPECT_EQ(mouse.Y(), 340);
   mouse.Move(700, 400);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/main_loop.h"
 #include "shell/state_json.h"
 #include "tests/editor_fixture.h"
+#include "ui/input.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "shell/main_loop.h"
 #include "shell/startup.h"
 #include "store/sample_store.h"
 #include "tests/editor_fixture.h"
+#include "ui/input.h"
 #include "ui/status_panel.h"
 
 namespace wv {

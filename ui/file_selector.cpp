@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "shell/editor.h"
-#include "shell/main_loop.h"
+#include "ui/input.h"
 #include "ui/message_box.h"
 
 namespace wv {
@@ -297,7 +297,7 @@ std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writin
   MouseHidden hidden(ed);
   DrawFrame(ed, title);
   ResetName(dialog);
-  ed.screen.DrawInterrupted = false;
+  EnterDialog(ed);
   dialog.RememberedDirectory = dos.GetCurrentDirectory();
   if (NamesDrive(dialog.RememberedDirectory))
     dialog.RememberedDirectory[0] = char(std::toupper(uint8_t(dialog.RememberedDirectory[0])));

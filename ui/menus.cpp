@@ -4,7 +4,7 @@
 #include <span>
 
 #include "shell/editor.h"
-#include "shell/main_loop.h"
+#include "ui/input.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
 
@@ -133,7 +133,7 @@ int16_t RunMenu(Editor& ed) {
   std::optional<int16_t> result;
   {
     MouseHidden hidden(ed);
-    ed.screen.DrawInterrupted = false;
+    EnterDialog(ed);
     ed.screen.cursor = {0, 0};
     for (int i = 0; i < kTextColumns; ++i) PutChar(ed, ' ', TextNormal);
     // A button still held means the menu was opened by a press on the title bar.

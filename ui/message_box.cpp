@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "shell/editor.h"
-#include "shell/main_loop.h"
+#include "ui/input.h"
 
 namespace wv {
 
@@ -35,8 +35,7 @@ void ShowMessage(Editor& ed, const char* text) {
 
 int32_t PromptNumber(Editor& ed, const char* text) {
   MouseHidden hidden(ed);
-  // A waveform redraw left for later must not land on the prompt's box.
-  ed.screen.DrawInterrupted = false;
+  EnterDialog(ed);
   const int h = int(std::strlen(text)) / 2;
   DrawBox(ed, 40 - h, 13, h + 51, 15, true);
   DrawBox(ed, h + 42, kMessageRow, h + 50, kMessageRow, false);
