@@ -2,7 +2,6 @@
 #include <array>
 
 #include "effects/effect_range.h"
-#include "shell/editing.h"
 #include "shell/editor.h"
 #include "ui/message_box.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "effects/effect_range.h"
-#include "shell/editing.h"
 #include "shell/editor.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"

@@ -1,10 +1,9 @@
 // Effects that combine a byte with its neighbours or change the length.
-#include <cstring>
 #include <vector>
 
 #include "effects/effect_range.h"
-#include "shell/editing.h"
 #include "shell/editor.h"
+#include "store/sample_store.h"
 #include "ui/message_box.h"
 
 namespace wv {
@@ -48,19 +47,10 @@ int32_t PackEverySecondByte(Editor& ed, int32_t begin, int32_t end) {
   int32_t src = begin, dst = begin;
   while (src < end) {
     const int32_t take = std::min(2 * kPackChunk, end - src);
-    int32_t got = 0;
-    ForEachPageRun(ed, src, src + take, [&](uint8_t* bytes, int32_t n, int32_t) {
-      std::memcpy(staging.data() + got, bytes, size_t(n));
-      got += n;
-    });
-    if (got != take) break;
+    if (CopyOutOfStore(ed, src, take, staging.data()) != take) break;
     const int32_t keep = (take + 1) / 2;
     for (int32_t i = 0; i < keep; ++i) staging[i] = staging[2 * i];
-    int32_t put = 0;
-    ForEachPageRun(ed, dst, dst + keep, [&](uint8_t* bytes, int32_t n, int32_t) {
-      std::memcpy(bytes, staging.data() + put, size_t(n));
-      put += n;
-    });
+    CopyIntoStore(ed, dst, keep, staging.data());
     src += take;
     dst += keep;
   }

@@ -1,7 +1,6 @@
 #include "files/file_commands.h"
 
 #include "files/sample_file.h"
-#include "shell/editing.h"
 #include "shell/editor.h"
 #include "store/sample_store.h"
 #include "ui/file_selector.h"

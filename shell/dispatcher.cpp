@@ -30,7 +30,7 @@ void PromptSpeed(Editor& ed) {
 void PromptPosition(Editor& ed) {
   const int32_t value = PromptNumber(ed, kPositionPromptText);
   // A typed position is kept inside the sample.
-  if (value != kPromptCancelled) ed.Pos = std::clamp(value, int32_t(0), std::max(ed.EditLen, int32_t(0)));
+  if (value != kPromptCancelled) ed.Pos = ClampIntoSample(ed, value);
   RefreshScreen(ed, kRefreshWaveform);
 }
 

@@ -1,7 +1,6 @@
 #include "shell/editing.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "shell/editor.h"
 #include "store/page_runs.h"
@@ -22,27 +21,12 @@ struct Span {
   int32_t begin, end;
 };
 
-bool AreaMarked(const Editor& ed) { return ed.AreaBegin != -1; }
-
 // The marked area cut down to the sample, so a mark set at Pos = Edit Len
 // never makes a cut or copy reach past the last byte.
 Span AreaInSample(const Editor& ed) {
   if (!AreaMarked(ed)) return {0, 0};
-  const int32_t length = std::max(ed.EditLen, int32_t(0));
-  const int32_t begin = std::clamp(ed.AreaBegin, int32_t(0), length);
-  return {begin, std::clamp(ed.AreaEnd, begin, length)};
-}
-
-void CopyToClipboard(Editor& ed, int32_t begin, int32_t count) {
-  ForEachPageRun(ed, begin, begin + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
-    std::memcpy(ed.Clipboard + (offset - begin), bytes, size_t(n));
-  });
-}
-
-void CopyFromClipboard(Editor& ed, int32_t begin, int32_t count) {
-  ForEachPageRun(ed, begin, begin + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
-    std::memcpy(bytes, ed.Clipboard + (offset - begin), size_t(n));
-  });
+  const int32_t begin = ClampIntoSample(ed, ed.AreaBegin);
+  return {begin, std::max(ClampIntoSample(ed, ed.AreaEnd), begin)};
 }
 
 // Bytes added at the end come out of the room counter, so Edit Len + Edit
@@ -56,30 +40,10 @@ void LengthenSample(Editor& ed, int32_t length) {
 
 }  // namespace
 
-void FillBytes(Editor& ed, int32_t begin, int32_t end, uint8_t value) {
-  ForEachPageRun(ed, begin, end,
-                 [&](uint8_t* bytes, int32_t n, int32_t) { std::memset(bytes, value, size_t(n)); });
-}
-
-void DeleteBytes(Editor& ed, int32_t begin, int32_t end) {
-  const int32_t n = end - begin;
-  MoveBlock(ed, begin, end, ed.EditLen - end);
-  FillBytes(ed, ed.EditLen - n, ed.EditLen, kSilence);
-  ed.EditLen -= n;
-  ed.ViewEnd = std::min(ed.ViewEnd, ed.EditLen);
-}
-
 void MarkBegin(Editor& ed) {
   ed.AreaBegin = ed.Pos;
   if (ed.AreaEnd < ed.AreaBegin) ed.AreaEnd = ed.Pos;
   KeepMarksInSample(ed);
-}
-
-void KeepMarksInSample(Editor& ed) {
-  if (!AreaMarked(ed)) return;
-  const int32_t length = std::max(ed.EditLen, int32_t(0));
-  ed.AreaBegin = std::clamp(ed.AreaBegin, int32_t(0), length);
-  ed.AreaEnd = std::clamp(ed.AreaEnd, ed.AreaBegin, length);
 }
 
 void MarkEnd(Editor& ed) {
@@ -115,7 +79,7 @@ void CutArea(Editor& ed) {
   if (!AreaMarked(ed)) return;
   ShowMessage(ed, kPleaseWaitText);
   const bool kept = n <= ed.ClipboardSize;
-  if (kept) CopyToClipboard(ed, area.begin, n);
+  if (kept) CopyOutOfStore(ed, area.begin, n, ed.Clipboard);
   DeleteBytes(ed, area.begin, area.end);
   if (kept) ed.CutLen = n - 1;
   ed.Pos = area.begin;
@@ -129,7 +93,7 @@ void CopyArea(Editor& ed) {
   const int32_t n = area.end - area.begin;
   if (n >= ed.ClipboardSize) return;
   ShowMessage(ed, kPleaseWaitText);
-  CopyToClipboard(ed, area.begin, n);
+  CopyOutOfStore(ed, area.begin, n, ed.Clipboard);
   ed.CutLen = n - 1;
   ed.Pos = area.end;
   RefreshScreen(ed, kRefreshWaveform);
@@ -141,9 +105,9 @@ void PasteClipboard(Editor& ed) {
   ShowMessage(ed, kPleaseWaitText);
   // A pointer left beyond the end (after clear memory, say) inserts at the
   // end rather than past the store.
-  const int32_t at = std::clamp(ed.Pos, int32_t(0), std::max(ed.EditLen, int32_t(0)));
+  const int32_t at = ClampIntoSample(ed, ed.Pos);
   MoveBlock(ed, at + ed.CutLen, at, ed.EditLen - at);
-  CopyFromClipboard(ed, at, ed.CutLen);
+  CopyIntoStore(ed, at, ed.CutLen, ed.Clipboard);
   ed.EditLen += ed.CutLen;
   ed.EditFree -= ed.CutLen;
   RefreshScreen(ed, kRefreshWaveform);

@@ -6,4 +6,10 @@ namespace wv {
 
 Editor::Editor(Machine& machine) : machine(machine) { ConnectPageIndicator(*this); }
 
+void KeepMarksInSample(Editor& ed) {
+  if (!AreaMarked(ed)) return;
+  ed.AreaBegin = ClampIntoSample(ed, ed.AreaBegin);
+  ed.AreaEnd = std::max(ClampIntoSample(ed, ed.AreaEnd), ed.AreaBegin);
+}
+
 }  // namespace wv

@@ -1,6 +1,7 @@
 // The editor's whole state: the shared values the status panel shows and the
 // plain structs of the subsystems, owned by one object over one machine.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -67,5 +68,18 @@ struct Editor {
   FileSelectorState fileSelector;
   MenuTables menus;
 };
+
+// Rules of the shared values that every subsystem keeps.
+
+inline bool AreaMarked(const Editor& ed) { return ed.AreaBegin != -1; }
+
+// An offset kept inside the sample: 0 up to Edit Len, its end included.
+inline int32_t ClampIntoSample(const Editor& ed, int32_t offset) {
+  return std::clamp(offset, int32_t(0), std::max(ed.EditLen, int32_t(0)));
+}
+
+// Brings marks that lie past the end of a shortened sample back inside it,
+// so that a later cut never computes a length below 0.
+void KeepMarksInSample(Editor& ed);
 
 }  // namespace wv

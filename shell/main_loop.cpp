@@ -31,9 +31,7 @@ bool InWaveformArea(int16_t y) { return y > 16 && y < 208; }
 
 // Marks are kept inside the sample: a press right of the drawn waveform
 // lands on its end.
-int32_t OffsetInSample(const Editor& ed, int16_t x) {
-  return std::clamp(OffsetUnderMouse(ed, x), int32_t(0), std::max(ed.EditLen, int32_t(0)));
-}
+int32_t OffsetInSample(const Editor& ed, int16_t x) { return ClampIntoSample(ed, OffsetUnderMouse(ed, x)); }
 
 CommandCode InterpretMouseEvent(Editor& ed) {
   MouseState& m = ed.mouse;
@@ -48,7 +46,7 @@ CommandCode InterpretMouseEvent(Editor& ed) {
         // A command during the drag may have shortened the sample since the
         // press, so the anchor is kept inside it too.
         const int32_t p = OffsetInSample(ed, m.x);
-        const int32_t anchor = std::clamp(m.DragAnchor, int32_t(0), std::max(ed.EditLen, int32_t(0)));
+        const int32_t anchor = ClampIntoSample(ed, m.DragAnchor);
         ed.AreaBegin = std::min(p, anchor);
         ed.AreaEnd = std::max(p, anchor);
       }

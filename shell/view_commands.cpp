@@ -11,8 +11,6 @@ namespace {
 
 constexpr int32_t kMarkViewReach = 300;  // bytes either side of a mark
 
-bool AreaMarked(const Editor& ed) { return ed.AreaBegin != -1; }
-
 void KeepViewInSample(Editor& ed) {
   if (ed.ViewEnd > ed.EditLen) ed.ViewEnd = ed.EditLen;
   if (ed.ViewBegin < 0) ed.ViewBegin = 0;
@@ -105,7 +103,7 @@ void MovePointer(Editor& ed, CommandCode code) {
   }
   // View End is -1 on an empty sample and may lie past the end before an
   // interrupted redraw is finished; the edit commands need Pos in the sample.
-  ed.Pos = std::clamp(ed.Pos, int32_t(0), std::max(ed.EditLen, int32_t(0)));
+  ed.Pos = ClampIntoSample(ed, ed.Pos);
 }
 
 }  // namespace wv

@@ -4,6 +4,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "store/sample_store.h"
 
@@ -23,6 +24,28 @@ void ForEachPageRun(EditorState& ed, int32_t begin, int32_t end, Run&& run) {
     run(store.mappedBase + (begin & 0xFFFF), stop - begin, begin);
     begin = stop;
   }
+}
+
+// The store's bytes [begin, begin + count) copied out to bytes, and back in:
+// how many were copied, fewer when a page could not be mapped.
+template <class EditorState>
+int32_t CopyOutOfStore(EditorState& ed, int32_t begin, int32_t count, uint8_t* bytes) {
+  int32_t copied = 0;
+  ForEachPageRun(ed, begin, begin + count, [&](uint8_t* run, int32_t n, int32_t) {
+    std::memcpy(bytes + copied, run, size_t(n));
+    copied += n;
+  });
+  return copied;
+}
+
+template <class EditorState>
+int32_t CopyIntoStore(EditorState& ed, int32_t begin, int32_t count, const uint8_t* bytes) {
+  int32_t copied = 0;
+  ForEachPageRun(ed, begin, begin + count, [&](uint8_t* run, int32_t n, int32_t) {
+    std::memcpy(run, bytes + copied, size_t(n));
+    copied += n;
+  });
+  return copied;
 }
 
 // One byte through the fast path when its page is mapped, else mapped first

@@ -112,19 +112,22 @@ void MoveBlock(Editor& ed, int32_t dest, int32_t src, int32_t count) {
     const int32_t k = std::min(kStagingEntries, count - done);
     const int32_t from = backwards ? src + count - done - k : src + done;
     const int32_t to = backwards ? dest + count - done - k : dest + done;
-    int32_t got = 0;
-    ForEachPageRun(ed, from, from + k, [&](uint8_t* bytes, int32_t n, int32_t) {
-      std::memcpy(staging + got, bytes, size_t(n));
-      got += n;
-    });
-    if (got != k) return;
-    int32_t put = 0;
-    ForEachPageRun(ed, to, to + k, [&](uint8_t* bytes, int32_t n, int32_t) {
-      std::memcpy(bytes, staging + put, size_t(n));
-      put += n;
-    });
-    if (put != k) return;
+    if (CopyOutOfStore(ed, from, k, staging) != k) return;
+    if (CopyIntoStore(ed, to, k, staging) != k) return;
   }
+}
+
+void FillBytes(Editor& ed, int32_t begin, int32_t end, uint8_t value) {
+  ForEachPageRun(ed, begin, end,
+                 [&](uint8_t* bytes, int32_t n, int32_t) { std::memset(bytes, value, size_t(n)); });
+}
+
+void DeleteBytes(Editor& ed, int32_t begin, int32_t end) {
+  const int32_t n = end - begin;
+  MoveBlock(ed, begin, end, ed.EditLen - end);
+  FillBytes(ed, ed.EditLen - n, ed.EditLen, kSilence);
+  ed.EditLen -= n;
+  ed.ViewEnd = std::min(ed.ViewEnd, ed.EditLen);
 }
 
 }  // namespace wv

@@ -48,6 +48,11 @@ int16_t MapPage(Editor& ed, int16_t page);
 uint8_t ReadByte(Editor& ed, int32_t offset);
 void WriteByte(Editor& ed, int32_t offset, uint8_t value);
 void MoveBlock(Editor& ed, int32_t dest, int32_t src, int32_t count);
+// Sets the store's bytes [begin, end) to value, page by page.
+void FillBytes(Editor& ed, int32_t begin, int32_t end, uint8_t value);
+// Removes the sample bytes [begin, end): the tail moves down, the bytes freed
+// at the old end become silence, Edit Len shrinks and View End follows.
+void DeleteBytes(Editor& ed, int32_t begin, int32_t end);
 
 inline int16_t PageOf(int32_t offset) { return int16_t(offset >> 16); }
 

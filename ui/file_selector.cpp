@@ -5,6 +5,7 @@
 
 #include "shell/editor.h"
 #include "ui/input.h"
+#include "ui/line_editor.h"
 #include "ui/message_box.h"
 
 namespace wv {
@@ -179,7 +180,6 @@ bool EditName(Editor& ed) {
   for (;;) {
     DrawNameField(ed);
     const CommandCode code = WaitWithPointer(ed);
-    bool replaced = false;
     int16_t& p = dialog.nameCursor;
     if (code == kMouseEvent) {
       // The mouse is no key: anything but a click on an entry leaves the name as it is.
@@ -188,39 +188,33 @@ bool EditName(Editor& ed) {
       dialog.focus = 2;
       dialog.selection = int16_t(entry);
       return true;
-    } else if (code == kKeyEsc) {
+    }
+    if (code == kKeyEsc) {
       dialog.exitFlag = true;
       return false;
-    } else if (code == kKeyEnter) {
-      return false;
-    } else if (code >= 32 && code <= 255) {
-      if (p == -1) {
-        name.clear();
-        p = 0;
-        replaced = true;
-      }
-      name.insert(size_t(p), 1, char(code));
-      ++p;
-    } else if (code == kKeyBackspace) {
-      if (p > 0) name.erase(size_t(--p), 1);
-    } else if (code == kKeyDel) {
-      if (p >= 0 && size_t(p) < name.size()) name.erase(size_t(p), 1);
-    } else if (code == kKeyHome) {
-      p = 0;
-    } else if (code == kKeyEnd) {
-      p = int16_t(name.size());
-    } else if (code == kKeyLeft) {
-      if (p > 0) --p;
-    } else if (code == kKeyRight) {
-      if (p < int(name.size())) ++p;
-    } else if (code == kKeyUp || code == kKeyPgUp || code == kKeyDown || code == kKeyPgDn) {
+    }
+    if (code == kKeyEnter) return false;
+    if (code == kKeyUp || code == kKeyPgUp || code == kKeyDown || code == kKeyPgDn) {
       dialog.focus = 2;
       return false;
-    } else if (code == kKeyTab) {
+    }
+    if (code == kKeyTab) {
       dialog.focus = int16_t((dialog.focus + 1) % 3);
       return false;
     }
-    if (p == -1 && !replaced) p = 0;
+    if (p == -1) {
+      // The whole name is selected: a typed character replaces it, END
+      // goes behind it, any other key just ends the selection.
+      if (!IsTypedCharacter(code)) {
+        p = code == kKeyEnd ? int16_t(name.size()) : 0;
+        continue;
+      }
+      name.clear();
+      p = 0;
+    }
+    size_t cursor = size_t(p);
+    EditLine(name, cursor, code, kNoLengthLimit);
+    p = int16_t(cursor);
   }
 }
 

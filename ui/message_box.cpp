@@ -5,6 +5,7 @@
 
 #include "shell/editor.h"
 #include "ui/input.h"
+#include "ui/line_editor.h"
 
 namespace wv {
 
@@ -51,21 +52,7 @@ int32_t PromptNumber(Editor& ed, const char* text) {
     const CommandCode code = WaitEvent(ed);
     if (code == kKeyEnter) return ParseNumber(typed);
     if (code == kKeyEsc) return kPromptCancelled;
-    if (code >= 32 && code <= 255) {
-      if (typed.size() < kPromptFieldLength) typed.insert(p++, 1, char(code));
-    } else if (code == kKeyBackspace) {
-      if (p > 0) typed.erase(--p, 1);
-    } else if (code == kKeyDel) {
-      if (p < typed.size()) typed.erase(p, 1);
-    } else if (code == kKeyHome) {
-      p = 0;
-    } else if (code == kKeyEnd) {
-      p = typed.size();
-    } else if (code == kKeyLeft) {
-      if (p > 0) --p;
-    } else if (code == kKeyRight) {
-      if (p < typed.size()) ++p;
-    }
+    EditLine(typed, p, code, kPromptFieldLength);
   }
 }
 

@@ -8,6 +8,8 @@ namespace wv {
 struct Editor;
 
 constexpr int32_t kPromptCancelled = -999;
+// Shown before every long loop; the closing redraw removes it.
+constexpr const char* kPleaseWaitText = "Please wait...";
 
 void ShowMessage(Editor& ed, const char* text);
 // The typed number, or -999 when the prompt was left with ESC.
