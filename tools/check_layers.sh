@@ -6,11 +6,11 @@
 #   ui/                           screen, input, panel, menus, dialogs
 #   sound/  files/  effects/      side by side: none includes another
 #   shell/                        start-up, main loop, dispatcher, commands
-#   frontends/                    on the machine alone
+#   frontends/                    the machine, and the editor through shell/
 #   app/                          main: everything
 # Every editor folder may include the editor's state (shell/editor.h) and the
-# command code type (shell/command_codes.h). tests/, fuzz/ and bench/ put an
-# editor and a front end together as app/ does, and are not checked.
+# command code type (shell/command_codes.h). tests/, testing/, fuzz/ and
+# bench/ put an editor and a front end together as app/ does: not checked.
 # Usage: tools/check_layers.sh [ROOT]   (ROOT: the tree, by default this one)
 set -u
 root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
@@ -23,7 +23,7 @@ declare -A allowed=(
   [files]="platform store ui files"
   [effects]="platform store ui effects"
   [shell]="platform store ui sound files effects shell"
-  [frontends]="platform frontends"
+  [frontends]="platform shell frontends"
   [app]="platform store ui sound files effects shell frontends app"
 )
 shared="shell/editor.h shell/command_codes.h"

@@ -1,0 +1,50 @@
+// tools/check_layers.sh, which ./test runs on this tree, here on a tree of
+// one file each time.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "testing/scratch_directory.h"
+
+namespace wv {
+namespace {
+
+int CheckLayers(const std::string& root) {
+  const std::string command =
+      std::string("'") + WV_SOURCE_DIR + "/tools/check_layers.sh' '" + root + "' 2>/dev/null";
+  return std::system(command.c_str());
+}
+
+TEST(Layers, AnIncludeThatGoesUpFails) {
+  const struct Case {
+    const char* file;
+    const char* include;
+    bool allowed;
+  } cases[] = {
+      {"ui/menus.cpp", "store/page_runs.h", true},
+      {"store/sample_store.cpp", "ui/status_panel.h", false},
+      {"store/sample_store.cpp", "shell/main_loop.h", false},
+      {"store/page_runs.h", "shell/editor.h", true},
+      {"ui/menus.h", "shell/command_codes.h", true},
+      {"effects/effects.cpp", "shell/editing.h", false},
+      {"sound/play_commands.cpp", "files/sample_file.h", false},
+      {"files/sample_file.cpp", "effects/effects.h", false},
+      {"shell/dispatcher.cpp", "effects/effects.h", true},
+      {"platform/machine.h", "store/sample_store.h", false},
+      {"shell/startup.cpp", "frontends/program.h", false},
+      {"frontends/program.h", "shell/startup.h", true},
+      {"frontends/sdl/sdl_front_end.cpp", "ui/screen.h", false},
+      {"app/main.cpp", "frontends/sdl/sdl_front_end.h", true},
+  };
+  for (const Case& c : cases) {
+    testing::ScratchDirectory tree;
+    const std::string file = c.file;
+    std::filesystem::create_directories((tree / file).parent_path());
+    tree.WriteFile(file, std::string("#include <cstdint>\n#include \"") + c.include + "\"\n");
+    EXPECT_EQ(CheckLayers(tree.Path().string()) == 0, c.allowed) << c.file << " includes " << c.include;
+  }
+}
+
+}  // namespace
+}  // namespace wv
