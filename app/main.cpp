@@ -60,8 +60,9 @@ int RunWindow(const wv::FrontEndOptions& options) {
   // microphone's place (the card's sound opens with the window, after these).
   // Outlives the program: the card's sound writes into it until closed.
   wv::SoundFiles sound;
-  if (!NoError(sound.OpenAudioOut(options.audioOut, wv::SdlAudio::kCardRate))) return kBadStartStatus;
+  if (!NoError(sound.OpenAudioOut(options.audioOut, wv::SdlAudio::kWantedRate))) return kBadStartStatus;
   settings.recordSound = sound.AudioOutSink();
+  settings.recordRate = [&sound](uint32_t rate) { sound.SetAudioOutRate(rate); };
   wv::Program<wv::SdlFrontEnd> program(options.editorArguments, options.machine, nullptr,
                                        std::move(settings));
   if (!NoError(sound.Open(program.machine, options.deviceLog, options.audioIn))) return kBadStartStatus;

@@ -40,7 +40,9 @@ std::string SoundFiles::Open(Machine& machine, const std::string& deviceLog, con
         s = inputNext < input.samples.size() ? input.samples[inputNext++] : 0.0f;
         return true;
       });
-      sound.input = [this](uint64_t periods) { return resampler->Read(periods); };
+      sound.input = [this, &machine](uint64_t periods) {
+        return resampler->Read(periods, machine.timer.Channel0Divisor());
+      };
     } else {
       // Any other file: each read takes the next byte.
       sound.input = [this](uint64_t) {
@@ -52,7 +54,7 @@ std::string SoundFiles::Open(Machine& machine, const std::string& deviceLog, con
 }
 
 void SoundFiles::Finish(Machine& machine) {
-  machine.sound.RenderUntil(machine.timer.Now());
+  machine.sound.RenderTail(machine.timer.Now());
   wav.Close();
   log.reset();
 }

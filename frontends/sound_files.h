@@ -15,7 +15,8 @@ namespace wv {
 
 class Machine;
 
-constexpr uint32_t kAudioOutRate = 44100;
+// What a sound card of today plays: --audio-out is rendered as a user hears it.
+constexpr uint32_t kAudioOutRate = 48000;
 
 class SoundFiles {
  public:
@@ -25,9 +26,12 @@ class SoundFiles {
   // Opens the WAV file that AudioOutSink() writes, at `rate`; the error to
   // report, or empty.
   std::string OpenAudioOut(const std::string& audioOut, uint32_t rate);
+  // The rate of the WAV file, when it is known only once the card is open.
+  void SetAudioOutRate(uint32_t rate) { wav.SetRate(rate); }
   // Writes rendered sound into the WAV file; empty when none is open.
   AudioRenderer::Sink AudioOutSink();
-  // Renders the sound up to the machine's present moment and closes the files.
+  // Renders the sound up to the machine's present moment and on until it
+  // has died away, and closes the files.
   void Finish(Machine& machine);
 
  private:

@@ -15,6 +15,8 @@ class WavWriter {
   // False when the file cannot be created.
   bool Open(const std::string& path, uint32_t rate);
   void Write(const int16_t* samples, size_t count);
+  // The rate the header gives when the file is closed.
+  void SetRate(uint32_t rate) { rateWritten = rate; }
   // Puts the final sizes into the header and closes the file.
   void Close();
   ~WavWriter() { Close(); }

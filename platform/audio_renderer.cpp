@@ -8,80 +8,128 @@
 namespace wv {
 
 namespace {
-constexpr float kSpeakerCutoffHz = 6000;  // two poles: tames the carrier
-constexpr float kSbCutoffHz = 10000;
-constexpr float kCouplingCutoffHz = 10;
-constexpr float kGain = 0.8f * 32767;
-constexpr size_t kBatch = 512;
+constexpr double kSpeakerCutoffHz = 6000;  // the cone, two poles: tames the carrier
+constexpr double kSbCutoffHz = 10000;      // the card's output stage
+constexpr double kCouplingCutoffHz = 10;
+// A full-scale square of a few hertz nearly doubles through the coupling,
+// and a band-limited edge overshoots by a tenth: this leaves room for both.
+constexpr double kGain = 0.45 * 32767;
+constexpr double kHalfStep = 0.5;  // of 16 bits: rounds to silence
+// Closer than this to its input a device filter has settled for 16 bits.
+constexpr double kFilterSettled = 1e-7;
+constexpr uint32_t kDitherSeed = 1;
+constexpr size_t kBlockPeriods = 4096;
+constexpr size_t kSinkBatch = 512;
+// Longer than the resampler holds any input back.
+constexpr uint32_t kSettleMillis = 30;
 
-float OnePole(float cutoff, uint32_t rate) {
-  return 1 - std::exp(-2 * float(M_PI) * std::min(cutoff, rate * 0.45f) / float(rate));
-}
+// A one-pole low-pass stepped once per clock period: exact for input that
+// changes only on period boundaries.
+double PolePerPeriod(double cutoffHz) { return std::exp(-2 * M_PI * cutoffHz / kTimerClockHz); }
 }  // namespace
 
 void AudioRenderer::Open(uint32_t newRate, Sink newSink, uint64_t periods) {
   rate = newRate;
   sink = std::move(newSink);
   if (!rate) return;
-  last = periods * rate;
-  sampleEnd = last + kTimerClockHz;
-  area = {};
-  rendered = 0;
-  speakerPole = OnePole(kSpeakerCutoffHz, rate);
-  sbPole = OnePole(kSbCutoffHz, rate);
-  couplingPole = std::exp(-2 * float(M_PI) * kCouplingCutoffHz / float(rate));
-  speaker1 = speaker2 = level[kSpeaker];
-  sbLow = level[kSbDac];
-  previousMix = level[kCovox] + sbLow + speaker2;
-  coupled = 0;
-  pending.reserve(kBatch);
+  last = periods;
+  rendered = quietSamples = 0;
+  settleSamples = uint64_t(rate) * kSettleMillis / 1000;
+  speakerPole = PolePerPeriod(kSpeakerCutoffHz);
+  sbPole = PolePerPeriod(kSbCutoffHz);
+  couplingPole = std::exp(-2 * M_PI * kCouplingCutoffHz / rate);
+  filters = {level[kSpeaker], level[kSpeaker], level[kSbDac]};
+  restingMix = level[kCovox] + filters.sb + filters.speaker2;
+  previousMix = coupled = 0;
+  ditherState = kDitherSeed;
+  resampler = std::make_unique<BandLimitedResampler>(kTimerClockHz, rate);
+  block.clear();
+  block.reserve(kBlockPeriods);
+  pcm.clear();
 }
 
 void AudioRenderer::SetLevel(Source source, uint64_t periods, float value) {
-  if (rate) AdvanceTo(periods * rate);
+  if (rate) MixUntil(periods);
+  if (value != level[source]) quietSamples = 0;
   level[source] = value;
 }
 
 void AudioRenderer::RenderUntil(uint64_t periods) {
   if (!rate) return;
-  AdvanceTo(periods * rate);
-  Flush();
+  MixUntil(periods);
+  ResampleBlock();
+  if (!pcm.empty() && sink) sink(pcm.data(), pcm.size());
+  pcm.clear();
 }
 
-void AudioRenderer::AdvanceTo(uint64_t scaled) {
-  if (scaled <= last) return;
-  while (scaled >= sampleEnd) {
-    const double span = double(sampleEnd - last);
-    for (int s = 0; s < kSourceCount; ++s) area[s] += level[s] * span;
-    EmitSample();
-    last = sampleEnd;
-    sampleEnd += kTimerClockHz;
+bool AudioRenderer::Settled() const {
+  const double speaker = level[kSpeaker];
+  return quietSamples >= settleSamples && std::abs(filters.sb - level[kSbDac]) < kFilterSettled &&
+         std::abs(filters.speaker2 - speaker) < kFilterSettled;
+}
+
+void AudioRenderer::MixUntil(uint64_t periods) {
+  while (periods > last) {
+    const uint64_t count = std::min<uint64_t>(periods - last, kBlockPeriods - block.size());
+    MixRun(count);
+    last += count;
+    if (block.size() == kBlockPeriods) ResampleBlock();
   }
-  const double span = double(scaled - last);
-  for (int s = 0; s < kSourceCount; ++s) area[s] += level[s] * span;
-  last = scaled;
 }
 
-void AudioRenderer::EmitSample() {
-  constexpr double kPerSample = 1.0 / kTimerClockHz;
-  const float covox = float(area[kCovox] * kPerSample);
-  const float sb = float(area[kSbDac] * kPerSample);
-  const float speaker = float(area[kSpeaker] * kPerSample);
-  area = {};
-  speaker1 += speakerPole * (speaker - speaker1);
-  speaker2 += speakerPole * (speaker1 - speaker2);
-  sbLow += sbPole * (sb - sbLow);
-  const float mix = covox + sbLow + speaker2;
-  coupled = couplingPole * (coupled + mix - previousMix);
-  previousMix = mix;
-  pending.push_back(int16_t(std::clamp(coupled * kGain, -32768.0f, 32767.0f)));
-  ++rendered;
-  if (pending.size() >= kBatch) Flush();
+void AudioRenderer::MixRun(uint64_t count) {
+  Filters& f = filters;
+  const double covox = level[kCovox], sb = level[kSbDac], speaker = level[kSpeaker];
+  const bool settled = std::abs(f.sb - sb) < kFilterSettled && std::abs(f.speaker1 - speaker) < kFilterSettled &&
+                       std::abs(f.speaker2 - speaker) < kFilterSettled;
+  if (settled) {
+    f = {speaker, speaker, sb};
+    block.insert(block.end(), size_t(count), float(covox + sb + speaker - restingMix));
+    return;
+  }
+  for (uint64_t i = 0; i < count; ++i) {
+    f.speaker1 = speaker + speakerPole * (f.speaker1 - speaker);
+    f.speaker2 = f.speaker1 + speakerPole * (f.speaker2 - f.speaker1);
+    f.sb = sb + sbPole * (f.sb - sb);
+    block.push_back(float(covox + f.sb + f.speaker2 - restingMix));
+  }
 }
 
-void AudioRenderer::Flush() {
-  if (!pending.empty() && sink) sink(pending.data(), pending.size());
-  pending.clear();
+void AudioRenderer::ResampleBlock() {
+  if (block.empty()) return;
+  resampled.clear();
+  resampler->Process(block.data(), block.size(), resampled);
+  block.clear();
+  Emit(resampled.data(), resampled.size());
+}
+
+double AudioRenderer::TriangularDither() {
+  // Two uniform values from one linear congruential step each: cheap, and
+  // the same in every run.
+  const auto uniform = [this] {
+    ditherState = ditherState * 1664525u + 1013904223u;
+    return double(ditherState >> 8) / double(1u << 24);
+  };
+  return uniform() - uniform();
+}
+
+void AudioRenderer::Emit(const float* samples, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const double mix = samples[i];
+    coupled = couplingPole * (coupled + mix - previousMix);
+    previousMix = mix;
+    const double scaled = coupled * kGain;
+    quietSamples = std::abs(scaled) < kHalfStep ? quietSamples + 1 : 0;
+    // Dither while there is sound, so rounding leaves a flat floor instead
+    // of tones of its own; silence stays exact.
+    const double dither = quietSamples < settleSamples ? TriangularDither() : 0;
+    pcm.push_back(int16_t(std::clamp(std::lround(scaled + dither), -32768L, 32767L)));
+  }
+  rendered += count;
+  if (pcm.size() >= kSinkBatch && sink) {
+    sink(pcm.data(), pcm.size());
+    pcm.clear();
+  }
 }
 
 }  // namespace wv

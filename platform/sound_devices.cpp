@@ -56,6 +56,7 @@ void SoundDevices::WriteDsp(uint8_t value) {
       break;
     case 0xD3:
       sbSpeaker = false, SbLevel();
+      if (listening) listening();
       break;
     default:
       break;  // commands the editor never sends
@@ -101,6 +102,13 @@ void SoundDevices::SpeakerSwitched() {
 void SoundDevices::RenderUntil(uint64_t periods) {
   SpeakerRiseBy(periods);
   renderer.RenderUntil(periods);
+}
+
+void SoundDevices::RenderTail(uint64_t periods) {
+  constexpr uint64_t kStep = kTimerClockHz / 100, kLongest = kTimerClockHz;
+  RenderUntil(periods);
+  for (uint64_t end = periods + kLongest; renderer.IsOpen() && !renderer.Settled() && periods < end;)
+    RenderUntil(periods += kStep);
 }
 
 }  // namespace wv

@@ -34,11 +34,18 @@ class SoundDevices {
 
   // Brings the rendered sound up to the emulated moment `periods`.
   void RenderUntil(uint64_t periods);
+  // Renders from `periods` on, the levels held, until the sound has died
+  // away (a second at most): the tail a run leaves.
+  void RenderTail(uint64_t periods);
 
   AudioRenderer renderer;
   // The Sound Blaster's input: one unsigned 8-bit sample for a read at the
   // given moment. Without one it hears silence, and says so once.
   std::function<uint8_t(uint64_t periods)> input;
+  // Told when the card's speaker is switched off, as the digitizer and the
+  // scope do before they listen: a microphone opened then has sound by the
+  // first read.
+  std::function<void()> listening;
   // Every byte a sound handler hands to a device: the sample byte for the
   // two DACs, the pulse count for the PC speaker.
   std::function<void(uint8_t)> deviceLog;
@@ -48,6 +55,10 @@ class SoundDevices {
   void DropUnplayed() {
     if (dropUnplayed) dropUnplayed();
   }
+  // Set by a front end whose card plays behind the emulated time: the
+  // emulated moment of the sound being heard now.
+  std::function<uint64_t()> heardAt;
+  uint64_t HeardAt() const { return heardAt ? heardAt() : timer.Now(); }
 
  private:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();

@@ -7,16 +7,43 @@
 
 namespace wv {
 
-uint8_t InputResampler::Read(uint64_t periods) {
-  if (!started) started = true, startPeriods = periods;
-  // Stream samples due by now: those whose moment has come.
-  const uint64_t due = (periods - startPeriods) * rate / kTimerClockHz + 1;
-  float sum = 0;
-  int count = 0;
-  for (float s; taken < due && pull(s); ++taken) sum += s, ++count, latest = s;
-  if (taken < due) taken = due;  // the stream ran dry; keep its time
-  const float v = count ? sum / float(count) : latest;
-  return uint8_t(std::clamp(std::lround(v * 128 + 128), 0L, 255L));
+namespace {
+constexpr size_t kStreamChunk = 256;  // stream samples resampled at a time
+}
+
+uint8_t InputResampler::Read(uint64_t periods, uint32_t newDivisor) {
+  if (!resampler || newDivisor != divisor) {
+    // A new tick rate starts the stream's time afresh at this read.
+    divisor = newDivisor;
+    resampler = std::make_unique<BandLimitedResampler>(rate, double(kTimerClockHz) / divisor, followsDrift);
+    ready.clear(), readyNext = 0;
+    nextTickAt = periods;
+  }
+  // One output per tick: ticks that went by without a read (between runs)
+  // take theirs too, so the stream keeps the timer's time.
+  for (; nextTickAt <= periods; nextTickAt += divisor) {
+    if (readyNext == ready.size() && !Refill()) {
+      nextTickAt = periods + divisor;  // the stream ran dry: hold its last sample
+      break;
+    }
+    latest = ready[readyNext++];
+  }
+  return uint8_t(std::clamp(std::lround(latest * 128 + 128), 0L, 255L));
+}
+
+bool InputResampler::Refill() {
+  ready.clear(), readyNext = 0;
+  while (ready.empty()) {
+    stream.clear();
+    for (float s; stream.size() < kStreamChunk && pull(s);) stream.push_back(s);
+    if (stream.empty()) return false;
+    resampler->Process(stream.data(), stream.size(), ready);
+  }
+  return true;
+}
+
+void InputResampler::SetRatioCorrection(double factor) {
+  if (resampler) resampler->SetRatioCorrection(factor);
 }
 
 }  // namespace wv

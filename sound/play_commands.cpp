@@ -1,6 +1,7 @@
 #include "sound/play_commands.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "shell/editor.h"
 #include "sound/playback_engine.h"
@@ -42,12 +43,41 @@ void DrawMarker(Editor& ed, int32_t p) {
     XorVLine(ed.machine.video, int16_t(x), kWaveformTop, kWaveformBottom, kMarkerPlanes);
 }
 
+namespace {
+// Where the run was at the moment of the sound now heard: a front end whose
+// card plays behind the emulated time shows the marker where the ear is.
+class HeardPosition {
+ public:
+  void Add(uint64_t moment, int32_t position) { seen.push_back({moment, position}); }
+  int32_t At(uint64_t moment) {
+    while (seen.size() > 1 && seen[1].moment <= moment) seen.pop_front();
+    const Seen& a = seen.front();
+    if (seen.size() == 1 || moment <= a.moment) return a.position;
+    const Seen& b = seen[1];
+    if (b.position < a.position) return a.position;  // a pass began in between
+    return a.position + int32_t(int64_t(b.position - a.position) * int64_t(moment - a.moment) /
+                                int64_t(b.moment - a.moment));
+  }
+
+ private:
+  struct Seen {
+    uint64_t moment;
+    int32_t position;
+  };
+  std::deque<Seen> seen;
+};
+}  // namespace
+
 RunProgress FollowRun(Editor& ed, int32_t start) {
   RunProgress r;
+  HeardPosition heard;
+  const SoundDevices& sound = ed.machine.sound;
   for (int32_t q; (q = PlayPosition(ed)) != -1;) {
-    const int32_t p = start + q;
-    r.last = p;
-    if (ed.OutputDevice == kDeviceSpeakerQuiet || p == r.newest) continue;
+    r.last = start + q;
+    if (ed.OutputDevice == kDeviceSpeakerQuiet) continue;
+    heard.Add(ed.machine.timer.Now(), r.last);
+    const int32_t p = heard.At(sound.HeardAt());
+    if (p == r.newest) continue;
     DrawMarker(ed, r.older);
     r.older = r.newest;
     r.newest = p;

@@ -73,7 +73,7 @@ TEST_P(PlayedTone, IsHeardAtTheToneOfTheSampleAtSpeed) {
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   const auto sound = ParseWav(dir.ReadFile("out.wav"));
   ASSERT_TRUE(sound);
-  EXPECT_EQ(sound->rate, 44100u);
+  EXPECT_EQ(sound->rate, 48000u);
   EXPECT_NEAR(double(sound->samples.size()) / sound->rate, 2.0, 0.01);
   const double expected = kToneHz * GetParam().bytesPerSecond / kSpeed;
   EXPECT_NEAR(StrongestTone(sound->samples, sound->rate), expected, 1.0);

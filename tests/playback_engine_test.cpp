@@ -46,7 +46,9 @@ TEST(Timer, CountZeroIsTheStandardRateAndTicksNobodyHearsAreSkipped) {
   EXPECT_EQ(timer.Channel0Divisor(), 65536u);
 }
 
-TEST(Renderer, RendersExactlyTheCardRateAndHoldsADacLevel) {
+// Output sample k is the sound at k / rate: the resampler's delay is not
+// heard as a shift, only as a little sound still to come.
+TEST(Renderer, KeepsTimeAtTheCardRate) {
   for (const uint32_t rate : {44100u, 48000u, 22050u}) {
     AudioRenderer renderer;
     std::vector<int16_t> pcm;
@@ -55,10 +57,17 @@ TEST(Renderer, RendersExactlyTheCardRateAndHoldsADacLevel) {
     for (uint64_t i = 0; i < 400; ++i)
       renderer.SetLevel(AudioRenderer::kCovox, i * kTimerClockHz / 400, i % 2 ? -1.0f : 1.0f);
     renderer.RenderUntil(kTimerClockHz);
-    ASSERT_EQ(pcm.size(), rate);
-    int crossings = 0;
-    for (size_t i = 1; i < pcm.size(); ++i) crossings += (pcm[i - 1] < 0) != (pcm[i] < 0);
-    EXPECT_NEAR(crossings, 400, 2) << rate;
+    EXPECT_LE(pcm.size(), rate);
+    EXPECT_GE(pcm.size(), rate - rate / 40) << "held back no more than 25 ms";
+    renderer.RenderUntil(2 * kTimerClockHz);
+    ASSERT_GE(pcm.size(), 2 * rate - rate / 40);
+    std::vector<double> crossings;
+    // The edges between the 400 half periods.
+    for (size_t i = rate / 800; i < rate; ++i)
+      if ((pcm[i - 1] < 0) != (pcm[i] < 0)) crossings.push_back(double(i) - pcm[i] / double(pcm[i] - pcm[i - 1]));
+    ASSERT_EQ(crossings.size(), 399u) << rate;
+    for (size_t k = 0; k < crossings.size(); ++k)
+      ASSERT_NEAR(crossings[k], double(k + 1) * rate / 400, 0.5) << rate << " edge " << k + 1;
   }
 }
 

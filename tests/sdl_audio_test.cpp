@@ -32,6 +32,10 @@ TEST(SampleRing, KeepsOrderAcrossTheWrapAndDropsWhatWasNotPlayed) {
   EXPECT_EQ(std::vector<int16_t>(out, out + 8), (std::vector<int16_t>{5, 6, 7, 8, 9, 10, 11, 12}));
   ring.Push(second, 3);
   ring.DropAll();
+  EXPECT_TRUE(ring.DropPending());
+  EXPECT_EQ(ring.Pop(out, 1), 1u) << "what was dropped can still be faded out";
+  ring.SkipDropped();
+  EXPECT_FALSE(ring.DropPending());
   EXPECT_EQ(ring.Pop(out, 8), 0u);
   ring.Push(first, 2);
   EXPECT_EQ(ring.Pop(out, 8), 2u);
@@ -96,25 +100,25 @@ TEST(SdlAudio, TheWindowPlaysARunThroughTheCard) {
     if (std::abs(heard[i]) > 0.01f) last = i, first = first ? first : i;
   // The held last byte then fades out through the amplifier's coupling, for
   // as much as was rendered ahead of the card when the run ended: 0 to 40 ms.
-  const double seconds = double(last - first) / SdlAudio::kCardRate;
+  const double seconds = double(last - first) / SdlAudio::kWantedRate;
   EXPECT_GE(seconds, 0.99);
   EXPECT_LE(seconds, 1.0 + 0.001 * SdlAudio::kLeadMillis + 0.02);
   // No stutter: no stretch of silence within the tone.
   size_t silentRun = 0, longestSilence = 0;
-  for (size_t i = first; i < first + SdlAudio::kCardRate * 95 / 100 && i < heard.size(); ++i) {
+  for (size_t i = first; i < first + SdlAudio::kWantedRate * 95 / 100 && i < heard.size(); ++i) {
     silentRun = heard[i] == 0 ? silentRun + 1 : 0;
     longestSilence = std::max(longestSilence, silentRun);
   }
   EXPECT_LT(longestSilence, 5u);
-  EXPECT_NEAR(StrongestTone(heard, SdlAudio::kCardRate), 500 * (double(kTimerClockHz) / 91) / 13000, 2.0);
+  EXPECT_NEAR(StrongestTone(heard, SdlAudio::kWantedRate), 500 * (double(kTimerClockHz) / 91) / 13000, 2.0);
 }
 
 TEST(SdlAudio, TheDigitizerRecordsFromTheCardsInput) {
   if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
   ScratchDirectory dir;
   std::string input;
-  for (int i = 0; i < 3 * SdlAudio::kCardRate; ++i) {
-    const int16_t v = int16_t(20000 * std::sin(2 * M_PI * 700 * i / SdlAudio::kCardRate));
+  for (int i = 0; i < 3 * SdlAudio::kWantedRate; ++i) {
+    const int16_t v = int16_t(20000 * std::sin(2 * M_PI * 700 * i / SdlAudio::kWantedRate));
     input += char(uint8_t(v)), input += char(uint8_t(uint16_t(v) >> 8));
   }
   dir.WriteFile("in.raw", input);
@@ -153,7 +157,7 @@ TEST(SdlAudio, TheWindowTakesTheSoundFilesToo) {
       << dir.ReadFile(".stderr");
   const std::optional<WavSound> heard = ParseWav(dir.ReadFile("out.wav"));
   ASSERT_TRUE(heard);
-  EXPECT_EQ(heard->rate, uint32_t(SdlAudio::kCardRate));
+  EXPECT_EQ(heard->rate, uint32_t(SdlAudio::kWantedRate));
   EXPECT_NEAR(StrongestTone(heard->samples, heard->rate), 500 * (double(kTimerClockHz) / 91) / 13000, 2.0);
   const std::string recorded = dir.ReadFile("rec.raw");
   ASSERT_GT(recorded.size(), 2000u);

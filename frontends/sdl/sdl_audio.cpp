@@ -1,7 +1,10 @@
 #include "frontends/sdl/sdl_audio.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/machine.h"
@@ -11,19 +14,41 @@ namespace wv {
 namespace {
 constexpr int kCallbackSamples = 512;
 constexpr int kFileWaitMillis = 50;
-// A microphone read after a pause would first hear old sound: more than this
-// much waiting is skipped.
-constexpr size_t kMostBacklog = SdlAudio::kCardRate / 10;
+// The card is topped up once it has played this much of its lead.
+constexpr uint32_t kRefillMillis = 10;
+constexpr double kLeadGrowth = 1.5, kLeadShrink = 0.9;
+constexpr uint64_t kCalmMicrosBeforeShrinking = 5000000;
+// The microphone's ring is kept this much fuller than the card's lead, so
+// a read never finds it empty; a ring this many times fuller is skipped
+// down at once (the program was held up), smaller errors are made up by
+// nudging the rate.
+constexpr uint32_t kInputMarginMillis = 20;
+constexpr size_t kInputSkipFactor = 4;
+constexpr uint32_t kPrefillMostMillis = 250;
+constexpr uint64_t kReadsPerCorrection = 1000;
+constexpr double kDriftGain = 0.01, kMostDriftCorrection = 0.002;
 
 SDL_AudioSpec WantedSpec(SDL_AudioCallback callback, void* self) {
   SDL_AudioSpec wanted{};
-  wanted.freq = SdlAudio::kCardRate;
+  wanted.freq = SdlAudio::kWantedRate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
   wanted.samples = kCallbackSamples;
   wanted.callback = callback;
   wanted.userdata = self;
   return wanted;
+}
+
+uint64_t SteadyMicros() {
+  return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+
+// The disk driver plays in real time only when given a delay.
+bool DiskDriverRunsFlatOut() {
+  const char* delay = std::getenv("SDL_DISKAUDIODELAY");
+  return delay && std::atoi(delay) == 0;
 }
 }  // namespace
 
@@ -36,36 +61,51 @@ size_t SampleRing::Push(const int16_t* from, size_t count) {
 }
 
 size_t SampleRing::Pop(int16_t* to, size_t count) {
-  uint64_t r = std::max(read.load(std::memory_order_relaxed), dropTo.load(std::memory_order_acquire));
+  const uint64_t r = read.load(std::memory_order_relaxed);
   const size_t n = std::min<size_t>(count, size_t(written.load(std::memory_order_acquire) - r));
   for (size_t i = 0; i < n; ++i) to[i] = samples[(r + i) % samples.size()];
   read.store(r + n, std::memory_order_release);
   return n;
 }
 
+void SampleRing::SkipDropped() {
+  const uint64_t to = dropTo.load(std::memory_order_acquire);
+  if (to > read.load(std::memory_order_relaxed)) read.store(to, std::memory_order_release);
+}
+
 void SdlAudio::Open(Machine& m) {
   machine = &m;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     const char* driver = SDL_GetCurrentAudioDriver();
-    fileDriver = driver && std::strcmp(driver, "disk") == 0;
+    fileDriverWaits = driver && std::strcmp(driver, "disk") == 0 && DiskDriverRunsFlatOut();
     const SDL_AudioSpec wanted = WantedSpec(&SdlAudio::PlayCallback, this);
-    output = SDL_OpenAudioDevice(DeviceNameOrDefault(devices.playback), 0, &wanted, nullptr, 0);
+    SDL_AudioSpec obtained{};
+    output = SDL_OpenAudioDevice(DeviceNameOrDefault(devices.playback), 0, &wanted, &obtained,
+                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (output) cardRate = uint32_t(obtained.freq), deviceSamples = obtained.samples;
   }
   openedAt = m.timer.Now();
+  if (record && recordRate) recordRate(cardRate);
   if (output) {
     m.sound.renderer.Open(
-        kCardRate,
-        [this](const int16_t* s, size_t n) {
-          played.Push(s, n);
-          if (record) record(s, n);
-        },
-        openedAt);
+        cardRate, [this](const int16_t* s, size_t n) { played.Push(s, n); }, openedAt);
     m.sound.dropUnplayed = [this] { played.DropAll(); };
+    m.sound.heardAt = [this, &m] { return HeardAt(m); };
+    // What the card played goes to the recording before the files close.
+    m.atShutdown = [this, then = std::move(m.atShutdown)] {
+      if (output) SDL_CloseAudioDevice(output);
+      output = 0;
+      PassRecording();
+      if (then) then();
+    };
     SDL_PauseAudioDevice(output, 0);
   } else if (record) {
-    m.sound.renderer.Open(kCardRate, record, openedAt);
+    m.sound.renderer.Open(cardRate, record, openedAt);
   }
-  if (!m.sound.input) m.sound.input = [this](uint64_t periods) { return ReadInput(periods); };
+  if (!m.sound.input) {
+    m.sound.input = [this](uint64_t periods) { return ReadInput(periods); };
+    m.sound.listening = [this] { Listen(); };
+  }
 }
 
 // The machine may be gone by now (it is made after the front end): only the
@@ -86,28 +126,95 @@ void SdlAudio::DeviceRemoved(SDL_AudioDeviceID device, bool isCapture) {
   ours = 0;
 }
 
+bool SdlAudio::Busy(const Machine& m) const {
+  return m.timer.HandlerInstalled() || (output && !m.sound.renderer.Settled());
+}
+
+int SdlAudio::MillisUntilDue() const {
+  if (!output) return 1;
+  const uint64_t queuedMillis = played.Size() * 1000 / cardRate, topUpAt = LeadMillis() - kRefillMillis;
+  return int(std::max<uint64_t>(queuedMillis > topUpAt ? queuedMillis - topUpAt : 0, 1));
+}
+
+uint64_t SdlAudio::HeardAt(const Machine& m) const {
+  if (!output) return m.timer.Now();
+  // The card plays what the last callback took, from the moment it took it.
+  const uint64_t taken = takenAtCallback.load(std::memory_order_acquire);
+  const uint64_t since = SteadyMicros() - callbackMicros.load(std::memory_order_acquire);
+  const uint64_t playing = std::min<uint64_t>(since * cardRate / 1000000, deviceSamples);
+  const uint64_t heard = taken > deviceSamples ? taken - deviceSamples + playing : 0;
+  return openedAt + heard * kTimerClockHz / cardRate;
+}
+
 void SdlAudio::CatchUp(Machine& m, uint64_t wallMicros) {
   if (!output) {
     m.CatchUp(wallMicros * kTimerClockHz / 1000000);
     return;
   }
-  if (!m.timer.HandlerInstalled()) return;
-  const size_t lead = kCardRate * kLeadMillis / 1000, queued = played.Size();
+  PassRecording();
+  const bool busy = Busy(m);
+  feeding.store(busy, std::memory_order_relaxed);
+  if (!busy) return;
+  ShrinkLead(wallMicros);
+  const size_t lead = LeadSamples(), queued = played.Size();
   if (queued >= lead) return;
   const uint64_t samples = m.sound.renderer.SamplesRendered() + (lead - queued);
-  m.CatchUp(openedAt + samples * kTimerClockHz / kCardRate);
+  m.CatchUp(openedAt + samples * kTimerClockHz / cardRate);
+}
+
+void SdlAudio::ShrinkLead(uint64_t wallMicros) {
+  const uint64_t now = Dropouts();
+  if (now != lastDropouts || !calmSinceMicros) {
+    lastDropouts = now, calmSinceMicros = wallMicros + 1;
+    return;
+  }
+  if (wallMicros - calmSinceMicros < kCalmMicrosBeforeShrinking) return;
+  calmSinceMicros = wallMicros + 1;
+  const uint32_t lead = LeadMillis();
+  leadMillis.store(std::max(kLeadMillis, uint32_t(lead * kLeadShrink)), std::memory_order_relaxed);
+}
+
+void SdlAudio::PassRecording() {
+  int16_t chunk[1024];
+  for (size_t n; (n = playedCopy.Pop(chunk, std::size(chunk)));)
+    if (record) record(chunk, n);
 }
 
 void SdlAudio::PlayCallback(void* self, Uint8* stream, int bytes) {
   SdlAudio& a = *static_cast<SdlAudio*>(self);
-  int16_t* out = reinterpret_cast<int16_t*>(stream);
   const size_t count = size_t(bytes) / 2;
-  size_t got = a.played.Pop(out, count);
-  for (int waited = 0; a.fileDriver && got < count && waited < kFileWaitMillis && !a.closing; ++waited) {
+  for (int waited = 0; a.fileDriverWaits && a.played.Size() < count && waited < kFileWaitMillis && !a.closing;
+       ++waited)
     SDL_Delay(1);
-    got += a.played.Pop(out + got, count - got);
+  a.Play(reinterpret_cast<int16_t*>(stream), count);
+  a.callbackMicros.store(SteadyMicros(), std::memory_order_release);
+  a.takenAtCallback.store(a.played.Taken(), std::memory_order_release);
+}
+
+// A stop and a starved card both fade out, and what follows fades in, so
+// the card never steps; a starved card holds its last sample as it fades.
+void SdlAudio::Play(int16_t* out, size_t count) {
+  const float step = 1000.0f / float(cardRate * kRampMillis);
+  for (size_t i = 0; i < count; ++i) {
+    const bool dropping = played.DropPending();
+    int16_t s;
+    if (played.Pop(&s, 1)) {
+      starved = false;
+      lastPlayed = s;
+    } else {
+      if (!starved && feeding.load(std::memory_order_relaxed)) {
+        dropouts.fetch_add(1, std::memory_order_relaxed);
+        const uint32_t grown = uint32_t(LeadMillis() * kLeadGrowth);
+        leadMillis.store(std::min(grown, kMostLeadMillis), std::memory_order_relaxed);
+      }
+      starved = true;
+    }
+    const float target = dropping || starved ? 0.0f : 1.0f;
+    gain = target > gain ? std::min(target, gain + step) : std::max(target, gain - step);
+    if (dropping && gain == 0) played.SkipDropped();
+    out[i] = int16_t(std::lround(lastPlayed * gain));
   }
-  std::fill(out + got, out + count, int16_t(0));
+  playedCopy.Push(out, count);
 }
 
 void SdlAudio::CaptureCallback(void* self, Uint8* stream, int bytes) {
@@ -115,37 +222,66 @@ void SdlAudio::CaptureCallback(void* self, Uint8* stream, int bytes) {
   const int16_t* in = reinterpret_cast<const int16_t*>(stream);
   const size_t count = size_t(bytes) / 2;
   size_t put = a.heard.Push(in, count);
-  for (; a.fileDriver && put < count && !a.closing; SDL_Delay(1)) put += a.heard.Push(in + put, count - put);
+  for (; a.fileDriverWaits && put < count && !a.closing; SDL_Delay(1))
+    put += a.heard.Push(in + put, count - put);
 }
 
-bool SdlAudio::OpenCapture() {
-  captureTried = true;
-  const SDL_AudioSpec wanted = WantedSpec(&SdlAudio::CaptureCallback, this);
-  capture = SDL_OpenAudioDevice(DeviceNameOrDefault(devices.capture), 1, &wanted, nullptr, 0);
-  if (!capture) return false;
-  resampler = std::make_unique<InputResampler>(kCardRate, [this](float& s) {
-    int16_t v;
-    if (!heard.Pop(&v, 1)) return false;
-    s = v / 32768.0f;
-    return true;
-  });
-  SDL_PauseAudioDevice(capture, 0);
-  return true;
+// The microphone opens as the card is made to listen, so it has sound by the
+// first read; what it heard before then is not wanted.
+void SdlAudio::Listen() {
+  if (!capture) {
+    const SDL_AudioSpec wanted = WantedSpec(&SdlAudio::CaptureCallback, this);
+    SDL_AudioSpec obtained{};
+    capture = SDL_OpenAudioDevice(DeviceNameOrDefault(devices.capture), 1, &wanted, &obtained,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!capture) return;
+    captureRate = uint32_t(obtained.freq);
+    SDL_PauseAudioDevice(capture, 0);
+  }
+  int16_t stale[1024];
+  while (heard.Pop(stale, std::size(stale))) {
+  }
+  resampler = std::make_unique<InputResampler>(
+      captureRate,
+      [this](float& s) {
+        int16_t v;
+        if (!heard.Pop(&v, 1)) return false;
+        s = v / 32768.0f;
+        return true;
+      },
+      true);
+  prefilling = true;
+  readsSinceCorrection = 0;
 }
 
 uint8_t SdlAudio::ReadInput(uint64_t periods) {
-  if (!captureTried) OpenCapture();
-  if (!capture) {
+  if (!capture || !resampler) {
     if (!warned) std::fputs(kNoInputWarning, stderr);
     warned = true;
     return 128;
   }
-  if (!fileDriver && heard.Size() > kMostBacklog) {
-    int16_t skipped[1024];
-    while (heard.Size() > kMostBacklog / 4)
-      heard.Pop(skipped, std::min<size_t>(1024, heard.Size() - kMostBacklog / 4));
+  const uint32_t divisor = machine->timer.Channel0Divisor();
+  // A file read flat out keeps no clock of its own.
+  if (fileDriverWaits) return resampler->Read(periods, divisor);
+  const size_t target = size_t(captureRate) * (LeadMillis() + kInputMarginMillis) / 1000;
+  if (prefilling) {
+    // Emulated time runs the card's lead ahead of the wall clock: the first
+    // read waits until the microphone has heard that much.
+    prefilling = false;
+    for (uint32_t waited = 0; heard.Size() < target && waited < kPrefillMostMillis && !closing; ++waited)
+      SDL_Delay(1);
   }
-  return resampler->Read(periods);
+  if (++readsSinceCorrection >= kReadsPerCorrection) {
+    readsSinceCorrection = 0;
+    const size_t fill = heard.Size();
+    int16_t skipped[1024];
+    while (heard.Size() > kInputSkipFactor * target)
+      heard.Pop(skipped, std::min(std::size(skipped), heard.Size() - target));
+    const double error = (double(fill) - double(target)) / double(target);
+    resampler->SetRatioCorrection(
+        1 - std::clamp(error * kDriftGain, -kMostDriftCorrection, kMostDriftCorrection));
+  }
+  return resampler->Read(periods, divisor);
 }
 
 }  // namespace wv

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,10 +29,16 @@ class SampleRing {
   size_t Room() const { return samples.size() - Size(); }
   // Producer side.
   size_t Push(const int16_t* from, size_t count);
+  // Producer side: asks the consumer to skip everything pushed so far.
+  void DropAll() { dropTo.store(written.load(std::memory_order_relaxed), std::memory_order_release); }
   // Consumer side: at most count samples; how many were taken.
   size_t Pop(int16_t* to, size_t count);
-  // Producer side: the consumer skips everything pushed so far.
-  void DropAll() { dropTo.store(written.load(std::memory_order_relaxed), std::memory_order_release); }
+  bool DropPending() const {
+    return dropTo.load(std::memory_order_acquire) > read.load(std::memory_order_relaxed);
+  }
+  void SkipDropped();
+  // Consumer side: how many samples have been taken or skipped.
+  uint64_t Taken() const { return read.load(std::memory_order_acquire); }
 
  private:
   std::vector<int16_t> samples;
@@ -45,49 +52,86 @@ class SdlAudio {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // Opens the default sound output and connects the machine's devices; the
-  // microphone opens at the Sound Blaster's first read. No card is no error.
-  // An input the machine already has (a file) keeps its place.
+  // Opens the default sound output at the rate it likes best and connects
+  // the machine's devices; the microphone opens when the Sound Blaster is
+  // made to listen. No card is no error. An input the machine already has
+  // (a file) keeps its place.
   void Open(Machine& machine);
-  // Also hands everything rendered to `sink` (at kCardRate), card or none;
-  // before Open.
-  void RecordTo(AudioRenderer::Sink sink) { record = std::move(sink); }
+  // Also hands `sink` what the card played (or, without a card, everything
+  // rendered), after telling `rate` its rate; before Open.
+  void RecordTo(AudioRenderer::Sink sink, std::function<void(uint32_t)> rate) {
+    record = std::move(sink), recordRate = std::move(rate);
+  }
   // The devices to open instead of the system's own; before Open.
   void Choose(AudioDeviceChoice choice) { devices = std::move(choice); }
   void Close();
   bool HasCard() const { return output != 0; }
   SDL_AudioDeviceID Card() const { return output; }
+  uint32_t CardRate() const { return cardRate; }
   // SDL's word that a device was unplugged: without the card the emulated
   // time follows the wall clock, without the microphone the input hears
   // silence. Other devices are none of ours.
   void DeviceRemoved(SDL_AudioDeviceID device, bool isCapture);
 
   // The front end's poll point: with a card, emulated time runs while a
-  // timer handler does, as far as keeps the card fed kLeadMillis ahead;
-  // without one it follows the wall clock.
+  // timer handler does (and on, until the sound has died away), as far as
+  // keeps the card fed its lead ahead; without one it follows the wall clock.
   void CatchUp(Machine& machine, uint64_t wallMicros);
+  // Whether CatchUp has more to do later, and in how many milliseconds.
+  bool Busy(const Machine& machine) const;
+  int MillisUntilDue() const;
+  // The emulated moment of the sound the card is playing now.
+  uint64_t HeardAt(const Machine& machine) const;
+  // Times the card found nothing to play while a sound was going on.
+  uint64_t Dropouts() const { return dropouts.load(std::memory_order_relaxed); }
+  uint32_t LeadMillis() const { return leadMillis.load(std::memory_order_relaxed); }
 
-  static constexpr int kCardRate = 48000;
-  static constexpr uint64_t kLeadMillis = 40;
+  static constexpr int kWantedRate = 48000;
+  // The card is fed this far ahead at first and at least; it grows when the
+  // card starves and shrinks back after a while without.
+  static constexpr uint32_t kLeadMillis = 40, kMostLeadMillis = 400;
+  // A stop or a starved card fades to silence over this long, and sound
+  // fades in again as long.
+  static constexpr uint32_t kRampMillis = 5;
 
  private:
   static void PlayCallback(void* self, Uint8* stream, int bytes);
   static void CaptureCallback(void* self, Uint8* stream, int bytes);
+  void Play(int16_t* out, size_t count);
   uint8_t ReadInput(uint64_t periods);
-  bool OpenCapture();
+  void Listen();
+  void PassRecording();
+  void ShrinkLead(uint64_t wallMicros);
+  size_t LeadSamples() const { return size_t(cardRate) * LeadMillis() / 1000; }
 
   Machine* machine = nullptr;
   SDL_AudioDeviceID output = 0, capture = 0;
-  // The disk driver writes and reads files as fast as it is served, so its
-  // callbacks wait for the stream instead of padding or dropping.
-  bool fileDriver = false;
+  uint32_t cardRate = kWantedRate, deviceSamples = 0, captureRate = 0;
+  // The disk driver without a delay writes and reads files as fast as it is
+  // served, so its callbacks wait for the stream instead of padding or
+  // dropping; with one, it plays in real time like a card.
+  bool fileDriverWaits = false;
   std::atomic<bool> closing{false};
-  SampleRing played{1 << 15}, heard{1 << 15};
+  // Set by the main thread while it renders sound (a run, or its tail).
+  std::atomic<bool> feeding{false};
+  SampleRing played{1 << 16}, heard{1 << 16}, playedCopy{1 << 16};
   uint64_t openedAt = 0;  // emulated moment the renderer started
-  bool captureTried = false, warned = false;
+
+  // The callback's own: the fade, and the last sample it played.
+  float gain = 0;
+  int16_t lastPlayed = 0;
+  bool starved = true;
+  std::atomic<uint64_t> dropouts{0};
+  std::atomic<uint64_t> callbackMicros{0}, takenAtCallback{0};
+  std::atomic<uint32_t> leadMillis{kLeadMillis};
+  uint64_t lastDropouts = 0, calmSinceMicros = 0;
+
+  bool prefilling = false, warned = false;
   std::unique_ptr<InputResampler> resampler;
+  uint64_t readsSinceCorrection = 0;
   AudioRenderer::Sink record;
   AudioDeviceChoice devices;
+  std::function<void(uint32_t)> recordRate;
 };
 
 }  // namespace wv

@@ -56,7 +56,7 @@ void SdlFrontEnd::OpenWindow() {
     std::fprintf(stderr, kNoDisplayText, videoUp ? ("video driver " + driver).c_str() : SDL_GetError());
     throw ShutDownRequest{kNoWindowStatus};
   }
-  audio.RecordTo(settings.recordSound);
+  audio.RecordTo(settings.recordSound, settings.recordRate);
   audio.Choose(settings.audioDevices);
   audio.Open(*machine);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -298,24 +298,37 @@ void SdlFrontEnd::CatchUpToWallClock() { audio.CatchUp(*machine, MicrosSinceOpen
 
 void SdlFrontEnd::WaitForInput() {
   if (!window) OpenWindow();
-  for (;;) {
-    CatchUpToWallClock();
-    if (script.Deliver(*machine, *this, true) || HandleQueuedEvents()) return;
-    Present();
-    SDL_Event event;
-    // Blocks without using the processor; wakes for a scripted event when
-    // due, and every millisecond while a timer handler must keep running.
-    int timeout = -1;
-    if (const std::optional<uint64_t> due = ScriptMillisUntilDue())
-      timeout = int(std::max<uint64_t>(*due, 1));
-    if (machine->timer.HandlerInstalled()) timeout = 1;
-    const bool got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
-    if (got && Handle(event)) return;
+  while (!WaitForDue(true)) {
   }
+}
+
+int SdlFrontEnd::MillisUntilDue() const {
+  int timeout = -1;
+  if (const std::optional<uint64_t> due = ScriptMillisUntilDue()) timeout = int(std::max<uint64_t>(*due, 1));
+  if (audio.Busy(*machine))
+    timeout = timeout < 0 ? audio.MillisUntilDue() : std::min(timeout, audio.MillisUntilDue());
+  return timeout;
+}
+
+bool SdlFrontEnd::WaitForDue(bool waiting) {
+  CatchUpToWallClock();
+  if (script.Deliver(*machine, *this, waiting) || HandleQueuedEvents()) return true;
+  if (waiting || MicrosSinceOpening() - lastPresentMicros >= presentEveryMicros) Present();
+  // Blocks without using the processor; wakes for a scripted event when
+  // due, and when the sound card wants more.
+  const int timeout = MillisUntilDue();
+  SDL_Event event;
+  const bool got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
+  return got && Handle(event);
 }
 
 void SdlFrontEnd::PollInput() {
   if (!window) OpenWindow();
+  // A sound run polls in a loop: each poll waits for what falls due next.
+  if (audio.Busy(*machine) && machine->timer.HandlerInstalled()) {
+    WaitForDue(false);
+    return;
+  }
   // Called very often (per column of a waveform redraw): SDL is asked at
   // most once a millisecond.
   const uint64_t now = MicrosSinceOpening();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,9 +32,10 @@ struct SdlFrontEndSettings {
   // Scripted events, due by the wall clock from the window's opening; real
   // input goes on beside them and after them.
   std::vector<ScriptEvent> script;
-  std::string keyLog;               // appends every code handed to the keyboard, and button changes
-  AudioRenderer::Sink recordSound;  // also gets what the card plays (--audio-out)
-  AudioDeviceChoice audioDevices;   // --audio-device, --capture-device
+  std::string keyLog;                        // appends every code handed to the keyboard, and button changes
+  AudioRenderer::Sink recordSound;           // also gets what the card plays (--audio-out)
+  AudioDeviceChoice audioDevices;            // --audio-device, --capture-device
+  std::function<void(uint32_t)> recordRate;  // told the rate of recordSound
 };
 
 // Standard error's text when there is no display to open the window on.
@@ -67,6 +69,12 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
   uint64_t MicrosSinceOpening() const;
   // Milliseconds until the next scripted event is due; nothing when none is left.
   std::optional<uint64_t> ScriptMillisUntilDue() const;
+  // Milliseconds until a scripted event or the sound card wants attention;
+  // -1 for nothing.
+  int MillisUntilDue() const;
+  // Catches up, hands over what has come, or else blocks until something
+  // falls due; true when input reached the machine.
+  bool WaitForDue(bool waiting);
   // Emulated time follows the wall clock from the window's opening: the
   // timer's due ticks run, the sound devices render up to now.
   void CatchUpToWallClock();
