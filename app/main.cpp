@@ -67,6 +67,7 @@ int RunWindow(const wv::FrontEndOptions& options) {
                                        std::move(settings));
   if (!NoError(sound.Open(program.machine, options.deviceLog, options.audioIn))) return kBadStartStatus;
   const int status = program.Run(options.screenshot);
+  program.frontEnd.StopSound();
   sound.Finish(program.machine);
   return status;
 }

@@ -80,7 +80,8 @@ void AudioRenderer::MixUntil(uint64_t periods) {
 void AudioRenderer::MixRun(uint64_t count) {
   Filters& f = filters;
   const double covox = level[kCovox], sb = level[kSbDac], speaker = level[kSpeaker];
-  const bool settled = std::abs(f.sb - sb) < kFilterSettled && std::abs(f.speaker1 - speaker) < kFilterSettled &&
+  const bool settled = std::abs(f.sb - sb) < kFilterSettled &&
+                       std::abs(f.speaker1 - speaker) < kFilterSettled &&
                        std::abs(f.speaker2 - speaker) < kFilterSettled;
   if (settled) {
     f = {speaker, speaker, sb};

@@ -64,7 +64,8 @@ TEST(Renderer, KeepsTimeAtTheCardRate) {
     std::vector<double> crossings;
     // The edges between the 400 half periods.
     for (size_t i = rate / 800; i < rate; ++i)
-      if ((pcm[i - 1] < 0) != (pcm[i] < 0)) crossings.push_back(double(i) - pcm[i] / double(pcm[i] - pcm[i - 1]));
+      if ((pcm[i - 1] < 0) != (pcm[i] < 0))
+        crossings.push_back(double(i) - pcm[i] / double(pcm[i] - pcm[i - 1]));
     ASSERT_EQ(crossings.size(), 399u) << rate;
     for (size_t k = 0; k < crossings.size(); ++k)
       ASSERT_NEAR(crossings[k], double(k + 1) * rate / 400, 0.5) << rate << " edge " << k + 1;

@@ -20,8 +20,8 @@ inline bool CanMeasure() {
 // The figures `sound_measure.py command arguments` prints, in directory;
 // empty when it fails.
 inline std::vector<double> Measure(const std::string& directory, const std::string& command) {
-  const std::string line = "cd '" + directory + "' && " + kPython + " '" WV_SOURCE_DIR "/tests/sound_measure.py' " +
-                           command + " 2>&1";
+  const std::string line = "cd '" + directory + "' && " + kPython +
+                           " '" WV_SOURCE_DIR "/tests/sound_measure.py' " + command + " 2>&1";
   std::vector<double> figures;
   if (std::FILE* pipe = popen(line.c_str(), "r")) {
     std::string out;

@@ -33,7 +33,8 @@ constexpr double kDitheredFloorDbfs = -130;
 std::string PeriodicTone(int period, int cycles, int bytes) {
   std::string tone;
   for (int i = 0; i < bytes; ++i)
-    tone += char(uint8_t(128 + std::lround(kFullSwing * std::sin(2 * M_PI * (cycles * i % period) / period))));
+    tone +=
+        char(uint8_t(128 + std::lround(kFullSwing * std::sin(2 * M_PI * (cycles * i % period) / period))));
   return tone;
 }
 
@@ -77,7 +78,8 @@ struct AliasCase {
 class AliasRejection : public SoundQuality, public ::testing::WithParamInterface<AliasCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Devices, AliasRejection,
-                         ::testing::Values(AliasCase{"Covox", "/X1", 0}, AliasCase{"SoundBlaster", "/S", kSbCutoffHz}),
+                         ::testing::Values(AliasCase{"Covox", "/X1", 0},
+                                           AliasCase{"SoundBlaster", "/S", kSbCutoffHz}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // At Speed 60000 a tone of 5/12 of the rate lies above the card's band, and
@@ -100,7 +102,9 @@ TEST_P(AliasRejection, NothingAboveTheCardsBandFoldsBack) {
   EXPECT_LE(folded[1], kDitheredFloorDbfs) << "folded back, dBFS";
   // The card's output stage has already taken the Sound Blaster's tone too
   // close to that floor for a ratio to show more than the floor.
-  if (!cutoff) EXPECT_GE(highLevel - folded[1], 120) << "tone at " << high << " Hz, " << highLevel << " dBFS";
+  if (!cutoff) {
+    EXPECT_GE(highLevel - folded[1], 120) << "tone at " << high << " Hz, " << highLevel << " dBFS";
+  }
 }
 
 // A 1008.6 Hz tone at Speed 13000 keeps the images the DAC's hold made, at
@@ -113,7 +117,8 @@ TEST_F(SoundQuality, TheDacsOwnImagesAreKept) {
   ASSERT_EQ(levels.size(), 3u);
   for (const int image : {1, 2}) {
     const double f = (image == 1 ? 12 : 14) * tone;
-    EXPECT_NEAR(levels[size_t(image)] - levels[0], Db(Hold(f, kRateAt13000) / Hold(tone, kRateAt13000)), 1.0) << f;
+    EXPECT_NEAR(levels[size_t(image)] - levels[0], Db(Hold(f, kRateAt13000) / Hold(tone, kRateAt13000)), 1.0)
+        << f;
   }
 }
 
@@ -136,8 +141,8 @@ TEST_F(SoundQuality, TheSpeakerPlayingSilenceIsOnlyItsCarrier) {
   // The Covox's level: the sine's swing times the hold; the speaker's levels
   // lie half a DAC's full scale apart.
   const double fullScale = scale[0] - Db(kFullSwing / 128.0 * Hold(tone, kRateAt13000));
-  const double ideal = fullScale + Db(2 / M_PI * std::sin(M_PI * dutyLow)) +
-                       2 * Db(OnePole(carrier, kSpeakerCutoffHz));
+  const double ideal =
+      fullScale + Db(2 / M_PI * std::sin(M_PI * dutyLow)) + 2 * Db(OnePole(carrier, kSpeakerCutoffHz));
   EXPECT_NEAR(heard[0], ideal, 0.3);
 }
 
@@ -149,8 +154,9 @@ struct RecordCase {
 class Recording : public SoundQuality, public ::testing::WithParamInterface<RecordCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Tones, Recording,
-                         ::testing::Values(RecordCase{1000, true}, RecordCase{5000, true}, RecordCase{8000, false},
-                                           RecordCase{10000, false}, RecordCase{12000, false}),
+                         ::testing::Values(RecordCase{1000, true}, RecordCase{5000, true},
+                                           RecordCase{8000, false}, RecordCase{10000, false},
+                                           RecordCase{12000, false}),
                          [](const auto& info) { return std::to_string(int(info.param.hz)) + "Hz"; });
 
 // The digitizer at Speed 13000 takes a 44.1 kHz tone: in its band as
@@ -171,7 +177,8 @@ TEST_P(Recording, TakesTheToneAsEightBitsAllowAndNothingFromAboveTheBand) {
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   const std::string rate = std::to_string(kRateAt13000);
   if (GetParam().inBand) {
-    const std::vector<double> figures = MeasureOut("sinad rec.raw " + rate + " " + std::to_string(GetParam().hz));
+    const std::vector<double> figures =
+        MeasureOut("sinad rec.raw " + rate + " " + std::to_string(GetParam().hz));
     ASSERT_EQ(figures.size(), 2u);
     EXPECT_GE(figures[0], 43) << "SINAD, dB";
   } else {

@@ -91,13 +91,6 @@ void SdlAudio::Open(Machine& m) {
         cardRate, [this](const int16_t* s, size_t n) { played.Push(s, n); }, openedAt);
     m.sound.dropUnplayed = [this] { played.DropAll(); };
     m.sound.heardAt = [this, &m] { return HeardAt(m); };
-    // What the card played goes to the recording before the files close.
-    m.atShutdown = [this, then = std::move(m.atShutdown)] {
-      if (output) SDL_CloseAudioDevice(output);
-      output = 0;
-      PassRecording();
-      if (then) then();
-    };
     SDL_PauseAudioDevice(output, 0);
   } else if (record) {
     m.sound.renderer.Open(cardRate, record, openedAt);
@@ -106,6 +99,12 @@ void SdlAudio::Open(Machine& m) {
     m.sound.input = [this](uint64_t periods) { return ReadInput(periods); };
     m.sound.listening = [this] { Listen(); };
   }
+}
+
+void SdlAudio::StopPlaying() {
+  if (output) SDL_CloseAudioDevice(output);
+  output = 0;
+  PassRecording();
 }
 
 // The machine may be gone by now (it is made after the front end): only the

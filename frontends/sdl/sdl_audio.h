@@ -65,6 +65,8 @@ class SdlAudio {
   // The devices to open instead of the system's own; before Open.
   void Choose(AudioDeviceChoice choice) { devices = std::move(choice); }
   void Close();
+  // Closes the card and hands the recording the last it played.
+  void StopPlaying();
   bool HasCard() const { return output != 0; }
   SDL_AudioDeviceID Card() const { return output; }
   uint32_t CardRate() const { return cardRate; }

@@ -50,6 +50,9 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
 
   void Attach(Machine& machine) { this->machine = &machine; }
 
+  // Ends the card's sound; the recording then holds all it played.
+  void StopSound() { audio.StopPlaying(); }
+
   void WaitForInput() override;
   void PollInput() override;
 
