@@ -2,15 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "effects/effects.h"
+#include "files/file_commands.h"
+#include "platform/video_adapter.h"
+#include "shell/editing.h"
+#include "shell/help.h"
 #include "shell/state_json.h"
+#include "sound/play_commands.h"
+#include "sound/sound_blaster.h"
 #include "store/sample_store.h"
 #include "tests/editor_fixture.h"
+#include "ui/screen.h"
 #include "ui/status_panel.h"
 
 namespace wv {
@@ -36,119 +45,146 @@ struct Command {
   CommandCode code;
   const char* what;
   std::function<void(HeadlessEditor&)> setup;  // may be empty
-  // Empty while the command's owner has not landed; the owner fills it in.
+  // What the command leaves behind, checked directly; or empty, and then
   std::function<void(Editor&)> check;
+  // the operation the code must reach: the dispatched code leaves what this
+  // leaves, and not what doing nothing leaves.
+  std::function<void(Editor&)> owner = {};
+  std::vector<std::string> switches = {};
 };
 
 void NarrowView(HeadlessEditor& wv) { wv.ed.ViewBegin = 3000, wv.ed.ViewEnd = 3900; }
+void FillClipboard(HeadlessEditor& wv) { CopyArea(wv.ed); }
+// Bytes the area's effect changes: the volume within a fifth of the range,
+// and pulses between zeros as a card oversampling silence leaves them.
+void QuietArea(HeadlessEditor& wv) {
+  for (int32_t i = 2000; i < 3000; ++i) WriteByte(wv.ed, i, uint8_t(100 + i % 50));
+}
+void OversampledArea(HeadlessEditor& wv) {
+  const uint8_t pattern[] = {0, 0, 5, 250, 240, 0};
+  for (int32_t i = 2000; i < 3000; ++i) WriteByte(wv.ed, i, pattern[i % 6]);
+}
+// A pixel of the band that only a waveform redraw puts right.
+void SpoilWaveform(HeadlessEditor& wv) { wv.machine.video.SetPixelColour(320, 40, kRed); }
+
+std::function<void(Editor&)> Effect(CommandCode code) {
+  return [code](Editor& ed) { ApplyEffect(ed, code); };
+}
+std::function<void(Editor&)> Play(CommandCode code) {
+  return [code](Editor& ed) { PlayCommand(ed, code); };
+}
 
 const std::vector<Command>& CommandTable() {
   static const std::vector<Command> table = {
-      {0, "menu closed without a choice", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500); }},
-      {9, "Tab", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 + 16 * 16); }},
-      {13, "mix the Clipboard", {}, {}},
-      {18, "Sound Blaster speaker on", {}, {}},
-      {32, "play display", {}, {}},
-      {33, "to 1-bit", {}, {}},
-      {34, "to 2-bit", {}, {}},
-      {35, "to 3-bit", {}, {}},
-      {36, "to 4-bit", {}, {}},
-      {42, "copy", {}, {}},
-      {43, "speed up 1000", {}, [](Editor& ed) { EXPECT_EQ(ed.Speed, 14000); }},
-      {44, "mark begin", {}, [](Editor& ed) { EXPECT_EQ(ed.AreaBegin, 2500); }},
-      {45, "speed down 1000", {}, [](Editor& ed) { EXPECT_EQ(ed.Speed, 12000); }},
-      {46, "mark end", {}, [](Editor& ed) { EXPECT_EQ(ed.AreaEnd, 2501); }},
-      {48, "digitize", {}, {}},
-      {60, "speed down 100", {}, [](Editor& ed) { EXPECT_EQ(ed.Speed, 12900); }},
-      {62, "speed up 100", {}, [](Editor& ed) { EXPECT_EQ(ed.Speed, 13100); }},
-      {65, "Amiga->PC", {}, {}},
-      {66, "1-bit convert", {}, {}},
-      {67, "low-pass", {}, {}},
-      {68, "volume 3/4", {}, {}},
-      {69, "volume 4/3", {}, {}},
-      {70, "maximum volume", {}, {}},
-      {71, "double speed", {}, {}},
-      {72, "high-pass", {}, {}},
-      {73, "centre", {}, {}},
-      {74, "set volume", {}, {}},
-      {75, "K: wait and redraw", {}, {}},
-      {76, "L: wait and redraw", {}, {}},
-      {77, "M: wait and redraw", {}, {}},
-      {78, "N: wait and redraw", {}, {}},
-      {79, "SB un-oversample", {}, {}},
-      {80, "P: wait and redraw", {}, {}},
-      {81, "quit", {}, [](Editor& ed) { EXPECT_TRUE(ed.QuitRequested); }},
-      {82, "enhance high frequencies", {}, {}},
-      {83, "S: wait and redraw", {}, {}},
-      {84, "T: wait and redraw", {}, {}},
-      {85, "U: wait and redraw", {}, {}},
-      {86, "V: wait and redraw", {}, {}},
-      {87, "W: wait and redraw", {}, {}},
-      {88, "X: wait and redraw", {}, {}},
-      {89, "Y: wait and redraw", {}, {}},
-      {90, "Z: wait and redraw", {}, {}},
-      {91,
+      {kNoCommand, "menu closed without a choice", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500); }},
+      {kKeyTab, "Tab", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 + 16 * 16); }},
+      {kKeyEnter, "mix the Clipboard", FillClipboard, {}, MixClipboard, {"/C1"}},
+      {kKeyCtrlR, "Sound Blaster speaker on", {}, {}, SbSpeakerOn},
+      {' ', "play display", {}, {}, Play(' ')},
+      {'!', "to 1-bit", {}, {}, Effect('!')},
+      {'"', "to 2-bit", {}, {}, Effect('"')},
+      {'#', "to 3-bit", {}, {}, Effect('#')},
+      {'$', "to 4-bit", {}, {}, Effect('$')},
+      {'*', "copy", {}, {}, CopyArea, {"/C1"}},
+      {'+', "speed up 1000", {}, [](Editor& ed) { EXPECT_EQ(ed.Speed, 14000); }},
+      {',', "mark begin", {}, [](Editor& ed) { EXPECT_EQ(ed.AreaBegin, 2500); }},
+      {'-', "speed down 1000", {}, [](Editor& ed) { EXPECT_EQ(ed.Speed, 12000); }},
+      {'.', "mark end", {}, [](Editor& ed) { EXPECT_EQ(ed.AreaEnd, 2501); }},
+      {'0', "digitize", {}, {}, Digitize},
+      {'<', "speed down 100", {}, [](Editor& ed) { EXPECT_EQ(ed.Speed, 12900); }},
+      {'>', "speed up 100", {}, [](Editor& ed) { EXPECT_EQ(ed.Speed, 13100); }},
+      {'A', "Amiga->PC", {}, {}, Effect('A')},
+      {'B', "1-bit convert", {}, {}, Effect('B')},
+      {'C', "low-pass", {}, {}, Effect('C')},
+      {'D', "volume 3/4", {}, {}, Effect('D')},
+      {'E', "volume 4/3", {}, {}, Effect('E')},
+      {'F', "maximum volume", QuietArea, {}, Effect('F')},
+      {'G', "double speed", {}, {}, Effect('G')},
+      {'H', "high-pass", {}, {}, Effect('H')},
+      {'I', "centre", {}, {}, Effect('I')},
+      {'J', "set volume", {}, {}, Effect('J')},
+      {'K', "K: wait and redraw", SpoilWaveform, {}, Effect('K')},
+      {'L', "L: wait and redraw", SpoilWaveform, {}, Effect('L')},
+      {'M', "M: wait and redraw", SpoilWaveform, {}, Effect('M')},
+      {'N', "N: wait and redraw", SpoilWaveform, {}, Effect('N')},
+      {'O', "SB un-oversample", OversampledArea, {}, Effect('O')},
+      {'P', "P: wait and redraw", SpoilWaveform, {}, Effect('P')},
+      {'Q', "quit", {}, [](Editor& ed) { EXPECT_TRUE(ed.QuitRequested); }},
+      {'R', "enhance high frequencies", {}, {}, Effect('R')},
+      {'S', "S: wait and redraw", SpoilWaveform, {}, Effect('S')},
+      {'T', "T: wait and redraw", SpoilWaveform, {}, Effect('T')},
+      {'U', "U: wait and redraw", SpoilWaveform, {}, Effect('U')},
+      {'V', "V: wait and redraw", SpoilWaveform, {}, Effect('V')},
+      {'W', "W: wait and redraw", SpoilWaveform, {}, Effect('W')},
+      {'X', "X: wait and redraw", SpoilWaveform, {}, Effect('X')},
+      {'Y', "Y: wait and redraw", SpoilWaveform, {}, Effect('Y')},
+      {'Z', "Z: wait and redraw", SpoilWaveform, {}, Effect('Z')},
+      {'[',
        "zoom area begin",
        {},
        [](Editor& ed) {
          EXPECT_EQ(ed.ViewBegin, 1700);
          EXPECT_EQ(ed.Pos, 2000);
        }},
-      {93,
+      {']',
        "zoom area end",
        {},
        [](Editor& ed) {
          EXPECT_EQ(ed.ViewBegin, 2700);
          EXPECT_EQ(ed.Pos, 3000);
        }},
-      {95, "clear memory", {}, [](Editor& ed) { EXPECT_EQ(ed.EditLen, 0); }},
-      {97, "play area", {}, {}},
-      {98, "save block", {}, {}},
-      {100, "scope", {}, {}},
-      {101, "loop test", {}, {}},
-      {102, "toggle play mode", {}, [](Editor& ed) { EXPECT_EQ(ed.OutputDevice, 2); }},
-      {104, "toggle display", {}, [](Editor& ed) { EXPECT_FALSE(ed.EnvelopeView); }},
-      {105, "inzoom", {}, [](Editor& ed) { EXPECT_EQ(ed.ViewBegin, 9984 / 3); }},
-      {107, "toggle loop", {}, [](Editor& ed) { EXPECT_EQ(ed.Loop, 0); }},
-      {108, "load sample", {}, {}},
-      {109, "unmark", {}, [](Editor& ed) { EXPECT_EQ(ed.AreaBegin, -1); }},
-      {110,
+      {'_', "clear memory", {}, [](Editor& ed) { EXPECT_EQ(ed.EditLen, 0); }},
+      {'a', "play area", {}, {}, Play('a')},
+      {'b', "save block", {}, {}, SaveBlock},
+      {'d', "scope", {}, {}, ShowScope},
+      {'e', "loop test", {}, {}, Play('e')},
+      {'f', "toggle play mode", {}, [](Editor& ed) { EXPECT_EQ(ed.OutputDevice, 2); }},
+      {'h', "toggle display", {}, [](Editor& ed) { EXPECT_FALSE(ed.EnvelopeView); }},
+      {'i', "inzoom", {}, [](Editor& ed) { EXPECT_EQ(ed.ViewBegin, 9984 / 3); }},
+      {'k', "toggle loop", {}, [](Editor& ed) { EXPECT_EQ(ed.Loop, 0); }},
+      {'l', "load sample", {}, {}, LoadSample},
+      {'m', "unmark", {}, [](Editor& ed) { EXPECT_EQ(ed.AreaBegin, -1); }},
+      {'n',
        "select all",
        {},
        [](Editor& ed) {
          EXPECT_EQ(ed.AreaBegin, 0);
          EXPECT_EQ(ed.AreaEnd, 10000);
        }},
-      {111, "load original", {}, {}},
-      {114, "redraw", [](HeadlessEditor& wv) { wv.machine.graphics.ClearScreen(); },
+      {'o',
+       "load original",
+       [](HeadlessEditor& wv) { wv.ed.FileName = "/nonexistent/drum.raw"; },
+       {},
+       LoadOriginal},
+      {'r', "redraw", [](HeadlessEditor& wv) { wv.machine.graphics.ClearScreen(); },
        [](Editor& ed) { EXPECT_EQ(ed.machine.video.PixelColour(0, 9), kDarkGrey); }},
-      {115, "save sample", {}, {}},
-      {116, "append silence", {}, [](Editor& ed) { EXPECT_EQ(ed.EditLen, 20000); }},
-      {117, "unzoom", NarrowView, [](Editor& ed) { EXPECT_EQ(ed.ViewBegin, 2700); }},
-      {118, "view all", NarrowView,
+      {'s', "save sample", {}, {}, SaveSample},
+      {'t', "append silence", {}, [](Editor& ed) { EXPECT_EQ(ed.EditLen, 20000); }},
+      {'u', "unzoom", NarrowView, [](Editor& ed) { EXPECT_EQ(ed.ViewBegin, 2700); }},
+      {'v', "view all", NarrowView,
        [](Editor& ed) {
          EXPECT_EQ(ed.ViewBegin, 0);
          EXPECT_EQ(ed.ViewEnd, 9984);
        }},
-      {119, "play all", {}, {}},
-      {121, "merge sample", {}, {}},
-      {122, "zoom area", {}, [](Editor& ed) { EXPECT_EQ(ed.ViewBegin, 2000); }},
-      {125, "end the sample at Pos", {}, [](Editor& ed) { EXPECT_EQ(ed.EditLen, 2500); }},
-      {500, "speed prompt", [](HeadlessEditor& wv) { wv.Script("text 8000\nkey ENTER\n"); },
+      {'w', "play all", {}, {}, Play('w')},
+      {'y', "merge sample", {}, {}, MergeSample},
+      {'z', "zoom area", {}, [](Editor& ed) { EXPECT_EQ(ed.ViewBegin, 2000); }},
+      {'}', "end the sample at Pos", {}, [](Editor& ed) { EXPECT_EQ(ed.EditLen, 2500); }},
+      {kSpeedPrompt, "speed prompt", [](HeadlessEditor& wv) { wv.Script("text 8000\nkey ENTER\n"); },
        [](Editor& ed) { EXPECT_EQ(ed.Speed, 8000); }},
-      {501, "position prompt", [](HeadlessEditor& wv) { wv.Script("text 1234\nkey ENTER\n"); },
+      {kPositionPrompt, "position prompt", [](HeadlessEditor& wv) { wv.Script("text 1234\nkey ENTER\n"); },
        [](Editor& ed) { EXPECT_EQ(ed.Pos, 1234); }},
-      {1015, "Shift-Tab", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 - 16 * 16); }},
-      {1059, "help", {}, {}},
-      {1071, "Home", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 0); }},
-      {1073, "PgUp", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2000); }},
-      {1075, "Left", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 - 16); }},
-      {1077, "Right", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 + 16); }},
-      {1079, "End", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 9984); }},
-      {1081, "PgDn", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 3000); }},
-      {1082, "paste", {}, {}},
-      {1083, "cut", {}, {}},
-      {2001,
+      {kKeyShiftTab, "Shift-Tab", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 - 16 * 16); }},
+      {kKeyF1, "help", {}, {}, ShowHelp},
+      {kKeyHome, "Home", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 0); }},
+      {kKeyPgUp, "PgUp", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2000); }},
+      {kKeyLeft, "Left", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 - 16); }},
+      {kKeyRight, "Right", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 + 16); }},
+      {kKeyEnd, "End", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 9984); }},
+      {kKeyPgDn, "PgDn", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 3000); }},
+      {kKeyIns, "paste", FillClipboard, {}, PasteClipboard, {"/C1"}},
+      {kKeyDel, "cut", {}, {}, CutArea},
+      {kDosShell,
        "DOS shell",
        {},
        [](Editor& ed) {
@@ -157,6 +193,42 @@ const std::vector<Command>& CommandTable() {
        }},
   };
   return table;
+}
+
+// Everything a command can leave behind: the shared values, the screen, the
+// sample, what was printed, what reached the sound devices and the card's
+// speaker switch, the emulated time, and whether it was left waiting for a
+// key when the events ran out.
+struct Outcome {
+  std::string state;
+  std::array<std::array<uint8_t, kPlaneBytes>, 4> planes;
+  std::vector<uint8_t> sample;
+  std::string console;
+  size_t deviceBytes = 0;
+  bool sbSpeaker = false;
+  uint64_t micros = 0;
+  bool waiting = false;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome OutcomeOf(const Command& c, const std::function<void(Editor&)>& act) {
+  HeadlessEditor wv(c.switches);
+  Prepare(wv);
+  Outcome out;
+  wv.machine.sound.deviceLog = [&](uint8_t) { ++out.deviceBytes; };
+  if (c.setup) c.setup(wv);
+  try {
+    act(wv.ed);
+  } catch (const testing::ScriptEnded&) {
+    out.waiting = true;
+  }
+  out.state = StateJson(wv.ed);
+  out.planes = wv.machine.video.planes;
+  for (int32_t i = 0; i < wv.ed.EditLen; ++i) out.sample.push_back(ReadByte(wv.ed, i));
+  out.console = wv.Console();
+  out.sbSpeaker = wv.machine.sound.SbSpeakerIsOn();
+  out.micros = wv.frontEnd.NowMicros();
+  return out;
 }
 
 // Runs the user's shell as the given program for as long as it lives.
@@ -180,13 +252,19 @@ class ShellOverride {
 TEST(DispatchCommand, EveryCodeReachesItsCommand) {
   ShellOverride shell("/bin/true");
   for (const Command& c : CommandTable()) {
-    if (!c.check) continue;
-    HeadlessEditor wv;
-    Prepare(wv);
-    if (c.setup) c.setup(wv);
-    DispatchCommand(wv.ed, c.code);
     SCOPED_TRACE(c.what);
-    c.check(wv.ed);
+    ASSERT_TRUE(c.check || c.owner) << "a row without a check";
+    if (c.check) {
+      HeadlessEditor wv(c.switches);
+      Prepare(wv);
+      if (c.setup) c.setup(wv);
+      DispatchCommand(wv.ed, c.code);
+      c.check(wv.ed);
+      continue;
+    }
+    const Outcome dispatched = OutcomeOf(c, [&c](Editor& ed) { DispatchCommand(ed, c.code); });
+    EXPECT_TRUE(dispatched == OutcomeOf(c, c.owner)) << "not what its command does";
+    EXPECT_FALSE(dispatched == OutcomeOf(c, [](Editor&) {})) << "nothing happened";
   }
 }
 
