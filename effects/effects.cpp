@@ -11,11 +11,10 @@ namespace wv {
 
 namespace {
 
-// Only Area Begin tells whether an area is marked. The end is held inside the
-// store, so no effect writes beyond it.
+// The end is held inside the store, so no effect writes beyond it.
 EffectRange RangeOfEffect(const Editor& ed) {
   const EffectRange range =
-      ed.AreaBegin == -1 ? EffectRange{0, ed.EditLen} : EffectRange{ed.AreaBegin, ed.AreaEnd};
+      AreaMarked(ed) ? EffectRange{ed.AreaBegin, ed.AreaEnd} : EffectRange{0, ed.EditLen};
   return {range.start, std::min(range.end, ed.StoreCapacity)};
 }
 

@@ -153,7 +153,7 @@ int16_t ReadSampleFile(Editor& ed, SampleReading reading) {
   if (StartsWithVoiceSignature(file)) return ReadRawBytes(ed, file, reading);
   DecodedSound sound;
   const int32_t rate = reading == SampleReading::Merge ? ed.Speed : 0;
-  const DecodeOutcome outcome = DecodeSoundFile(file, ed.FileName, ed.EditFree, rate, ed.DitherWanted, sound);
+  const DecodeOutcome outcome = DecodeSoundFile(file, ed.FileName, ed.EditFree, rate, ed.ditherWanted, sound);
   if (outcome == DecodeOutcome::NotSound) {
     std::rewind(file);
     return ReadRawBytes(ed, file, reading);

@@ -37,7 +37,7 @@ void PromptPosition(Editor& ed) {
 void RunDosShell(Editor& ed) {
   ed.machine.graphics.SetVideoMode(kTextMode);
   ed.machine.dos.RunShell();
-  ed.machine.graphics.SetVideoMode(ed.VideoModeChosen);
+  ed.machine.graphics.SetVideoMode(ed.videoModeChosen);
 }
 
 }  // namespace

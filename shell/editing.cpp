@@ -48,7 +48,7 @@ void MarkBegin(Editor& ed) {
 
 void MarkEnd(Editor& ed) {
   ed.AreaEnd = ed.Pos + 1;
-  if (ed.AreaBegin == -1 || ed.AreaBegin > ed.AreaEnd) ed.AreaBegin = ed.Pos;
+  if (!AreaMarked(ed) || ed.AreaBegin > ed.AreaEnd) ed.AreaBegin = ed.Pos;
   // With the pointer on the sample's end there is no byte at Pos to take in;
   // a pointer left past the end (clear memory, double speed) marks the end.
   KeepMarksInSample(ed);

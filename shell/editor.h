@@ -50,11 +50,11 @@ struct Editor {
   std::string FileName;
 
   // Start-up settings.
-  int16_t VideoModeChosen = kEgaMode;
-  bool EmsWanted = false;
-  std::string SavedDirectory;
+  int16_t videoModeChosen = kEgaMode;
+  bool emsWanted = false;
+  std::string savedDirectory;
   uint8_t* Clipboard = nullptr;  // ClipboardSize + 16 bytes
-  bool DitherWanted = false;     // --dither: TPDF dither when sound files are converted to bytes
+  bool ditherWanted = false;     // --dither: TPDF dither when sound files are converted to bytes
 
   // Main loop.
   bool QuitRequested = false;

@@ -118,11 +118,11 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
     m.dos.Print(kUsageText);
     return 0;
   }
-  ed.VideoModeChosen = found("M") ? kMonochromeMode : kEgaMode;
-  m.graphics.SetVideoMode(ed.VideoModeChosen);
-  if (found("E")) ed.EmsWanted = true;
-  ed.DitherWanted = HasOption(argc, argv, kDitherOption);
-  ed.SavedDirectory = m.dos.GetCurrentDirectory();
+  ed.videoModeChosen = found("M") ? kMonochromeMode : kEgaMode;
+  m.graphics.SetVideoMode(ed.videoModeChosen);
+  if (found("E")) ed.emsWanted = true;
+  ed.ditherWanted = HasOption(argc, argv, kDitherOption);
+  ed.savedDirectory = m.dos.GetCurrentDirectory();
   ed.FileName.clear();
   BuildLineOffsetTable(ed.screen);
   RefreshScreen(ed, kRefreshAllButWaveform);
@@ -192,8 +192,8 @@ void ShutDown(Editor& ed) {
   Machine& m = ed.machine;
   if (ed.mouse.present) m.mouse.HidePointer();
   ReleasePages(ed);
-  m.dos.ChangeDirectory(ed.SavedDirectory);
-  m.dos.SelectDrive(std::toupper(uint8_t(ed.SavedDirectory.empty() ? 'C' : ed.SavedDirectory[0])) - 64);
+  m.dos.ChangeDirectory(ed.savedDirectory);
+  m.dos.SelectDrive(std::toupper(uint8_t(ed.savedDirectory.empty() ? 'C' : ed.savedDirectory[0])) - 64);
   m.graphics.SetVideoMode(kTextMode);
 }
 

@@ -96,7 +96,7 @@ void PlayCommand(Editor& ed, CommandCode code) {
   if (code == ' ') {
     start = ed.ViewBegin, end = ed.ViewEnd;
   } else if (code == 'a' || code == 'e') {
-    if (ed.AreaBegin == -1) return;
+    if (!AreaMarked(ed)) return;
     start = ed.AreaBegin, end = ed.AreaEnd;
     if (code == 'e') ed.Loop = PlayLoopTest;
   }

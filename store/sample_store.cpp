@@ -32,7 +32,7 @@ uint16_t AllocatePages(Editor& ed) {
     m.dos.Printf("Segment: %X\n", unsigned(block.segment));
     ++n;
   }
-  if (ed.EmsWanted) {
+  if (ed.emsWanted) {
     ExpandedMemory& ems = m.expandedMemory;
     ems.GetPageFrame();
     m.dos.Print("Allocating free expanded (EMS) memory...\n");

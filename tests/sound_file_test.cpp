@@ -188,7 +188,7 @@ TEST_F(SoundFile, DitherSpreadsALevelBetweenTwoBytesOverBoth) {
   dir.WriteFile("level.wav", WaveOf(std::vector<int16_t>(20000, 64), 8000));
   Load("level.wav");
   EXPECT_EQ(Sample(), std::string(20000, char(128)));
-  wv.ed.DitherWanted = true;
+  wv.ed.ditherWanted = true;
   Load("level.wav");
   double sum = 0;
   for (char b : Sample()) {
@@ -400,10 +400,10 @@ TEST(CommandLine, FilesAfterTheFirstAreJoinedAtItsRateAndDitherIsAnOption) {
   ASSERT_FALSE(wv.Start());
   EXPECT_EQ(wv.ed.Speed, 11025);
   EXPECT_NEAR(wv.ed.EditLen, 1500, 1);
-  EXPECT_FALSE(wv.ed.DitherWanted);
+  EXPECT_FALSE(wv.ed.ditherWanted);
   HeadlessEditor dithered(std::vector<std::string>{"--dither"});
   ASSERT_FALSE(dithered.Start());
-  EXPECT_TRUE(dithered.ed.DitherWanted);
+  EXPECT_TRUE(dithered.ed.ditherWanted);
   EXPECT_EQ(dithered.ed.FileName, "noname");
 }
 

@@ -303,8 +303,8 @@ std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writin
     dialog.selection = dialog.top = 0;
     if (writing) {
       if (firstPass) {
-        dos.ChangeDirectory(ed.SavedDirectory);
-        SelectDriveOf(ed, ed.SavedDirectory);
+        dos.ChangeDirectory(ed.savedDirectory);
+        SelectDriveOf(ed, ed.savedDirectory);
         ResetName(dialog);
       } else if (IsNewFileName(ed, dialog.NameField)) {
         return dialog.NameField;

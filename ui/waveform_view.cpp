@@ -58,7 +58,7 @@ void UpdateAreaAndPointer(Editor& ed) {
   int32_t b = ColumnOf(ed, ed.AreaBegin);
   // Unclamped comparison: an area reaching past the screen is filled again
   // each time, to the same picture.
-  if (ed.AreaBegin != -1 && (b != screen.highlightBegin || e != screen.highlightEnd)) {
+  if (AreaMarked(ed) && (b != screen.highlightBegin || e != screen.highlightEnd)) {
     b = std::clamp(b, int32_t(0), int32_t(kColumns - 1));
     e = std::clamp(e, int32_t(0), int32_t(kColumns - 1));
     if (screen.highlightBegin != -1) {
