@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "frontends/headless/headless_front_end.h"
 #include "frontends/program.h"
+#include "store/page_runs.h"
 #include "testing/console.h"
 
 namespace wv::bench {
@@ -23,13 +25,43 @@ struct StartedEditor : testing::DiscardedConsole, Program<HeadlessFrontEnd> {
   }
 };
 
+// A started editor whose whole store holds noise, so that every effect has
+// work to do, and the same noise kept aside so that every run can start from
+// it rather than from what the runs before it left.
+struct NoisyStore {
+  explicit NoisyStore(std::vector<std::string> arguments) : editor(std::move(arguments)) {
+    std::mt19937 random(1);
+    noise.resize(size_t(editor.ed.StoreCapacity));
+    for (uint8_t& b : noise) b = uint8_t(random());
+  }
+  // The noise back in the store, all of it the sample, viewed whole, no area.
+  Editor& Fresh() {
+    Editor& ed = editor.ed;
+    ForEachPageRun(ed, 0, ed.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t at) {
+      std::memcpy(bytes, noise.data() + at, size_t(n));
+    });
+    ed.EditLen = ed.StoreCapacity;
+    ed.EditFree = 0;
+    ed.ViewBegin = 0, ed.ViewEnd = ed.EditLen;
+    ed.AreaBegin = ed.AreaEnd = -1;
+    return ed;
+  }
+  StartedEditor editor;
+  std::vector<uint8_t> noise;
+};
+
 // Times op() once per iteration and baseline() beside it, and reports the
-// ratio of the two as the counter `counter`.
-template <class Op, class Baseline>
-void TimeAgainst(benchmark::State& state, const char* counter, int64_t bytes, Op op, Baseline baseline) {
+// ratio of the two as the counter `counter`; prepare() runs untimed before
+// each op().
+using Untimed = void (*)();
+template <class Op, class Baseline, class Prepare = Untimed>
+void TimeAgainst(
+    benchmark::State& state, const char* counter, int64_t bytes, Op op, Baseline baseline,
+    Prepare prepare = [] {}) {
   double opSeconds = 0, baselineSeconds = 0;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
+    prepare();
     const auto t0 = Clock::now();
     op();
     const auto t1 = Clock::now();
@@ -44,14 +76,18 @@ void TimeAgainst(benchmark::State& state, const char* counter, int64_t bytes, Op
 }
 
 // TimeAgainst a plain memcpy of the same bytes: the counter "x_memcpy".
-template <class Op>
-void TimeAgainstMemcpy(benchmark::State& state, size_t bytes, Op op) {
+template <class Op, class Prepare = Untimed>
+void TimeAgainstMemcpy(
+    benchmark::State& state, size_t bytes, Op op, Prepare prepare = [] {}) {
   std::vector<uint8_t> from(bytes, 1), to(bytes);
-  TimeAgainst(state, "x_memcpy", int64_t(bytes), op, [&] {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  });
+  TimeAgainst(
+      state, "x_memcpy", int64_t(bytes), op,
+      [&] {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+      },
+      prepare);
 }
 
 }  // namespace wv::bench

@@ -3,32 +3,19 @@
 // command; "x_memcpy_net" leaves out its message and closing redraw (timed
 // beside it as a key that names no effect), which map every page once more.
 // The full 255-page store (/E) is the case that counts; the 16 conventional
-// pages show the loops without the cost of remapping the EMS window.
+// pages show the loops on memory that needs no mapping at all.
 #include <functional>
-#include <random>
 
 #include "bench/bench_support.h"
 #include "effects/effects.h"
 #include "frontends/script/events_file.h"
-#include "store/page_runs.h"
 
 namespace wv::bench {
 namespace {
 
-// A store full of noise, so that every effect has work to do.
-void FillWithNoise(Editor& ed) {
-  std::mt19937 random(1);
-  ForEachPageRun(ed, 0, ed.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t) {
-    for (int32_t i = 0; i < n; ++i) bytes[i] = uint8_t(random());
-  });
-}
-
-Editor& NoisyStore(bool ems) {
-  static StartedEditor expanded({"/E"}), conventional({});
-  StartedEditor& chosen = ems ? expanded : conventional;
-  static bool filled[2] = {false, false};
-  if (!filled[ems]) FillWithNoise(chosen.ed), filled[ems] = true;
-  return chosen.ed;
+NoisyStore& StoreFor(bool ems) {
+  static NoisyStore expanded({"/E"}), conventional({});
+  return ems ? expanded : conventional;
 }
 
 double SecondsOf(const std::function<void()>& op) {
@@ -37,11 +24,7 @@ double SecondsOf(const std::function<void()>& op) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Double speed halves the sample, so each run starts from the full store.
 void RunOverWholeStore(Editor& ed, CommandCode code, const char* answers) {
-  ed.EditLen = ed.StoreCapacity;
-  ed.ViewBegin = 0, ed.ViewEnd = ed.EditLen;
-  ed.AreaBegin = ed.AreaEnd = -1;
   static_cast<HeadlessFrontEnd&>(ed.machine.frontEnd).SetEvents(ParseEventsText(answers).events);
   ApplyEffect(ed, code);
 }
@@ -49,12 +32,17 @@ void RunOverWholeStore(Editor& ed, CommandCode code, const char* answers) {
 constexpr CommandCode kNoEffectKey = 'K';
 
 void Effect(benchmark::State& state, CommandCode code, const char* answers, bool ems) {
-  Editor& ed = NoisyStore(ems);
+  NoisyStore& store = StoreFor(ems);
+  Editor& ed = store.editor.ed;
   const size_t bytes = size_t(ed.StoreCapacity);
   std::vector<uint8_t> from(bytes, 1), to(bytes);
   double effect = 0, redraw = 0, copy = 0;
   for (auto _ : state) {
+    // Each effect on the same noise: Double speed halves the sample, and
+    // Maximum volume after To 1-bit would have nothing to scale.
+    store.Fresh();
     const double seconds = SecondsOf([&] { RunOverWholeStore(ed, code, answers); });
+    store.Fresh();
     redraw += SecondsOf([&] { RunOverWholeStore(ed, kNoEffectKey, ""); });
     copy += SecondsOf([&] {
       std::memcpy(to.data(), from.data(), bytes);

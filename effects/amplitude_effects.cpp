@@ -1,7 +1,9 @@
 // Effects that rewrite each byte from its own amplitude.
 #include <array>
+#include <utility>
 
 #include "effects/effect_range.h"
+#include "effects/scale_to_peak.h"
 #include "shell/editor.h"
 #include "ui/message_box.h"
 
@@ -14,6 +16,23 @@ constexpr int32_t kLowestPercent = 1;
 constexpr int32_t kHighestPercent = 900;
 // To 1-bit ... To 4-bit keep the top 1 to 4 bits.
 constexpr uint8_t kBitDepthMasks[] = {128, 192, 224, 240};
+
+// One loop for each peak: a division by a constant becomes a multiply and
+// the loop vectorises, where a lookup table would be a byte gather.
+template <int16_t Peak>
+void ScaleToConstantPeak(uint8_t* bytes, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    bytes[i] = Clip(int16_t(int16_t(Deviation(bytes[i]) * kFullScale) / Peak + kFullScale));
+}
+
+using PeakScaler = void (*)(uint8_t*, int32_t);
+
+template <size_t... Index>
+constexpr std::array<PeakScaler, sizeof...(Index)> PeakScalers(std::index_sequence<Index...>) {
+  return {&ScaleToConstantPeak<int16_t(Index + 1)>...};
+}
+
+constexpr auto kPeakScalers = PeakScalers(std::make_index_sequence<size_t(kFullScale)>());
 
 struct Extremes {
   uint8_t lo = 255, hi = 0;
@@ -40,10 +59,8 @@ void MaximumVolume(Editor& ed, EffectRange range) {
   const int16_t peak = -lowest > highest ? int16_t(-lowest) : highest;
   // Silence has no peak to scale to; it stays as it is.
   if (peak == 0) return;
-  // The divisor is known only now, so the scaling is tabulated once.
-  std::array<uint8_t, 256> scaled;
-  for (int b = 0; b < 256; ++b) scaled[size_t(b)] = Clip(int16_t(Deviation(uint8_t(b)) * 128 / peak + 128));
-  MapBytes(ed, range, [&](uint8_t b) { return scaled[b]; });
+  ForEachPageRun(ed, range.start, range.end,
+                 [peak](uint8_t* bytes, int32_t n, int32_t) { ScaleToPeak(bytes, n, peak); });
 }
 
 void SetVolume(Editor& ed, EffectRange range) {
@@ -67,6 +84,10 @@ void CenterSample(Editor& ed, EffectRange range) {
 }
 
 }  // namespace
+
+void ScaleToPeak(uint8_t* bytes, int32_t count, int16_t peak) {
+  kPeakScalers[size_t(peak - 1)](bytes, count);
+}
 
 bool ApplyAmplitudeEffect(Editor& ed, CommandCode code, EffectRange range) {
   switch (code) {

@@ -1,6 +1,7 @@
 #include "files/sample_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "files/sound_file.h"
@@ -150,6 +151,8 @@ int16_t ReadSampleFile(Editor& ed, SampleReading reading) {
   ShowMessage(ed, kLoadingMessage);
   std::FILE* file = ed.machine.dos.OpenForReading(ed.FileName);
   if (!file) return Complain(ed, kReadErrorMessage);
+  // The store takes a raw file a page at a time: one read each, no buffer.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   if (StartsWithVoiceSignature(file)) return ReadRawBytes(ed, file, reading);
   DecodedSound sound;
   const int32_t rate = reading == SampleReading::Merge ? ed.Speed : 0;

@@ -237,6 +237,9 @@ int ReplacementFile::Create(const std::string& name) {
     Abandon();
     return -1;
   }
+  // Callers hand over whole pages: each reaches the file in one write, not
+  // split by a small buffer.
+  std::setvbuf(stream, nullptr, _IONBF, 0);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "effects/scale_to_peak.h"
 #include "tests/editor_fixture.h"
 #include "tests/sample_bytes.h"
 
@@ -135,6 +136,23 @@ void ExpectEveryPlacement(const EffectCase (&cases)[N]) {
 TEST(AmplitudeEffects, RewriteEachByteOfTheRange) { ExpectEveryPlacement(kAmplitudeCases); }
 
 TEST(FilterEffects, ReadPastTheRangeButWriteOnlyInIt) { ExpectEveryPlacement(kFilterCases); }
+
+// Every byte at every peak there can be, against the rule itself, over
+// lengths and starts that reach the ends of a vector loop.
+TEST(AmplitudeEffects, MaximumVolumeScalesEveryByteAtEveryPeakByTheRule) {
+  constexpr int kBytes = 256;
+  for (int16_t peak = 1; peak <= kFullScale; ++peak) {
+    Bytes bytes(3 * kBytes + 1);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i);
+    ScaleToPeak(bytes.data() + 1, int32_t(bytes.size()) - 1, peak);
+    EXPECT_EQ(bytes[0], 0) << "the byte before is left alone";
+    for (size_t i = 1; i < bytes.size(); ++i) {
+      const int x = int(uint8_t(i)) - 128;
+      const int expected = std::clamp(x * 128 / peak + 128, 0, 255);  // / truncates toward zero
+      ASSERT_EQ(bytes[i], expected) << "byte " << int(uint8_t(i)) << " at peak " << peak;
+    }
+  }
+}
 
 int Deviation(int b) { return b - 128; }
 int SecondDifference(int a, int b, int c) {

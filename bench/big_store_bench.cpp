@@ -1,0 +1,102 @@
+// The editor's paths over a full 255-page store (/E), each as a ratio to a
+// baseline timed beside it in the same run: memcpy of the same bytes for the
+// loops, `dd bs=1M conv=fsync` for a save, the redraw of a 640-byte view for
+// the redraw of the whole store. Whole commands, as the user runs them.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "bench/bench_support.h"
+#include "effects/effects.h"
+#include "files/sample_file.h"
+#include "shell/editing.h"
+#include "store/page_runs.h"
+#include "ui/status_panel.h"
+
+namespace wv::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+NoisyStore& Store() {
+  static NoisyStore store({"/E", "/C1"});
+  return store;
+}
+
+// Times op() on the noise put back in the store (not timed) against a
+// memcpy of the store's bytes.
+template <class Op>
+void TimeOnFreshStore(benchmark::State& state, Op op) {
+  Editor& ed = Store().editor.ed;
+  TimeAgainstMemcpy(
+      state, size_t(ed.StoreCapacity), [&] { op(ed); }, [] { Store().Fresh(); });
+}
+
+void Effect(benchmark::State& state, CommandCode code) {
+  TimeOnFreshStore(state, [code](Editor& ed) { ApplyEffect(ed, code); });
+}
+BENCHMARK_CAPTURE(Effect, To1Bit, CommandCode('!'))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Effect, AmigaToPc, CommandCode('A'))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Effect, LowPass, CommandCode('C'))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Effect, MaximumVolume, CommandCode('F'))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole store moves down by one byte.
+void CutOneByteAtStart(benchmark::State& state) {
+  TimeOnFreshStore(state, [](Editor& ed) {
+    ed.AreaBegin = 0, ed.AreaEnd = 1;
+    CutArea(ed);
+  });
+}
+BENCHMARK(CutOneByteAtStart)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Start-up with /E, silence fill included, as the program starts.
+void StartUpWithEms(benchmark::State& state) {
+  const size_t bytes = size_t(255) * 65536;
+  TimeAgainstMemcpy(state, bytes, [] { StartedEditor started({"/E"}); });
+}
+BENCHMARK(StartUpWithEms)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Saving the full store, flushed to the disk, against dd writing the same
+// bytes in 1 MB blocks and flushing them: the counter "x_dd".
+void SaveFullStore(benchmark::State& state) {
+  Editor& ed = Store().editor.ed;
+  Store().Fresh();
+  const fs::path directory = fs::temp_directory_path() / ("wv-big-store-bench-" + std::to_string(getpid()));
+  fs::create_directories(directory);
+  const std::string source = (directory / "source.raw").string(), saved = (directory / "saved.raw").string();
+  std::FILE* file = std::fopen(source.c_str(), "wb");
+  std::fwrite(Store().noise.data(), 1, Store().noise.size(), file);
+  std::fclose(file);
+  const std::string dd =
+      "dd if='" + source + "' of='" + (directory / "copy.raw").string() + "' bs=1M conv=fsync status=none";
+  ed.FileName = saved;
+  TimeAgainst(
+      state, "x_dd", ed.StoreCapacity,
+      [&] {
+        if (WriteSampleFile(ed) != 0) std::abort();
+      },
+      [&] {
+        if (std::system(dd.c_str()) != 0) state.SkipWithError("dd failed");
+      });
+  fs::remove_all(directory);
+}
+BENCHMARK(SaveFullStore)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A redraw over the whole store (one byte read per column, nearly every one
+// in another page) against a redraw over 640 bytes: the counter "x_640".
+void RedrawWholeStore(benchmark::State& state) {
+  Editor& ed = Store().editor.ed;
+  Store().Fresh();
+  auto redraw = [&ed](int32_t end) {
+    ed.ViewBegin = 0, ed.ViewEnd = end;
+    RefreshScreen(ed, kRefreshWaveform);
+  };
+  TimeAgainst(
+      state, "x_640", ed.StoreCapacity, [&] { redraw(ed.StoreCapacity - 1); }, [&] { redraw(639); });
+}
+BENCHMARK(RedrawWholeStore)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace wv::bench
+
+BENCHMARK_MAIN();
