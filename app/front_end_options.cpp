@@ -51,15 +51,21 @@ FrontEndOptions ParseFrontEndOptions(int argc, const char* const* argv) {
       *v.value = argv[++i];
       taken = true;
     }
-    if (a == "--ems-kb") {
+    struct Counted {
+      const char* name;
+      uint32_t* value;
+      const char* error;
+    };
+    const Counted counted[] = {{"--ems-kb", &o.machine.emsKilobytes, "--ems-kb needs a number of kilobytes"},
+                               {"--undo-mb", &o.undoMegabytes, "--undo-mb needs a number of megabytes"}};
+    for (const Counted& c : counted) {
+      if (a != c.name) continue;
       const char* n = i + 1 < argc ? argv[++i] : "";
-      uint32_t kb = 0;
-      const auto [end, ec] = std::from_chars(n, n + std::strlen(n), kb);
+      const auto [end, ec] = std::from_chars(n, n + std::strlen(n), *c.value);
       if (ec != std::errc() || *end) {
-        o.error = "--ems-kb needs a number of kilobytes";
+        o.error = c.error;
         return o;
       }
-      o.machine.emsKilobytes = kb;
       taken = true;
     }
     if (!taken) o.editorArguments.push_back(a);

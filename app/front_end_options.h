@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "store/undo_history.h"
 
 namespace wv {
 
@@ -17,8 +18,9 @@ struct FrontEndOptions {
   bool listAudioDevices = false;
   std::string audioDevice, captureDevice;  // window: sound devices by name instead of the system's
   MachineSettings machine;
-  std::vector<std::string> editorArguments;  // after argv[0]
-  std::string error;                         // a bad option, for standard error
+  uint32_t undoMegabytes = kDefaultUndoMegabytes;  // the editor's undo history
+  std::vector<std::string> editorArguments;        // after argv[0]
+  std::string error;                               // a bad option, for standard error
 };
 
 FrontEndOptions ParseFrontEndOptions(int argc, const char* const* argv);

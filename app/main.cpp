@@ -37,6 +37,7 @@ int RunHeadless(const wv::FrontEndOptions& options) {
   // Outlives the program: the machine's sound devices write into it.
   wv::SoundFiles sound;
   wv::Program<wv::HeadlessFrontEnd> program(options.editorArguments, options.machine);
+  program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
   wv::Machine& machine = program.machine;
   program.frontEnd.SetEvents(std::move(events));
   if (!NoError(sound.Open(machine, options.deviceLog, options.audioIn)) ||
@@ -65,6 +66,7 @@ int RunWindow(const wv::FrontEndOptions& options) {
   settings.recordRate = [&sound](uint32_t rate) { sound.SetAudioOutRate(rate); };
   wv::Program<wv::SdlFrontEnd> program(options.editorArguments, options.machine, nullptr,
                                        std::move(settings));
+  program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
   if (!NoError(sound.Open(program.machine, options.deviceLog, options.audioIn))) return kBadStartStatus;
   const int status = program.Run(options.screenshot);
   program.frontEnd.StopSound();

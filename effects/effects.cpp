@@ -4,6 +4,7 @@
 
 #include "effects/effect_range.h"
 #include "shell/editor.h"
+#include "store/undo_history.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
 
@@ -18,14 +19,26 @@ EffectRange RangeOfEffect(const Editor& ed) {
   return {range.start, std::min(range.end, ed.StoreCapacity)};
 }
 
+// Double speed of an area inside the sample closes the gap it leaves, so
+// what follows the area moves; every other effect rewrites bytes in place.
+bool RecordEffect(Editor& ed, CommandCode code, EffectRange range) {
+  const bool closesGap = code == 'G' && !(range.start <= 0 && range.end >= ed.EditLen);
+  if (!closesGap) return RecordOverwrite(ed, range.start, range.end - range.start);
+  const int32_t end = std::min(range.end, ed.EditLen);
+  const int32_t n = std::max(end - range.start, int32_t(0));
+  return RecordSplice(ed, range.start, n, (n + 1) / 2);
+}
+
 }  // namespace
 
 void ApplyEffect(Editor& ed, CommandCode code) {
   const bool effectKey = (code >= '!' && code <= '$') || (code >= 'A' && code <= 'Z');
   if (!effectKey) return;
   const EffectRange range = RangeOfEffect(ed);
+  if (!RecordEffect(ed, code, range)) return;
   ShowMessage(ed, kPleaseWaitText);
   if (!ApplyAmplitudeEffect(ed, code, range)) ApplyFilterEffect(ed, code, range);
+  FinishStep(ed);
   RefreshScreen(ed, kRefreshWaveform);
 }
 

@@ -1,8 +1,13 @@
 #include "files/file_commands.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "files/sample_file.h"
 #include "shell/editor.h"
 #include "store/sample_store.h"
+#include "store/undo_history.h"
 #include "ui/file_selector.h"
 #include "ui/input.h"
 #include "ui/status_panel.h"
@@ -14,21 +19,33 @@ namespace {
 constexpr const char* kNoName = "noname";
 constexpr const char* kFileErrorText = "\n\nFILE ERROR!\nPress a key...\n";
 
-// The chosen name becomes the current one; false when the user cancelled.
-bool ChooseFile(Editor& ed, const char* title, bool writing) {
-  const auto name = SelectFile(ed, title, writing);
-  if (!name) {
-    RefreshScreen(ed, kRefreshWaveform);
-    return false;
-  }
-  ed.FileName = *name;
-  return true;
+// The chosen name, or nothing when the user cancelled.
+std::optional<std::string> ChooseFile(Editor& ed, const char* title, bool writing) {
+  auto name = SelectFile(ed, title, writing);
+  if (!name) RefreshScreen(ed, kRefreshWaveform);
+  return name;
 }
 
-}  // namespace
+// The file operations work on FileName: the chosen name stands in for it
+// while one runs, and stays only when kept (a load or save of the whole
+// sample that succeeded).
+class ChosenName {
+ public:
+  ChosenName(Editor& ed, std::string name) : ed(ed), previous(std::exchange(ed.FileName, std::move(name))) {}
+  ~ChosenName() {
+    if (!kept) ed.FileName = previous;
+  }
+  ChosenName(const ChosenName&) = delete;
+  ChosenName& operator=(const ChosenName&) = delete;
+  void Keep() { kept = true; }
 
-void LoadSample(Editor& ed) {
-  if (!ChooseFile(ed, "Load file", false)) return;
+ private:
+  Editor& ed;
+  std::string previous;
+  bool kept = false;
+};
+
+void EmptySample(Editor& ed) {
   ed.EditLen = 0;
   ed.ViewEnd = 0;
   ed.ViewBegin = 0;
@@ -36,42 +53,82 @@ void LoadSample(Editor& ed) {
   ed.AreaBegin = -1;
   ed.EditFree = ed.StoreCapacity;
   FillSilence(ed);
-  ReadSampleFile(ed);
+}
+
+}  // namespace
+
+// A file that cannot be read leaves the sample as it was.
+void LoadSample(Editor& ed) {
+  const auto name = ChooseFile(ed, "Load file", false);
+  if (!name || !RecordOverwrite(ed, 0, ed.StoreCapacity)) return;
+  bool loaded = false;
+  {
+    ChosenName chosen(ed, *name);
+    EmptySample(ed);
+    loaded = ReadSampleFile(ed) == 0;
+    if (loaded) chosen.Keep();
+  }
+  if (loaded) {
+    FinishStep(ed);
+    MarkSampleSaved(ed);
+  } else {
+    AbandonStep(ed);
+  }
   RefreshScreen(ed, kRefreshAll);
 }
 
 void MergeSample(Editor& ed) {
-  if (!ChooseFile(ed, "Merge file", false)) return;
-  ReadSampleFile(ed, SampleReading::Merge);
+  const auto name = ChooseFile(ed, "Merge file", false);
+  if (!name || !RecordOverwrite(ed, ed.EditLen, ed.EditFree)) return;
+  {
+    ChosenName chosen(ed, *name);
+    ReadSampleFile(ed, SampleReading::Merge);
+  }
+  FinishStep(ed);
   RefreshScreen(ed, kRefreshAll);
 }
 
 void LoadOriginal(Editor& ed) {
-  if (ed.FileName == kNoName) return;
+  if (ed.FileName == kNoName || !RecordOverwrite(ed, 0, ed.StoreCapacity)) return;
   ed.EditLen = 0;
   ed.EditFree = ed.StoreCapacity;
   MouseHidden hidden(ed);
   ed.machine.graphics.ClearScreen();
   if (ReadSampleFile(ed) != 0) {
+    AbandonStep(ed);
     ed.machine.dos.Print(kFileErrorText);
     WaitEvent(ed);
+  } else {
+    // The marks stay, but not past the end of a file that came back shorter.
+    KeepMarksInSample(ed);
+    FinishStep(ed);
+    MarkSampleSaved(ed);
   }
-  // The marks stay, but not past the end of a file that came back shorter.
-  KeepMarksInSample(ed);
   RefreshScreen(ed, kRefreshAll);
 }
 
 void SaveSample(Editor& ed) {
-  if (!ChooseFile(ed, "Save file", true)) return;
-  WriteSampleFile(ed);
+  const auto name = ChooseFile(ed, "Save file", true);
+  if (!name) return;
+  {
+    ChosenName chosen(ed, *name);
+    if (WriteSampleFile(ed) == 0) {
+      chosen.Keep();
+      MarkSampleSaved(ed);
+    }
+  }
   RefreshScreen(ed, kRefreshAll);
 }
 
 // Without a marked area there is no block to save: refused, silently.
 void SaveBlock(Editor& ed) {
   if (ed.AreaBegin < 0) return;
-  if (!ChooseFile(ed, "Save block", true)) return;
-  WriteBlockFile(ed);
+  const auto name = ChooseFile(ed, "Save block", true);
+  if (!name) return;
+  {
+    ChosenName chosen(ed, *name);
+    WriteBlockFile(ed);
+  }
   RefreshScreen(ed, kRefreshAll);
 }
 

@@ -7,6 +7,7 @@
 #include "shell/editing.h"
 #include "shell/editor.h"
 #include "shell/help.h"
+#include "shell/undo_commands.h"
 #include "shell/view_commands.h"
 #include "sound/play_commands.h"
 #include "sound/sound_blaster.h"
@@ -61,6 +62,12 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       break;
     case kKeyCtrlR:
       SbSpeakerOn(ed);
+      break;
+    case kKeyCtrlY:
+      Redo(ed);
+      break;
+    case kKeyCtrlZ:
+      Undo(ed);
       break;
     case ' ':
     case 'a':
@@ -160,6 +167,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       break;
     case kKeyF1:
       ShowHelp(ed);
+      break;
+    case kKeyF2:
+      ShowNewKeysHelp(ed);
       break;
     case kKeyIns:
       PasteClipboard(ed);

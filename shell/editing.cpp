@@ -4,6 +4,7 @@
 
 #include "shell/editor.h"
 #include "store/page_runs.h"
+#include "store/undo_history.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
@@ -36,6 +37,12 @@ void LengthenSample(Editor& ed, int32_t length) {
   const int32_t added = length - ed.EditLen;
   ed.EditFree = std::min(ed.EditFree, std::max(ed.EditFree - added, int32_t(0)));
   ed.EditLen = length;
+}
+
+// All count bytes are kept; a cut or copy of nothing empties the Clipboard.
+void KeepInClipboard(Editor& ed, int32_t begin, int32_t count) {
+  CopyOutOfStore(ed, begin, count, ed.Clipboard);
+  ed.CutLen = count > 0 ? count : kClipboardEmpty;
 }
 
 }  // namespace
@@ -77,13 +84,13 @@ void CutArea(Editor& ed) {
     }
   }
   if (!AreaMarked(ed)) return;
+  if (!RecordSplice(ed, area.begin, n, 0)) return;
   ShowMessage(ed, kPleaseWaitText);
-  const bool kept = n <= ed.ClipboardSize;
-  if (kept) CopyOutOfStore(ed, area.begin, n, ed.Clipboard);
+  if (n <= ed.ClipboardSize) KeepInClipboard(ed, area.begin, n);
   DeleteBytes(ed, area.begin, area.end);
-  if (kept) ed.CutLen = n - 1;
   ed.Pos = area.begin;
   ed.AreaBegin = ed.AreaEnd = -1;
+  FinishStep(ed);
   RefreshScreen(ed, kRefreshWaveform);
 }
 
@@ -91,69 +98,79 @@ void CopyArea(Editor& ed) {
   if (!AreaMarked(ed)) return;
   const Span area = AreaInSample(ed);
   const int32_t n = area.end - area.begin;
-  if (n >= ed.ClipboardSize) return;
+  if (n > ed.ClipboardSize) return;
   ShowMessage(ed, kPleaseWaitText);
-  CopyOutOfStore(ed, area.begin, n, ed.Clipboard);
-  ed.CutLen = n - 1;
+  KeepInClipboard(ed, area.begin, n);
   ed.Pos = area.end;
   RefreshScreen(ed, kRefreshWaveform);
 }
 
 void PasteClipboard(Editor& ed) {
-  if (ed.CutLen == -1) return;
-  if (ed.EditFree <= ed.CutLen) return;
-  ShowMessage(ed, kPleaseWaitText);
+  if (ed.CutLen == kClipboardEmpty) return;
+  if (ed.EditFree < ed.CutLen) return;
   // A pointer left beyond the end (after clear memory, say) inserts at the
   // end rather than past the store.
   const int32_t at = ClampIntoSample(ed, ed.Pos);
+  if (!RecordSplice(ed, at, 0, ed.CutLen)) return;
+  ShowMessage(ed, kPleaseWaitText);
   MoveBlock(ed, at + ed.CutLen, at, ed.EditLen - at);
   CopyIntoStore(ed, at, ed.CutLen, ed.Clipboard);
   ed.EditLen += ed.CutLen;
   ed.EditFree -= ed.CutLen;
+  FinishStep(ed);
   RefreshScreen(ed, kRefreshWaveform);
 }
 
 void MixClipboard(Editor& ed) {
-  if (ed.CutLen == -1) return;
-  ShowMessage(ed, kPleaseWaitText);
+  if (ed.CutLen == kClipboardEmpty) return;
   const int32_t begin = ed.Pos;
   const int32_t end = std::min(begin + ed.CutLen, ed.StoreCapacity);
+  if (!RecordOverwrite(ed, begin, end - begin)) return;
+  ShowMessage(ed, kPleaseWaitText);
   ForEachPageRun(ed, begin, end, [&](uint8_t* bytes, int32_t n, int32_t offset) {
     const uint8_t* clip = ed.Clipboard + (offset - begin);
     for (int32_t i = 0; i < n; ++i)
       bytes[i] = uint8_t(((int16_t(clip[i]) - 128) >> 1) + ((int16_t(bytes[i]) - 128) >> 1) + 128);
   });
   LengthenSample(ed, end);
+  FinishStep(ed);
   RefreshScreen(ed, kRefreshWaveform);
 }
 
 void ClearMemory(Editor& ed) {
+  if (!RecordOverwrite(ed, 0, ed.StoreCapacity)) return;
   ed.EditLen = 0;
   ed.ViewEnd = 0;
   ed.ViewBegin = 0;
   ed.AreaEnd = ed.AreaBegin = -1;
   ed.EditFree = ed.StoreCapacity;
   FillSilence(ed);
+  FinishStep(ed);
   RefreshScreen(ed, kRefreshAll);
 }
 
 void PasteEmptiness(Editor& ed) {
-  ShowMessage(ed, kPleaseWaitText);
   int32_t length = ed.EditLen + kEmptinessBytes;
   if (length > ed.StoreCapacity) length = std::max(ed.StoreCapacity - kEmptinessMargin, ed.EditLen);
+  if (!RecordOverwrite(ed, ed.EditLen, length - ed.EditLen)) return;
+  ShowMessage(ed, kPleaseWaitText);
   FillBytes(ed, ed.EditLen, length, kSilence);
   LengthenSample(ed, length);
+  FinishStep(ed);
   RefreshScreen(ed, kRefreshWaveform);
 }
 
 void RemarkEndOfFile(Editor& ed) {
   const int32_t end = std::clamp(ed.Pos, int32_t(0), std::max(ed.StoreCapacity, int32_t(0)));
+  // No byte is written: only the length (and the marks with it) change.
+  RecordOverwrite(ed, end, 0);
   if (end >= ed.EditLen) {
     LengthenSample(ed, end);
   } else {
     ed.EditLen = end;
     KeepMarksInSample(ed);
   }
+  FinishStep(ed);
   RefreshScreen(ed, kRefreshWaveform);
 }
 

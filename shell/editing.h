@@ -6,6 +6,8 @@ namespace wv {
 
 struct Editor;
 
+constexpr int32_t kClipboardEmpty = -1;  // Cut Len of an empty Clipboard
+
 void MarkBegin(Editor& ed);        // ,
 void MarkEnd(Editor& ed);          // .
 void SelectAll(Editor& ed);        // n

@@ -10,6 +10,7 @@
 #include "sound/playback_engine.h"
 #include "sound/sound_blaster.h"
 #include "store/sample_store.h"
+#include "store/undo_history.h"
 #include "ui/file_selector.h"
 #include "ui/menus.h"
 #include "ui/screen.h"
@@ -67,6 +68,7 @@ struct Editor {
   ScreenState screen;
   FileSelectorState fileSelector;
   MenuTables menus;
+  UndoHistory undo;
 };
 
 // Rules of the shared values that every subsystem keeps.

@@ -75,7 +75,18 @@ constexpr const char* kGeneralHelp[kHelpPageRows] = {
     "for paste etc doesn't alter view/zoom values.",
 };
 
-const char* const* PageRows(int page) { return page == 1 ? kQuickKeyHelp : kGeneralHelp; }
+// The keys this editor has beyond the two pages above, on F2.
+constexpr const char* kNewKeysHelp[kHelpPageRows] = {
+    "New keys:                                                       (key to exit)",
+    "",
+    "CTRL-Z = undo the last change of the sample (cut, paste, effects, loads...)",
+    "CTRL-Y = redo what was undone",
+    "F2     = this page",
+};
+
+const char* const* PageRows(int page) {
+  return page == 1 ? kQuickKeyHelp : page == kNewKeysPage ? kNewKeysHelp : kGeneralHelp;
+}
 
 void ShowPage(Editor& ed, int page) {
   DrawBox(ed, 1, 1, 78, 42, true);
@@ -108,6 +119,15 @@ void ShowHelp(Editor& ed) {
     ShowPage(ed, 2);
     WaitEvent(ed);
   }
+  RefreshScreen(ed, kRefreshAll);
+}
+
+void ShowNewKeysHelp(Editor& ed) {
+  {
+    MouseHidden hidden(ed);
+    ShowPage(ed, kNewKeysPage);
+  }
+  WaitEvent(ed);
   RefreshScreen(ed, kRefreshAll);
 }
 

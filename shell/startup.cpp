@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/sample_file.h"
+#include "shell/editing.h"
 #include "shell/editor.h"
 #include "shell/main_loop.h"
 #include "shell/state_json.h"
@@ -162,7 +163,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   ed.AreaEnd = -1;
   ed.Pos = 0;
   ed.OutputDevice = found("S") ? kDeviceSoundBlaster : found("X1") ? kDeviceCovox : kDeviceSpeaker;
-  ed.CutLen = -1;
+  ed.CutLen = kClipboardEmpty;
 
   for (int i = 1; i < argc; ++i) {
     if (!IsSampleArgument(m.dos, argv[i])) continue;

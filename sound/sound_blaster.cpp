@@ -73,12 +73,15 @@ void ShowScope(Editor& ed) {
   m.graphics.SetColor(kLightGreen);
   m.graphics.MoveTo(kScopeLeft, kScopeTop);
   m.graphics.LineTo(kScopeRight, kScopeTop);
+  // The scope writes no byte, but leaves the whole store as the sample.
+  RecordOverwrite(ed, 0, 0);
   FastReadByte(ed, 0);
   InstallHandler(ed, HandlerScope);
   StartOutput(ed, ed.store.mappedPage, 0, DivisorFor(ed.Speed), uint16_t(ed.EditLen), ed.Loop);
   while (!ed.engine.keyFlag) m.frontEnd.PollInput();
   ed.EditLen = ed.StoreCapacity;
   ed.EditFree = 0;
+  FinishStep(ed);
   RemoveHandler(ed);
   while (m.keyboard.KeyWaiting()) WaitEvent(ed);
   RefreshScreen(ed, kRefreshWaveform);
@@ -87,6 +90,7 @@ void ShowScope(Editor& ed) {
 }
 
 void Digitize(Editor& ed) {
+  if (!RecordOverwrite(ed, 0, ed.StoreCapacity)) return;
   ed.EditLen = ed.StoreCapacity;
   ed.ViewBegin = 0;
   ed.ViewEnd = ed.EditLen;
@@ -107,6 +111,7 @@ void Digitize(Editor& ed) {
   // An area that reaches past the recording would let cut and play work on
   // bytes beyond the sample.
   if (ed.AreaEnd > ed.EditLen) ed.AreaBegin = ed.AreaEnd = -1;
+  FinishStep(ed);
   EraseMarkers(ed, progress);
   SetMouseRange(ed, false);
   while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed);

@@ -14,7 +14,8 @@ std::string BrokenInvariants(const Editor& ed) {
   check(unmarked || (ed.AreaBegin >= 0 && ed.AreaBegin <= ed.AreaEnd && ed.AreaEnd <= ed.EditLen),
         "marks -1 together or 0 <= Area Begin <= Area End <= Edit Len");
   check(ed.Pos >= 0 && ed.Pos <= ed.StoreCapacity, "0 <= Pos <= StoreCapacity");
-  check(ed.CutLen == -1 || (ed.CutLen >= 0 && ed.CutLen < ed.ClipboardSize), "Cut Len < ClipboardSize or -1");
+  check(ed.CutLen == -1 || (ed.CutLen > 0 && ed.CutLen <= ed.ClipboardSize),
+        "0 < Cut Len <= ClipboardSize or -1");
   return broken;
 }
 

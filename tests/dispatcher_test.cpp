@@ -270,7 +270,7 @@ TEST(DispatchCommand, EveryCodeReachesItsCommand) {
 
 TEST(DispatchCommand, CodesOutsideTheTableDoNothing) {
   const CommandCode others[] = {'q',           'c',    'g',      'j',  'p', 'x',  '1',  '9',  kKeyEsc,
-                                kKeyBackspace, kKeyUp, kKeyDown, 1060, 502, 2000, 2002, 3000, -1};
+                                kKeyBackspace, kKeyUp, kKeyDown, 1061, 502, 2000, 2002, 3000, -1};
   for (CommandCode code : others) {
     HeadlessEditor wv;
     Prepare(wv);

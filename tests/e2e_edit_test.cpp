@@ -49,10 +49,10 @@ TEST(EndToEndEditing, MarkCutPasteFilterAndSave) {
                          "key ENTER\n");
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
 
-  // Cut keeps 50 bytes in the Clipboard; paste inserts the first Cut Len = 49.
+  // Cut keeps all 50 bytes in the Clipboard, and paste inserts them all.
   Bytes cut(sample.begin(), sample.begin() + 100);
   cut.insert(cut.end(), sample.begin() + 150, sample.end());
-  const Bytes clipboard(sample.begin() + 100, sample.begin() + 149);
+  const Bytes clipboard(sample.begin() + 100, sample.begin() + 150);
   Bytes expected = Splice(cut, 300, clipboard);
   // Low-pass over 50-249: each byte is the mean of itself and the next two
   // as they were, the last two reading the bytes after the area.
@@ -60,8 +60,8 @@ TEST(EndToEndEditing, MarkCutPasteFilterAndSave) {
   for (size_t p = 50; p < 250; ++p) expected[p] = uint8_t((before[p] + before[p + 1] + before[p + 2]) / 3);
 
   const std::string state = dir.ReadFile("after.json");
-  EXPECT_EQ(testing::StateValue(state, "EditLen"), std::to_string(kLength - 50 + 49));
-  EXPECT_EQ(testing::StateValue(state, "CutLen"), "49");
+  EXPECT_EQ(testing::StateValue(state, "EditLen"), std::to_string(kLength));
+  EXPECT_EQ(testing::StateValue(state, "CutLen"), "50");
   EXPECT_EQ(testing::StateValue(state, "AreaBegin"), "50");
   EXPECT_EQ(testing::StateValue(state, "AreaEnd"), "250");
   const std::string saved = dir.ReadFile("out.raw");

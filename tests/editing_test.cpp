@@ -95,7 +95,7 @@ TEST_F(EditingTest, CutMovesTheTailDownSilencesTheFreedEndAndKeepsTheArea) {
   ed.Pos = 7;
   CutArea(ed);
   EXPECT_EQ(ClipboardBytes(ed, 1000), Slice(sample, 65000, 66000));
-  EXPECT_EQ(ed.CutLen, 999);
+  EXPECT_EQ(ed.CutLen, 1000);
   EXPECT_EQ(ed.EditLen, 199000);
   EXPECT_EQ(GetBytes(ed, 0, 199000), Concat({Slice(sample, 0, 65000), Slice(sample, 66000, 200000)}));
   EXPECT_EQ(GetBytes(ed, 199000, 1000), std::vector<uint8_t>(1000, 128));
@@ -130,19 +130,27 @@ TEST_F(EditingTest, CutWithoutAnAreaDoesNothing) {
   EXPECT_EQ(ed.Pos, 9);
 }
 
-TEST_F(EditingTest, CutOfExactlyTheClipboardSizeKeepsItButCopyRefuses) {
+TEST_F(EditingTest, CutAndCopyOfExactlyTheClipboardSizeKeepAllOfIt) {
   const std::vector<uint8_t> sample = RandomBytes(100, 5);
   LoadBytes(ed, sample);
   ed.ClipboardSize = 30;
-  Area(10, 40);
+  Area(10, 41);
   ed.Pos = 3;
   CopyArea(ed);
-  EXPECT_EQ(ed.CutLen, -1);
+  EXPECT_EQ(ed.CutLen, -1) << "one byte more than the Clipboard holds";
   EXPECT_EQ(ed.Pos, 3);
+  Area(10, 40);
+  CopyArea(ed);
+  EXPECT_EQ(ed.CutLen, 30);
+  EXPECT_EQ(ed.Pos, 40);
+  ed.CutLen = -1;
   CutArea(ed);  // no question: nothing is waiting for an answer
-  EXPECT_EQ(ed.CutLen, 29);
+  EXPECT_EQ(ed.CutLen, 30);
   EXPECT_EQ(ClipboardBytes(ed, 30), Slice(sample, 10, 40));
   EXPECT_EQ(ed.EditLen, 70);
+  // The paste puts every byte of the cut back.
+  PasteClipboard(ed);
+  EXPECT_EQ(GetBytes(ed, 0, 100), sample);
 }
 
 TEST_F(EditingTest, CutOfALargerAreaAsksAndDeletesOnlyOnYes) {
@@ -178,24 +186,27 @@ TEST_F(EditingTest, CutOfALargerAreaAsksAndDeletesOnlyOnYes) {
   }
 }
 
-TEST_F(EditingTest, OneByteAreaCopiesOneByteAndPastesAndMixesNothing) {
+TEST_F(EditingTest, OneByteAreaCopiesPastesAndMixesThatByte) {
   const std::vector<uint8_t> sample = RandomBytes(100, 7);
   LoadBytes(ed, sample);
   ed.Pos = 42;
   MarkBegin(ed);
   MarkEnd(ed);
   CopyArea(ed);
-  EXPECT_EQ(ed.CutLen, 0);
+  EXPECT_EQ(ed.CutLen, 1);
   EXPECT_EQ(ed.Clipboard[0], sample[42]);
   EXPECT_EQ(ed.Pos, 43);
   EXPECT_EQ(ed.AreaBegin, 42);  // the area stays marked
   EXPECT_EQ(ed.AreaEnd, 43);
   const int32_t freeBefore = ed.EditFree;
   PasteClipboard(ed);
+  EXPECT_EQ(GetBytes(ed, 0, 101), Concat({Slice(sample, 0, 43), {sample[42]}, Slice(sample, 43, 100)}));
+  EXPECT_EQ(ed.EditLen, 101);
+  EXPECT_EQ(ed.EditFree, freeBefore - 1);
   MixClipboard(ed);
-  EXPECT_EQ(GetBytes(ed, 0, 100), sample);
-  EXPECT_EQ(ed.EditLen, 100);
-  EXPECT_EQ(ed.EditFree, freeBefore);
+  const uint8_t x = sample[42];
+  EXPECT_EQ(FastReadByte(ed, 43), uint8_t(((x - 128) >> 1) + ((x - 128) >> 1) + 128));
+  EXPECT_EQ(ed.EditLen, 101);
 }
 
 TEST_F(EditingTest, PasteInsertsTheClipboardAtPosAcrossAPageBoundary) {
@@ -219,7 +230,7 @@ TEST_F(EditingTest, PasteIsRefusedWithAnEmptyClipboardOrTooLittleRoom) {
   struct Case {
     int32_t cutLen, editFree;
     bool pasted;
-  } cases[] = {{-1, 1000, false}, {10, 10, false}, {10, 5, false}, {10, 11, true}};
+  } cases[] = {{-1, 1000, false}, {10, 9, false}, {10, 5, false}, {10, 10, true}, {10, 11, true}};
   for (const Case& c : cases) {
     LoadBytes(ed, std::vector<uint8_t>(50, 77));
     ed.CutLen = c.cutLen;
@@ -357,7 +368,7 @@ TEST_F(EditingTest, CutAfterRemarkingTheEndInsideTheAreaKeepsTheLengthPositive) 
   RemarkEndOfFile(ed);
   CutArea(ed);
   EXPECT_EQ(ed.EditLen, 100);
-  EXPECT_EQ(ed.CutLen, 99);
+  EXPECT_EQ(ed.CutLen, 100);
 }
 
 TEST_F(EditingTest, MarkEndOnTheSamplesEndStaysInsideIt) {
@@ -372,7 +383,7 @@ TEST_F(EditingTest, MarkEndOnTheSamplesEndStaysInsideIt) {
   CutArea(ed);
   EXPECT_EQ(ed.EditLen, 90);
   EXPECT_EQ(GetBytes(ed, 0, 90), Slice(sample, 0, 90));
-  EXPECT_EQ(ed.CutLen, 9);
+  EXPECT_EQ(ed.CutLen, 10);
   EXPECT_EQ(ClipboardBytes(ed, 10), Slice(sample, 90, 100));
 }
 
@@ -393,7 +404,7 @@ TEST(EditingOnEms, CutAndPasteBetweenExpandedPages) {
   EXPECT_EQ(ClipboardBytes(ed, end - begin), Slice(sample, begin, end));
   ed.Pos = 17 * 65536 + 5;
   PasteClipboard(ed);
-  const int32_t at = 17 * 65536 + 5, cutLen = end - begin - 1;
+  const int32_t at = 17 * 65536 + 5, cutLen = end - begin;
   EXPECT_EQ(GetBytes(ed, 0, ed.EditLen), Concat({Slice(cutOut, 0, at), Slice(sample, begin, begin + cutLen),
                                                  Slice(cutOut, at, cutOut.size())}));
 }

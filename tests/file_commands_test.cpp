@@ -44,7 +44,7 @@ TEST_F(FileCommands, LoadEmptiesTheSampleAndReadsTheChosenFile) {
 TEST_F(FileCommands, MergeAppendsAnUnwrappedVoiceFileAndKeepsTheMarks) {
   Have("xyz");
   ASSERT_TRUE(Command('y', "text voice.voc\nkey ENTER\n"));
-  EXPECT_EQ(wv.ed.FileName, "voice.voc");
+  EXPECT_EQ(wv.ed.FileName, "noname") << "the sample is not the merged file";
   EXPECT_EQ(wv.ed.EditLen, 6);
   EXPECT_EQ(StoreBytes(0, 6), "xyzabc");
   EXPECT_EQ(wv.ed.AreaBegin, 2);
@@ -75,14 +75,15 @@ TEST_F(FileCommands, SaveWritesANewFileOrReplacesAConfirmedOne) {
 }
 
 TEST_F(FileCommands, SaveBlockWritesTheAreaAndRefusesWithoutOne) {
+  ASSERT_TRUE(Command('l', "text voice.voc\nkey ENTER\n"));
   Have("0123456789");
   ASSERT_TRUE(Command('b', "text block.raw\nkey ENTER\n"));
   EXPECT_EQ(dir.ReadFile("block.raw"), "234");
-  EXPECT_EQ(wv.ed.FileName, "block.raw");
-  // Reloading now reads the block, its name being the current one.
+  EXPECT_EQ(wv.ed.FileName, "voice.voc") << "the sample is not the block";
+  // Reloading reads the sample's own file, not the block.
   ASSERT_TRUE(Command('o', ""));
   EXPECT_EQ(wv.ed.EditLen, 3);
-  EXPECT_EQ(StoreBytes(0, 3), "234");
+  EXPECT_EQ(StoreBytes(0, 3), "abc");
   wv.ed.AreaBegin = wv.ed.AreaEnd = -1;
   EXPECT_TRUE(Command('b', "")) << "the dialog opened without an area";
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"block.raw", "ten.raw", "voice.voc"}));
@@ -122,14 +123,17 @@ TEST_F(FileCommands, LoadOriginalOfNonameDoesNothing) {
   EXPECT_EQ(wv.Console(), console);
 }
 
-TEST_F(FileCommands, LoadOriginalOfAVanishedFileEmptiesTheSampleAndReportsTwice) {
+TEST_F(FileCommands, LoadOriginalOfAVanishedFileKeepsTheSampleAndReportsTwice) {
   ASSERT_TRUE(Command('l', "text ten.raw\nkey ENTER\n"));
+  Have("edited");
   std::filesystem::remove(dir / "ten.raw");
   const std::string console = wv.Console();
   EXPECT_FALSE(Command('o', "key SPACE\n")) << "a second key wait was expected";
   ASSERT_TRUE(Command('o', "key SPACE\nkey SPACE\n"));
-  EXPECT_EQ(wv.ed.EditLen, 0);
-  EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity);
+  EXPECT_EQ(wv.ed.EditLen, 6);
+  EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity - 6);
+  EXPECT_EQ(StoreBytes(0, 6), "edited");
+  EXPECT_EQ(wv.ed.FileName, "ten.raw");
   EXPECT_EQ(wv.Console(),
             console + "\n\nFILE ERROR!\nPress a key...\n" + "\n\nFILE ERROR!\nPress a key...\n");
 }
@@ -139,6 +143,7 @@ TEST_F(FileCommands, AFailedSaveKeepsTheOldFile) {
   wv.machine.dos.diskRoom = 10;
   ASSERT_TRUE(Command('s', "text ten.raw\nkey ENTER\nkey y\nkey SPACE\n"));
   EXPECT_EQ(dir.ReadFile("ten.raw"), "0123456789");
+  EXPECT_EQ(wv.ed.FileName, "noname") << "the sample was not saved under the name";
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"ten.raw", "voice.voc"}));
 }
 

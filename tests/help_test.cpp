@@ -14,7 +14,7 @@ using testing::ScriptEnded;
 std::string Row(const std::string& page, int row) { return page.substr(size_t(row - 1) * 79, 78); }
 
 TEST(HelpPages, AreFortyOneRowsOfSeventyEightCharactersEachEndedByALineFeed) {
-  for (const int page : {1, 2}) {
+  for (const int page : {1, 2, kNewKeysPage}) {
     const std::string text = HelpPageText(page);
     ASSERT_EQ(text.size(), 41u * 79) << page;
     for (int r = 1; r <= 41; ++r) {
@@ -84,6 +84,16 @@ TEST_F(Help, FirstPageFillsARaisedBoxFromRowOne) {
 TEST_F(Help, F1OnTheFirstPageShowsTheSecond) {
   HelpUntilScriptEnds("key F1\n");
   ExpectPageOnScreen(2);
+}
+
+TEST_F(Help, F2ShowsTheNewKeysAndAnyEventClosesThem) {
+  wv.Script("");
+  EXPECT_THROW(ShowNewKeysHelp(wv.ed), ScriptEnded);
+  ExpectPageOnScreen(kNewKeysPage);
+  EXPECT_EQ(wv.TextAt(1, 3, 6, TextNormal), "CTRL-Z");
+  wv.Script("key x\n");
+  ShowNewKeysHelp(wv.ed);
+  EXPECT_EQ(wv.Pixel(100, 112), kRed) << "the waveform band is back";
 }
 
 TEST_F(Help, PointerShowsOnTheFirstPageOnlyAndComesBackAfter) {

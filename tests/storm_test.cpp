@@ -22,9 +22,9 @@ using testing::ScratchDirectory;
 
 constexpr int kStormEvents = 200000;
 
-const char* const kNamedKeys[] = {"ESC",  "ENTER", "TAB",   "SHIFT-TAB", "BACKSPACE", "INS",
-                                  "DEL",  "HOME",  "END",   "PGUP",      "PGDN",      "UP",
-                                  "DOWN", "LEFT",  "RIGHT", "F1",        "CTRL-R",    "CTRL-A"};
+const char* const kNamedKeys[] = {"ESC",   "ENTER", "TAB",    "SHIFT-TAB", "BACKSPACE", "INS",    "DEL",
+                                  "HOME",  "END",   "PGUP",   "PGDN",      "UP",        "DOWN",   "LEFT",
+                                  "RIGHT", "F1",    "CTRL-R", "CTRL-A",    "CTRL-Z",    "CTRL-Y", "F2"};
 
 // One events script of `count` events from `seed`: mostly keys, printable
 // and named, the rest mouse moves and button changes anywhere on the screen,

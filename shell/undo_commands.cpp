@@ -1,0 +1,46 @@
+#include "shell/undo_commands.h"
+
+#include <string>
+
+#include "shell/editor.h"
+#include "store/undo_history.h"
+#include "ui/input.h"
+#include "ui/message_box.h"
+#include "ui/status_panel.h"
+
+namespace wv {
+
+namespace {
+
+constexpr const char* kNothingToUndoText = "Nothing to undo";
+constexpr const char* kNothingToRedoText = "Nothing to redo";
+constexpr const char* kCannotUndoText = "This cannot be undone. Continue anyway? (Y/N)";
+
+// Without a step the message stays until the next redraw, nothing waits.
+void Travel(Editor& ed, bool (*step)(Editor&), const char* nothingText) {
+  const std::string name = ed.FileName;
+  if (!step(ed)) {
+    ShowMessage(ed, nothingText);
+    return;
+  }
+  // The title shows the file name: a step that changes it redraws it too.
+  RefreshScreen(ed, ed.FileName == name ? kRefreshWaveform : kRefreshAll);
+}
+
+}  // namespace
+
+void Undo(Editor& ed) { Travel(ed, StepBack, kNothingToUndoText); }
+
+void Redo(Editor& ed) { Travel(ed, StepForward, kNothingToRedoText); }
+
+void ConnectUndoQuestion(Editor& ed) {
+  ed.undo.goOnWithoutUndo = [&ed] {
+    ShowMessage(ed, kCannotUndoText);
+    const CommandCode answer = WaitEvent(ed);
+    if (answer == 'y' || answer == 'Y') return true;
+    RefreshScreen(ed, kRefreshWaveform);
+    return false;
+  };
+}
+
+}  // namespace wv

@@ -1,0 +1,103 @@
+// The undo history: every command that changes the sample's bytes or length is
+// one step, and a step holds only what the store cannot give back by itself.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wv {
+
+struct Editor;
+
+// Leaves new bytes as they come, so a step's copy of the store is written
+// once, not zeroed first.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using StepBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
+constexpr int64_t kDefaultUndoMegabytes = 256;
+constexpr int64_t kBytesPerMegabyte = 1 << 20;
+
+// The shared values a step puts back along with the bytes.
+struct EditorValues {
+  int32_t EditLen = 0, EditFree = 0, ViewBegin = 0, ViewEnd = 0, Zoom = 0;
+  int32_t AreaBegin = -1, AreaEnd = -1, Pos = 0;
+  uint16_t Speed = 0;
+  std::string FileName;
+};
+
+// One command's change of the store, seen from the state the store is in:
+// the run [at, at + currentCount) stands where the other state had
+// otherCount bytes. An overwrite keeps the length of the run; a splice
+// (insert, delete) moves everything after it.
+struct UndoStep {
+  int32_t at = 0, currentCount = 0, otherCount = 0;
+  bool splice = false;
+  // The other state's run, its trailing silence left out.
+  StepBytes otherBytes;
+  // A splice that made the sample longer covered the other state's bytes
+  // past its end: those, their trailing silence left out.
+  StepBytes otherBeyond;
+  EditorValues before, after;
+  uint64_t beforeState = 0, afterState = 0;
+  bool recorded = true;  // false: too large to keep, the user went on anyway
+
+  int64_t HeldBytes() const;
+};
+
+struct UndoHistory {
+  int64_t limitBytes = kDefaultUndoMegabytes * kBytesPerMegabyte;
+  std::deque<UndoStep> undoSteps;   // oldest first
+  std::vector<UndoStep> redoSteps;  // the next to redo last
+  int64_t heldBytes = 0;
+  UndoStep pending;
+  bool open = false;
+  // Asked before a change too large for the history: true to go on without
+  // undo. Unset, the change goes on.
+  std::function<bool()> goOnWithoutUndo;
+  // Names the sample's contents: every change makes a new state, undo and
+  // redo go back to an old one.
+  uint64_t state = 0, nextState = 1, savedState = 0;
+};
+
+// Before a command that rewrites the store's bytes [at, at + count) where
+// they stand (Edit Len may change with it, no byte moves). False when the
+// change is too large to undo and the user chose not to go on.
+bool RecordOverwrite(Editor& ed, int32_t at, int32_t count);
+// Before a command that replaces the sample's bytes [at, at + removed) by
+// `inserted` new ones, what follows them moving along.
+bool RecordSplice(Editor& ed, int32_t at, int32_t removed, int32_t inserted);
+// After the command: a change of the bytes or of Edit Len becomes the newest
+// step and the redo list goes; a command that changed neither leaves none.
+void FinishStep(Editor& ed);
+// After a command that failed half-way: the bytes and values an overwrite
+// step recorded go back, and no step is left.
+void AbandonStep(Editor& ed);
+
+// The newest step taken back, or the last one taken back done again: false
+// when there is none. The caller redraws.
+bool StepBack(Editor& ed);
+bool StepForward(Editor& ed);
+
+// Whether the sample differs from what was last loaded or saved.
+bool SampleChanged(const Editor& ed);
+void MarkSampleSaved(Editor& ed);
+
+}  // namespace wv
