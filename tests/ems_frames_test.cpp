@@ -72,25 +72,27 @@ Outcome Edit(const ScratchDirectory& dir, const EditCase& c, EmsFrame frame) {
 
 class OnBothFrames : public ::testing::TestWithParam<EditCase> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, OnBothFrames,
-    ::testing::Values(
-        // The three-tap filters read the two bytes after the area: across
-        // a page end, from the next page.
-        EditCase{"LowPassAtAPageEnd", kEnd17 - 2, kEnd17, -1, "key C\n"},
-        EditCase{"HighPassAtAPageEnd", kEnd17 - 1, kEnd17, -1, "key H\n"},
-        EditCase{"EnhanceHighOverTwoPageEnds", kEnd17 - 7, kEnd18 + 3, -1, "key R\n"},
-        EditCase{"DoubleSpeedAcrossPages", kEnd17 - 1001, kEnd18 + 999, -1, "key G\n"},
-        EditCase{"UnOversampleAcrossPages", kEnd17 - 1001, kEnd18 + 999, -1, "key O\n"},
-        EditCase{"CutAndPasteAcrossPages", kEnd17 - 100, kEnd18 + 100, kEnd17 + 5, "key DEL\nkey INS\n"},
-        EditCase{"SaveTheWholeSample", -1, -1, -1, "key s\ntext out.raw\nkey ENTER\n"},
-        EditCase{"SaveABlockAcrossPagesAndLoadItBack", kEnd17 - 300, kEnd18 + 300, -1,
-                 "key b\ntext out.raw\nkey ENTER\nkey l\ntext out.raw\nkey ENTER\n"},
-        EditCase{"MergeOverAPageEnd", -1, -1, -1, "key y\ntext in.raw\nkey ENTER\n"},
-        // Loop off, then one pass over the area that crosses into the next
-        // page while it plays.
-        EditCase{"PlayAcrossAPageEnd", kEnd17 - 700, kEnd17 + 700, -1, "key k\nkey a\nwait 500\nkey m\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edits, OnBothFrames,
+                         ::testing::Values(
+                             // The three-tap filters read the two bytes after the area: across
+                             // a page end, from the next page.
+                             EditCase{"LowPassAtAPageEnd", kEnd17 - 2, kEnd17, -1, "key C\n"},
+                             EditCase{"HighPassAtAPageEnd", kEnd17 - 1, kEnd17, -1, "key H\n"},
+                             EditCase{"EnhanceHighOverTwoPageEnds", kEnd17 - 7, kEnd18 + 3, -1, "key R\n"},
+                             EditCase{"DoubleSpeedAcrossPages", kEnd17 - 1001, kEnd18 + 999, -1, "key G\n"},
+                             EditCase{"UnOversampleAcrossPages", kEnd17 - 1001, kEnd18 + 999, -1, "key O\n"},
+                             // The paste puts back every byte of the cut: a second one changes the store.
+                             EditCase{"CutAndPasteAcrossPages", kEnd17 - 100, kEnd18 + 100, kEnd17 + 5,
+                                      "key DEL\nkey INS\nkey INS\n"},
+                             EditCase{"SaveTheWholeSample", -1, -1, -1, "key s\ntext out.raw\nkey ENTER\n"},
+                             EditCase{"SaveABlockAcrossPagesAndLoadItBack", kEnd17 - 300, kEnd18 + 300, -1,
+                                      "key b\ntext out.raw\nkey ENTER\nkey l\ntext out.raw\nkey ENTER\n"},
+                             EditCase{"MergeOverAPageEnd", -1, -1, -1, "key y\ntext in.raw\nkey ENTER\n"},
+                             // Loop off, then one pass over the area that crosses into the next
+                             // page while it plays.
+                             EditCase{"PlayAcrossAPageEnd", kEnd17 - 700, kEnd17 + 700, -1,
+                                      "key k\nkey a\nwait 500\nkey m\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(OnBothFrames, GiveTheSameResults) {
   ScratchDirectory dir;
