@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -98,8 +99,8 @@ TEST(SdlAudio, TheWindowPlaysARunThroughTheCard) {
   size_t first = 0, last = 0;
   for (size_t i = 0; i < heard.size(); ++i)
     if (std::abs(heard[i]) > 0.01f) last = i, first = first ? first : i;
-  // The held last byte then fades out through the amplifier's coupling, for
-  // as much as was rendered ahead of the card when the run ended: 0 to 40 ms.
+  // The held last byte then dies away through the amplifier's coupling, as
+  // headless renders it; this one ends close to silence.
   const double seconds = double(last - first) / SdlAudio::kWantedRate;
   EXPECT_GE(seconds, 0.99);
   EXPECT_LE(seconds, 1.0 + 0.001 * SdlAudio::kLeadMillis + 0.02);
@@ -111,6 +112,43 @@ TEST(SdlAudio, TheWindowPlaysARunThroughTheCard) {
   }
   EXPECT_LT(longestSilence, 5u);
   EXPECT_NEAR(StrongestTone(heard, SdlAudio::kWantedRate), 500 * (double(kTimerClockHz) / 91) / 13000, 2.0);
+}
+
+// The disk driver with its delay plays in real time, like a card, and
+// starves like one.
+constexpr const char* kRealTimeDiskDriver = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=out.raw ";
+
+// A user's stop in the middle of a loud low tone fades out instead of
+// stepping to silence; the card is fed all along; and --audio-out holds
+// exactly what the card played.
+TEST(SdlAudio, AStopFadesOutTheCardNeverRunsShortAndTheRecordingIsWhatItPlayed) {
+  if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
+  ScratchDirectory dir;
+  std::string tone;  // 30 Hz at full swing: at most 1 of 255 from one byte to the next
+  for (int i = 0; i < 3 * 13000; ++i)
+    tone += char(uint8_t(128 + std::lround(127 * std::sin(2 * M_PI * 30 * i / 13000))));
+  dir.WriteFile("tone.raw", tone);
+  dir.WriteFile("stop.events", "wait 500\nkey w\nwait 1010\nkey x\nwait 700\nkey Q\n");
+  ASSERT_EQ(RunWindowed(dir, kRealTimeDiskDriver, "--events stop.events --audio-out out.wav /X1 tone.raw"), 0)
+      << dir.ReadFile(".stderr");
+  const std::vector<float> played = ReadPcm(dir.ReadFile("out.raw"));
+  ASSERT_GT(played.size(), size_t(SdlAudio::kWantedRate));
+  float loudest = 0, largestStep = 0;
+  for (size_t i = 1; i < played.size(); ++i) {
+    loudest = std::max(loudest, std::abs(played[i]));
+    largestStep = std::max(largestStep, std::abs(played[i] - played[i - 1]));
+  }
+  EXPECT_GT(loudest, 0.3f) << "the tone was played";
+  EXPECT_LT(largestStep, 0.01f) << "of full scale";
+  EXPECT_EQ(dir.ReadFile(".stderr").find("ran short"), std::string::npos) << dir.ReadFile(".stderr");
+  const std::optional<WavSound> recorded = ParseWav(dir.ReadFile("out.wav"));
+  ASSERT_TRUE(recorded);
+  // SDL may play a buffer of silence of its own before the card starts.
+  ASSERT_LE(recorded->samples.size(), played.size());
+  const size_t before = played.size() - recorded->samples.size();
+  EXPECT_LE(before, 1024u);
+  EXPECT_TRUE(std::all_of(played.begin(), played.begin() + long(before), [](float v) { return v == 0; }));
+  EXPECT_TRUE(std::equal(recorded->samples.begin(), recorded->samples.end(), played.begin() + long(before)));
 }
 
 TEST(SdlAudio, TheDigitizerRecordsFromTheCardsInput) {

@@ -11,11 +11,14 @@
 
 namespace wv {
 
+const char* const kDropoutsText =
+    "wv: the sound card ran short %llu times; it was then fed up to %u ms ahead\n";
+
 namespace {
 constexpr int kCallbackSamples = 512;
 constexpr int kFileWaitMillis = 50;
-// The card is topped up once it has played this much of its lead.
-constexpr uint32_t kRefillMillis = 10;
+// The card is topped up to this much past its lead once it falls below.
+constexpr uint32_t kRefillMillis = 20;
 constexpr double kLeadGrowth = 1.5, kLeadShrink = 0.9;
 constexpr uint64_t kCalmMicrosBeforeShrinking = 5000000;
 // The microphone's ring is kept this much fuller than the card's lead, so
@@ -105,6 +108,9 @@ void SdlAudio::StopPlaying() {
   if (output) SDL_CloseAudioDevice(output);
   output = 0;
   PassRecording();
+  // Worth knowing on a machine too busy to keep the card fed.
+  if (const uint64_t times = Dropouts())
+    std::fprintf(stderr, kDropoutsText, (unsigned long long)times, unsigned(mostLeadMillis.load()));
 }
 
 // The machine may be gone by now (it is made after the front end): only the
@@ -131,7 +137,7 @@ bool SdlAudio::Busy(const Machine& m) const {
 
 int SdlAudio::MillisUntilDue() const {
   if (!output) return 1;
-  const uint64_t queuedMillis = played.Size() * 1000 / cardRate, topUpAt = LeadMillis() - kRefillMillis;
+  const uint64_t queuedMillis = played.Queued() * 1000 / cardRate, topUpAt = LeadMillis();
   return int(std::max<uint64_t>(queuedMillis > topUpAt ? queuedMillis - topUpAt : 0, 1));
 }
 
@@ -151,15 +157,19 @@ void SdlAudio::CatchUp(Machine& m, uint64_t wallMicros) {
     return;
   }
   PassRecording();
-  const bool busy = Busy(m);
-  feeding.store(busy, std::memory_order_relaxed);
-  if (!busy) return;
-  ShrinkLead(wallMicros);
-  const size_t lead = LeadSamples(), queued = played.Size();
-  if (queued >= lead) return;
-  const uint64_t samples = m.sound.renderer.SamplesRendered() + (lead - queued);
-  m.CatchUp(openedAt + samples * kTimerClockHz / cardRate);
+  if (Busy(m)) {
+    ShrinkLead(wallMicros);
+    // Topped up past the lead, so the resampler's uneven output never
+    // leaves it short right after.
+    const size_t lead = LeadSamples(), queued = played.Queued();
+    if (queued < lead)
+      m.CatchUp(m.timer.Now() + (lead + RefillSamples() - queued) * kTimerClockHz / cardRate);
+  }
+  // A tail that has died away leaves the rest of the ring to play out.
+  feeding.store(Busy(m), std::memory_order_relaxed);
 }
+
+size_t SdlAudio::RefillSamples() const { return size_t(cardRate) * kRefillMillis / 1000; }
 
 void SdlAudio::ShrinkLead(uint64_t wallMicros) {
   const uint64_t now = Dropouts();
@@ -205,12 +215,17 @@ void SdlAudio::Play(int16_t* out, size_t count) {
         dropouts.fetch_add(1, std::memory_order_relaxed);
         const uint32_t grown = uint32_t(LeadMillis() * kLeadGrowth);
         leadMillis.store(std::min(grown, kMostLeadMillis), std::memory_order_relaxed);
+        mostLeadMillis.store(std::max(mostLeadMillis.load(), LeadMillis()), std::memory_order_relaxed);
       }
       starved = true;
     }
     const float target = dropping || starved ? 0.0f : 1.0f;
     gain = target > gain ? std::min(target, gain + step) : std::max(target, gain - step);
-    if (dropping && gain == 0) played.SkipDropped();
+    if (dropping && gain == 0) {
+      // What follows a stop comes with the next rendering: no dropout.
+      played.SkipDropped();
+      starved = true;
+    }
     out[i] = int16_t(std::lround(lastPlayed * gain));
   }
   playedCopy.Push(out, count);

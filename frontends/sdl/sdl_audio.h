@@ -5,6 +5,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,10 @@ namespace wv {
 
 class Machine;
 
+// Standard error's text at the end when the card ran short: how often, and
+// the longest lead it was then given.
+extern const char* const kDropoutsText;
+
 // One producer thread, one consumer thread; counts only grow.
 class SampleRing {
  public:
@@ -29,6 +34,13 @@ class SampleRing {
   size_t Room() const { return samples.size() - Size(); }
   // Producer side.
   size_t Push(const int16_t* from, size_t count);
+  // Producer side: what the consumer has still to play, leaving out what it
+  // will skip.
+  size_t Queued() const {
+    const uint64_t from =
+        std::max(read.load(std::memory_order_acquire), dropTo.load(std::memory_order_relaxed));
+    return size_t(written.load(std::memory_order_relaxed) - from);
+  }
   // Producer side: asks the consumer to skip everything pushed so far.
   void DropAll() { dropTo.store(written.load(std::memory_order_relaxed), std::memory_order_release); }
   // Consumer side: at most count samples; how many were taken.
@@ -91,7 +103,7 @@ class SdlAudio {
   static constexpr int kWantedRate = 48000;
   // The card is fed this far ahead at first and at least; it grows when the
   // card starves and shrinks back after a while without.
-  static constexpr uint32_t kLeadMillis = 40, kMostLeadMillis = 400;
+  static constexpr uint32_t kLeadMillis = 60, kMostLeadMillis = 400;
   // A stop or a starved card fades to silence over this long, and sound
   // fades in again as long.
   static constexpr uint32_t kRampMillis = 5;
@@ -105,6 +117,7 @@ class SdlAudio {
   void PassRecording();
   void ShrinkLead(uint64_t wallMicros);
   size_t LeadSamples() const { return size_t(cardRate) * LeadMillis() / 1000; }
+  size_t RefillSamples() const;
 
   Machine* machine = nullptr;
   SDL_AudioDeviceID output = 0, capture = 0;
@@ -125,7 +138,7 @@ class SdlAudio {
   bool starved = true;
   std::atomic<uint64_t> dropouts{0};
   std::atomic<uint64_t> callbackMicros{0}, takenAtCallback{0};
-  std::atomic<uint32_t> leadMillis{kLeadMillis};
+  std::atomic<uint32_t> leadMillis{kLeadMillis}, mostLeadMillis{kLeadMillis};
   uint64_t lastDropouts = 0, calmSinceMicros = 0;
 
   bool prefilling = false, warned = false;
