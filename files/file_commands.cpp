@@ -55,15 +55,13 @@ void EmptySample(Editor& ed) {
   FillSilence(ed);
 }
 
-}  // namespace
-
-// A file that cannot be read leaves the sample as it was.
-void LoadSample(Editor& ed) {
-  const auto name = ChooseFile(ed, "Load file", false);
-  if (!name || !RecordOverwrite(ed, 0, ed.StoreCapacity)) return;
+// The file of that name in place of the sample; one that cannot be read
+// leaves the sample as it was.
+void LoadNamed(Editor& ed, const std::string& name) {
+  if (!RecordOverwrite(ed, 0, ed.StoreCapacity)) return;
   bool loaded = false;
   {
-    ChosenName chosen(ed, *name);
+    ChosenName chosen(ed, name);
     EmptySample(ed);
     loaded = ReadSampleFile(ed) == 0;
     if (loaded) chosen.Keep();
@@ -75,6 +73,16 @@ void LoadSample(Editor& ed) {
     AbandonStep(ed);
   }
   RefreshScreen(ed, kRefreshAll);
+}
+
+}  // namespace
+
+void LoadSample(Editor& ed) {
+  if (const auto name = ChooseFile(ed, "Load file", false)) LoadNamed(ed, *name);
+}
+
+void LoadDroppedFile(Editor& ed) {
+  if (const auto name = ed.machine.desktop.TakeDroppedFile()) LoadNamed(ed, *name);
 }
 
 void MergeSample(Editor& ed) {

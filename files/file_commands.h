@@ -1,5 +1,5 @@
 // The file commands: load (l), merge (y), load original (o), save (s) and
-// save block (b).
+// save block (b); and loading a file dropped onto the window.
 #pragma once
 
 namespace wv {
@@ -7,6 +7,8 @@ namespace wv {
 struct Editor;
 
 void LoadSample(Editor& ed);
+// As load does with the name of the file dropped, when one waits.
+void LoadDroppedFile(Editor& ed);
 void MergeSample(Editor& ed);
 void LoadOriginal(Editor& ed);
 void SaveSample(Editor& ed);

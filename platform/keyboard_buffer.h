@@ -28,6 +28,9 @@ class KeyboardBuffer {
   // (when it has a code); going up only raises the interrupt.
   void KeyDown(uint8_t ascii, uint8_t scan, bool buffered = true);
   void KeyUp();
+  // BIOS interrupt 16h function 05h: a keystroke stored by software, straight
+  // into the buffer; no key moved, so no keyboard interrupt.
+  void StoreKey(BiosKey key) { queue.push_back(key); }
   bool Empty() const { return queue.empty(); }
 
   // Code run at every keyboard interrupt (press and release), before the key

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/conventional_memory.h"
+#include "platform/desktop.h"
 #include "platform/dos_services.h"
 #include "platform/expanded_memory.h"
 #include "platform/front_end.h"
@@ -35,6 +36,7 @@ class Machine {
   GraphicsLibrary graphics{video};
   KeyboardBuffer keyboard{frontEnd};
   MouseDriver mouse;
+  Desktop desktop{keyboard, mouse};
   ConventionalMemory conventionalMemory;
   ExpandedMemory expandedMemory;
   DosServices dos;

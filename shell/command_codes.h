@@ -33,5 +33,9 @@ constexpr CommandCode kKeyDel = 1083;
 constexpr CommandCode kSpeedPrompt = 500;
 constexpr CommandCode kPositionPrompt = 501;
 constexpr CommandCode kDosShell = 2001;
+// A file dropped onto the window: typed by the desktop as a keystroke with a
+// scan code that no key has.
+constexpr uint8_t kFileDroppedScan = 0xFF;
+constexpr CommandCode kFileDropped = kExtendedKey + kFileDroppedScan;
 
 }  // namespace wv

@@ -177,6 +177,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case kKeyDel:
       CutArea(ed);
       break;
+    case kFileDropped:
+      LoadDroppedFile(ed);
+      break;
     case kDosShell:
       RunDosShell(ed);
       break;

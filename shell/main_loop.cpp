@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/desktop_input.h"
 #include "shell/dispatcher.h"
 #include "shell/editor.h"
 #include "ui/input.h"
@@ -72,7 +73,7 @@ CommandCode PanelButtonAt(int16_t x, int16_t y) {
 
 void MainLoopPass(Editor& ed) {
   UpdateAreaAndPointer(ed);
-  CommandCode code = WaitEvent(ed);
+  CommandCode code = WaitMainLoopEvent(ed);
   UpdateAreaAndPointer(ed);
   if (ed.firstEvent) {
     ed.firstEvent = false;

@@ -22,7 +22,10 @@ TEST(EventsFile, LinesBecomeEventsAtTheirEmulatedTimes) {
       "wait 5\n"
       "wait 5\n"
       "state s.json\n"
-      "screenshot shot.png\n");
+      "screenshot shot.png\n"
+      "drop a b.raw\n"
+      "wheel up\n"
+      "wheel down\n");
   ASSERT_EQ(script.error, "");
   struct Expected {
     ScriptEvent::Kind kind;
@@ -31,7 +34,8 @@ TEST(EventsFile, LinesBecomeEventsAtTheirEmulatedTimes) {
   } expected[] = {
       {ScriptEvent::Key, 0, 'a'},      {ScriptEvent::Key, 0, '#'},      {ScriptEvent::Key, 0, 27},
       {ScriptEvent::Key, 250000, 'a'}, {ScriptEvent::Key, 250000, ' '}, {ScriptEvent::Key, 250000, 'b'},
-      {ScriptEvent::Mouse, 250000, 0}, {ScriptEvent::State, 260000, 0}, {ScriptEvent::Screenshot, 260000, 0}};
+      {ScriptEvent::Mouse, 250000, 0}, {ScriptEvent::State, 260000, 0}, {ScriptEvent::Screenshot, 260000, 0},
+      {ScriptEvent::Drop, 260000, 0},  {ScriptEvent::Wheel, 260000, 0}, {ScriptEvent::Wheel, 260000, 0}};
   ASSERT_EQ(script.events.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(script.events[i].kind, expected[i].kind) << i;
@@ -46,6 +50,10 @@ TEST(EventsFile, LinesBecomeEventsAtTheirEmulatedTimes) {
   // Named from the directory the script was read in, which the file dialogs
   // may leave for another.
   EXPECT_EQ(script.events[7].path, (std::filesystem::current_path() / "s.json").string());
+  // A desktop drops whole paths.
+  EXPECT_EQ(script.events[9].path, (std::filesystem::current_path() / "a b.raw").string());
+  EXPECT_EQ(script.events[10].notches, 1);
+  EXPECT_EQ(script.events[11].notches, -1);
 }
 
 TEST(EventsFile, ATrailingWaitKeepsTheScriptGoingUntilItRunsOut) {
@@ -60,17 +68,13 @@ TEST(EventsFile, MalformedLinesAreNamedByNumber) {
   struct Case {
     const char* text;
     const char* line;
-  } cases[] = {{"key\n", "line 1"},
-               {"key Q\nkey NOSUCHKEY\n", "line 2"},
-               {"\n\nmouse 1 2\n", "line 3"},
-               {"mouse 640 0 0\n", "line 1"},
-               {"mouse 0 0 4\n", "line 1"},
-               {"mouse 0 0 1 9\n", "line 1"},
-               {"wait -1\n", "line 1"},
-               {"wait soon\n", "line 1"},
-               {"screenshot\n", "line 1"},
-               {"jump 3\n", "line 1"},
-               {"text caf\xc3\xa9\n", "line 1"}};
+  } cases[] = {{"key\n", "line 1"},           {"key Q\nkey NOSUCHKEY\n", "line 2"},
+               {"\n\nmouse 1 2\n", "line 3"}, {"mouse 640 0 0\n", "line 1"},
+               {"mouse 0 0 4\n", "line 1"},   {"mouse 0 0 1 9\n", "line 1"},
+               {"wait -1\n", "line 1"},       {"wait soon\n", "line 1"},
+               {"screenshot\n", "line 1"},    {"drop\n", "line 1"},
+               {"wheel\n", "line 1"},         {"wheel left\n", "line 1"},
+               {"jump 3\n", "line 1"},        {"text caf\xc3\xa9\n", "line 1"}};
   for (const Case& c : cases) {
     const ParsedScript script = ParseEventsText(c.text);
     EXPECT_NE(script.error.find(c.line), std::string::npos) << c.text << " gave: " << script.error;

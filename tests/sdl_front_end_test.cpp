@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -185,6 +186,26 @@ TEST(SdlFrontEnd, ANamedSoundDeviceThatDoesNotExistIsAnError) {
   }
 }
 
+// The program's window, by its class (the title changes with the file);
+// "" when none appeared.
+std::string FindWindow(const Xvfb& x) {
+  std::istringstream found(x.Run("xdotool search --sync --onlyvisible --classname '^wv$'"));
+  std::string window;
+  found >> window;
+  return window;
+}
+
+// The window's title once it reads `wanted`, or as it stands after a while.
+std::string TitleBecomes(const Xvfb& x, const std::string& window, const std::string& wanted) {
+  std::string title;
+  for (int tries = 0; tries < 100; ++tries) {
+    title = x.Run("xdotool getwindowname " + window);
+    if (title == wanted + "\n") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return title.empty() ? "" : title.substr(0, title.size() - 1);
+}
+
 int ShellValue(const std::string& shellLines, const std::string& name) {
   const size_t at = shellLines.find(name + "=");
   return at == std::string::npos ? -1 : std::atoi(shellLines.c_str() + at + name.size() + 1);
@@ -201,9 +222,7 @@ TEST(SdlFrontEnd, RealKeysAndMouseReachTheMachine) {
   dir.WriteFile("tiny.smp", sample);
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
                            {"--key-log", "keys.log", "tiny.smp"});
-  std::istringstream found(x.Run("xdotool search --sync --onlyvisible --name '^Wavecarver$'"));
-  std::string window;
-  found >> window;
+  const std::string window = FindWindow(x);
   ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << dir.ReadFile(".stderr");
   const std::string geometry = x.Run("xdotool getwindowgeometry --shell " + window);
   const int width = ShellValue(geometry, "WIDTH"), height = ShellValue(geometry, "HEIGHT");
@@ -302,6 +321,46 @@ TEST(SdlFrontEnd, NamedSoundDevicesPlayAndRecord) {
   EXPECT_GT(heard, 5000u) << "the digitizer heard too little of the capture device";
 }
 
+// The title names the file; the wheel turned over the window zooms as the
+// keys do, and a file dropped (through SDL's queue, as the desktop's drops
+// come) loads and renames the window.
+TEST(SdlFrontEnd, TheWindowIsNamedAfterTheFileAndTakesTheWheelAndDrops) {
+  if (!Installed("Xvfb") || !Installed("xdotool"))
+    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
+  Xvfb x;
+  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+  ScratchDirectory dir;
+  dir.WriteFile("tiny.smp", std::string(4000, char(200)));
+  dir.WriteFile("other.raw", std::string(6000, char(60)));
+  // The same turns as keys, headless: the zoom they give.
+  const testing::WvRun byKeys =
+      testing::RunWv(dir, {"tiny.smp"}, "key i\nwait 1\nkey i\nwait 1\nkey u\nstate keys.json\n");
+  ASSERT_EQ(byKeys.exitStatus, 0) << byKeys.standardError;
+  dir.WriteFile("desktop.events", "wait 3000\nstate wheel.json\ndrop other.raw\nwait 500\nstate drop.json\n");
+  const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
+                           {"--key-log", "keys.log", "--events", "desktop.events", "tiny.smp"});
+  const std::string window = FindWindow(x);
+  ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << dir.ReadFile(".stderr");
+  EXPECT_EQ(TitleBecomes(x, window, "Wavecarver — tiny.smp"), "Wavecarver — tiny.smp");
+  x.Run("xdotool mousemove --window " + window + " 100 100");
+  for (const char* button : {"4", "4", "5"}) {  // up, up, down
+    x.Run(std::string("xdotool click ") + button);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(TitleBecomes(x, window, "Wavecarver — other.raw"), "Wavecarver — other.raw");
+  for (int tries = 0; tries < 100 && dir.ReadFile("drop.json").empty(); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  x.Run("xdotool type Q");
+  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+  EXPECT_EQ(dir.ReadFile("keys.log"), "wheel 1\nwheel 1\nwheel -1\nkey 81 16\n");
+  const std::string wheel = dir.ReadFile("wheel.json"), drop = dir.ReadFile("drop.json");
+  for (const char* name : {"Zoom", "ViewBegin", "ViewEnd"})
+    EXPECT_EQ(testing::StateValue(wheel, name), testing::StateValue(dir.ReadFile("keys.json"), name)) << name;
+  EXPECT_EQ(testing::StateValue(drop, "EditLen"), "6000");
+  EXPECT_EQ(testing::StateValue(drop, "FileName"),
+            "\"" + std::filesystem::canonical(dir.Path() / "other.raw").string() + "\"");
+}
+
 // Emulated time follows the wall clock: a short run ends by itself, so the Q
 // typed well after it quits (a key during a run would only stop the run).
 TEST(SdlFrontEnd, ASoundRunEndsByTheWallClock) {
@@ -331,7 +390,7 @@ TEST(SdlFrontEnd, TheQuitEventShutsTheEditorDown) {
   ScratchDirectory dir;
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
                            {"--screenshot", "last.png"});
-  ASSERT_FALSE(x.Run("xdotool search --sync --onlyvisible --name '^Wavecarver$'").empty());
+  ASSERT_FALSE(FindWindow(x).empty());
   kill(wv, SIGTERM);
   EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
   EXPECT_EQ(dir.ReadFile("last.png").substr(1, 3), "PNG");
@@ -346,9 +405,7 @@ TEST(SdlFrontEnd, AltEnterFillsTheDisplayWithoutAWindowManager) {
   ASSERT_TRUE(x.Running()) << "Xvfb did not start";
   ScratchDirectory dir;
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"}, {});
-  std::istringstream found(x.Run("xdotool search --sync --onlyvisible --name '^Wavecarver$'"));
-  std::string window;
-  found >> window;
+  const std::string window = FindWindow(x);
   ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << dir.ReadFile(".stderr");
   const auto place = [&] {
     const std::string g = x.Run("xdotool getwindowgeometry --shell " + window);

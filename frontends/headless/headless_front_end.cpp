@@ -11,6 +11,10 @@ constexpr int kScriptEndStatus = 0;     // a script that runs out ends the progr
 
 void HeadlessFrontEnd::PressKey(BiosKey key) { machine->keyboard.KeyDown(key.ascii, key.scan); }
 
+bool HeadlessFrontEnd::DropFile(const std::string& path) { return machine->desktop.FileDropped(path); }
+
+bool HeadlessFrontEnd::TurnWheel(int notches) { return machine->desktop.WheelTurned(notches); }
+
 void HeadlessFrontEnd::SetMouse(int x, int y, int16_t newButtons) {
   buttons = newButtons;
   machine->mouse.Move(x, y);

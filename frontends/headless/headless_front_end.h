@@ -37,6 +37,8 @@ class HeadlessFrontEnd : public FrontEnd, private ScriptTarget {
   void PressKey(BiosKey key) override;
   void SetMouse(int x, int y, int16_t buttons) override;
   int16_t Buttons() const override { return buttons; }
+  bool DropFile(const std::string& path) override;
+  bool TurnWheel(int notches) override;
 
   Machine* machine = nullptr;
   ScriptPlayer player;

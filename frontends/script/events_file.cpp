@@ -80,11 +80,18 @@ ParsedScript ParseEventsText(const std::string& text) {
       long long ms;
       if (!ParseInt(rest, ms) || ms < 0) return fail("expected wait MS");
       now += uint64_t(ms) * 1000;
-    } else if (verb == "screenshot" || verb == "state") {
+    } else if (verb == "wheel") {
+      if (rest != "up" && rest != "down") return fail("expected wheel up or wheel down");
+      e.kind = ScriptEvent::Wheel;
+      e.notches = rest == "up" ? 1 : -1;
+      script.events.push_back(e);
+    } else if (verb == "screenshot" || verb == "state" || verb == "drop") {
       if (rest.empty()) return fail("expected a file name");
-      e.kind = verb == "state" ? ScriptEvent::State : ScriptEvent::Screenshot;
+      e.kind = verb == "state"  ? ScriptEvent::State
+               : verb == "drop" ? ScriptEvent::Drop
+                                : ScriptEvent::Screenshot;
       // Named from where the program started: the file dialogs change the
-      // current directory while a script runs.
+      // current directory while a script runs (and a desktop drops whole paths).
       std::error_code error;
       const auto path = std::filesystem::absolute(rest, error);
       e.path = error ? rest : path.string();

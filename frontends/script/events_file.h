@@ -11,11 +11,12 @@ namespace wv {
 struct ScriptEvent {
   // End marks the moment a trailing `wait` runs out: nothing happens there,
   // but the script is not over before it.
-  enum Kind { Key, Mouse, Screenshot, State, End } kind = Key;
+  enum Kind { Key, Mouse, Screenshot, State, Drop, Wheel, End } kind = Key;
   uint64_t atMicros = 0;          // emulated time at which it takes effect
   BiosKey key{};                  // Key
   int x = 0, y = 0, buttons = 0;  // Mouse
-  std::string path;               // Screenshot, State
+  std::string path;               // Screenshot, State, Drop (the file dropped onto the window)
+  int notches = 0;                // Wheel: 1 up (away from the user), -1 down
   int line = 0;
 };
 

@@ -26,6 +26,10 @@ bool ScriptPlayer::Deliver(Machine& machine, ScriptTarget& target, bool waiting)
       target.SetMouse(e.x, e.y, int16_t(e.buttons));
       return true;  // one mouse change per delivery, so none is missed
     }
+    if (e.kind == ScriptEvent::Drop || e.kind == ScriptEvent::Wheel) {
+      if (e.kind == ScriptEvent::Drop ? target.DropFile(e.path) : target.TurnWheel(e.notches)) return true;
+      continue;
+    }
     TakeScriptSnapshot(machine, e);
   }
   return delivered;

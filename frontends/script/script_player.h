@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frontends/script/events_file.h"
@@ -23,6 +24,10 @@ class ScriptTarget {
   virtual void SetMouse(int x, int y, int16_t buttons) = 0;
   // The buttons as the machine has them now.
   virtual int16_t Buttons() const = 0;
+  // A file dropped onto the window, a turn of the wheel; true when the
+  // program took it.
+  virtual bool DropFile(const std::string& path) = 0;
+  virtual bool TurnWheel(int notches) = 0;
 };
 
 // How a front end's input beside the script shapes delivery.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 
 #include "frontends/script/script_snapshot.h"
 #include "frontends/sdl/sdl_keys.h"
@@ -18,6 +19,26 @@ const char* const kNoDisplayText =
 namespace {
 
 constexpr const char* kWindowTitle = "Wavecarver";
+constexpr const char* kTitleSeparator = " \u2014 ";  // an em dash between the program and the file
+constexpr const char* kUtf8Locale = "C.UTF-8";
+
+// SDL takes titles in UTF-8: a name's bytes that are none show as '?'.
+std::string ValidUtf8(const std::string& text) {
+  std::string valid;
+  for (size_t i = 0; i < text.size();) {
+    const uint8_t lead = uint8_t(text[i]);
+    const size_t length = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xE  ? 3
+                          : (lead >> 3) == 0x1E ? 4
+                                                : 0;
+    bool whole = length > 0 && i + length <= text.size();
+    for (size_t k = 1; whole && k < length; ++k) whole = (uint8_t(text[i + k]) >> 6) == 0x2;
+    valid += whole ? text.substr(i, length) : "?";
+    i += whole ? length : 1;
+  }
+  return valid;
+}
 constexpr uint64_t kPresentEveryMicros = 16000;  // picture updates while the program is busy
 constexpr int kPointerButtonLeft = 1, kPointerButtonRight = 2;
 constexpr int kClosedStatus = 0;    // closing the window quits as Q does
@@ -116,7 +137,21 @@ bool SdlFrontEnd::PictureChanged() const {
          shown.planes != video.planes;
 }
 
+void SdlFrontEnd::ShowTitle() {
+  const std::string& name = machine->desktop.DocumentName();
+  if (name == shownDocumentName) return;
+  shownDocumentName = name;
+  const std::string title = name.empty() ? kWindowTitle : kWindowTitle + (kTitleSeparator + ValidUtf8(name));
+  // Xlib converts titles by the C library's locale; the program's is "C",
+  // which has no dash of this kind, so a UTF-8 one is lent for the call.
+  const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, kUtf8Locale);
+  SDL_SetWindowTitle(window, title.c_str());
+  std::setlocale(LC_CTYPE, locale.c_str());
+}
+
 void SdlFrontEnd::Present() {
+  ShowTitle();
   if (!PictureChanged()) return;
   const uint64_t began = MicrosSinceOpening();
   const VideoAdapter& video = machine->video;
@@ -195,6 +230,26 @@ void SdlFrontEnd::ToggleFullScreen() {
   ownFullScreen = true;
 }
 
+// A script's drop and wheel come in through SDL's queue, as the desktop's do.
+bool SdlFrontEnd::DropFile(const std::string& path) {
+  SDL_Event event{};
+  event.type = SDL_DROPFILE;
+  event.drop.file = SDL_strdup(path.c_str());
+  event.drop.windowID = SDL_GetWindowID(window);
+  if (SDL_PushEvent(&event) != 1) SDL_free(event.drop.file);
+  return false;
+}
+
+bool SdlFrontEnd::TurnWheel(int notches) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.windowID = SDL_GetWindowID(window);
+  event.wheel.y = notches;
+  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&event);
+  return false;
+}
+
 void SdlFrontEnd::SetMouse(int x, int y, int16_t newButtons) {
   machine->mouse.Move(x, y);
   SetButtons(newButtons);
@@ -267,6 +322,20 @@ bool SdlFrontEnd::Handle(const SDL_Event& event) {
     case SDL_AUDIODEVICEREMOVED:
       audio.DeviceRemoved(event.adevice.which, event.adevice.iscapture);
       return false;
+    case SDL_DROPFILE: {
+      const bool taken = machine->desktop.FileDropped(event.drop.file);
+      SDL_free(event.drop.file);
+      return taken;
+    }
+    case SDL_DROPTEXT:
+      SDL_free(event.drop.file);
+      return false;
+    case SDL_MOUSEWHEEL: {
+      const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      if (!machine->desktop.WheelTurned(notches)) return false;
+      Log("wheel %d\n", notches, 0);
+      return true;
+    }
     case SDL_WINDOWEVENT:
       windowChanged = true;  // resized, exposed, moved between screens
       return false;

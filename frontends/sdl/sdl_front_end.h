@@ -62,6 +62,8 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
   void OpenWindow();
   // Shows the screen and the pointer, when they changed since last shown.
   void Present();
+  // The window's title names the program's file.
+  void ShowTitle();
   bool PictureChanged() const;
   // Handles every event SDL has queued; true when input reached the machine.
   bool HandleQueuedEvents();
@@ -91,6 +93,8 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
   void PressKey(BiosKey key) override { HandKey(key); }
   void SetMouse(int x, int y, int16_t buttons) override;
   int16_t Buttons() const override { return buttons; }
+  bool DropFile(const std::string& path) override;
+  bool TurnWheel(int notches) override;
   void Log(const char* format, int a, int b, int c = -1);
 
   PictureShape Shape() const;
@@ -119,6 +123,7 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
     int16_t pointerX = 0, pointerY = 0;
   } shown;
   bool windowChanged = true;
+  std::string shownDocumentName;
   // Full screen made by moving the window over the display: where it was.
   bool ownFullScreen = false;
   struct {

@@ -1,0 +1,48 @@
+// What today's desktop hands a program beyond the old PC's keyboard and
+// mouse: a file dropped onto its window and turns of the mouse wheel; and
+// the name the window's title shows. As a resident helper of the time would,
+// it types what comes into the keyboard buffer as keystrokes the program
+// chose (BIOS keyboard function 05h), and only while the program takes them:
+// what comes at other times is ignored.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/keyboard_buffer.h"
+#include "platform/mouse_driver.h"
+
+namespace wv {
+
+struct DesktopKeystrokes {
+  BiosKey fileDropped, wheelUp, wheelDown;
+};
+
+class Desktop {
+ public:
+  Desktop(KeyboardBuffer& keyboard, const MouseDriver& mouse) : keyboard(keyboard), mouse(mouse) {}
+
+  // Program side: from Accept until Refuse, drops and wheel turns become the
+  // keystrokes given. The latest dropped file's name waits for
+  // TakeDroppedFile, so a keystroke whose name a newer drop replaced finds
+  // nothing.
+  void Accept(const DesktopKeystrokes& keystrokes) { accepted = keystrokes; }
+  void Refuse() { accepted.reset(); }
+  std::optional<std::string> TakeDroppedFile();
+  void ShowDocumentName(std::string name) { documentName = std::move(name); }
+
+  // Front end side; true when the program took it.
+  bool FileDropped(const std::string& path);
+  // notches > 0: turned away from the user (up); < 0 towards. The wheel is
+  // the mouse's: without a mouse driver nobody hears it.
+  bool WheelTurned(int notches);
+  const std::string& DocumentName() const { return documentName; }
+
+ private:
+  KeyboardBuffer& keyboard;
+  const MouseDriver& mouse;
+  std::optional<DesktopKeystrokes> accepted;
+  std::optional<std::string> droppedFile;
+  std::string documentName;
+};
+
+}  // namespace wv

@@ -1,0 +1,26 @@
+#include "shell/desktop_input.h"
+
+#include "shell/editor.h"
+#include "ui/input.h"
+
+namespace wv {
+
+namespace {
+
+constexpr BiosKey kInZoomKey{'i', 0x17}, kUnZoomKey{'u', 0x16};
+
+// The window is named after the file, without the directories before it.
+std::string DocumentName(const std::string& fileName) { return fileName.substr(fileName.rfind('/') + 1); }
+
+}  // namespace
+
+CommandCode WaitMainLoopEvent(Editor& ed) {
+  Desktop& desktop = ed.machine.desktop;
+  desktop.ShowDocumentName(DocumentName(ed.FileName));
+  desktop.Accept({{0, kFileDroppedScan}, kInZoomKey, kUnZoomKey});
+  const CommandCode code = WaitEvent(ed);
+  desktop.Refuse();
+  return code;
+}
+
+}  // namespace wv

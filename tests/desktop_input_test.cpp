@@ -1,0 +1,123 @@
+#include "shell/desktop_input.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shell/state_json.h"
+#include "tests/file_fixture.h"
+
+namespace wv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Ramp(int length, int step) {
+  std::string bytes;
+  for (int i = 0; i < length; ++i) bytes += char(uint8_t(i * step));
+  return bytes;
+}
+
+// An editor that started with start.raw; other.raw lies beside it.
+class DesktopInput : public testing::InScratchDirectory {
+ protected:
+  void SetUp() override {
+    dir.WriteFile("start.raw", Ramp(3000, 1));
+    dir.WriteFile("other.raw", Ramp(5000, 3));
+    Start({"start.raw"});
+  }
+  std::string Value(const char* name) const { return testing::StateValue(StateJson(wv.ed), name); }
+  // The values a load leaves, but the name.
+  std::string Loaded() const {
+    std::string values;
+    for (const char* name :
+         {"EditLen", "EditFree", "ViewBegin", "ViewEnd", "Zoom", "AreaBegin", "AreaEnd", "Pos"})
+      values += std::string(name) + "=" + Value(name) + " ";
+    return values;
+  }
+  std::string Path(const char* name) const { return fs::canonical(dir / name).string(); }
+};
+
+TEST_F(DesktopInput, ADroppedFileLoadsAsTheLoadCommandDoesWithItsName) {
+  // Marks and pointer first, so the load has something to reset.
+  wv.RunScript("key HOME\nkey n\nkey RIGHT\nkey l\ntext other.raw\nkey ENTER\n");
+  const std::string byLoad = Loaded();
+  EXPECT_EQ(Value("FileName"), "\"other.raw\"");
+  wv.RunScript("drop start.raw\nkey HOME\nkey n\nkey RIGHT\ndrop other.raw\n");
+  EXPECT_EQ(Loaded(), byLoad);
+  EXPECT_EQ(wv.ed.FileName, Path("other.raw"));
+  EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 3));
+}
+
+// Only the main loop takes them: a dialog, a menu or a sound run ignores
+// them, and they do not come in late when it is over.
+TEST_F(DesktopInput, DropsAndTheWheelAreIgnoredOutsideTheMainLoop) {
+  const char* cases[] = {
+      "key l\ndrop other.raw\nwheel up\nkey ESC\n",                    // the file dialog
+      "key ESC\ndrop other.raw\nwheel down\nkey ESC\n",                // the menus
+      "key w\nwait 100\ndrop other.raw\nwheel up\nwait 100\nkey x\n",  // a sound run (looping)
+      "key F1\ndrop other.raw\nwheel up\nkey ESC\nkey ESC\n",          // the help pages
+  };
+  const std::string before = Loaded();
+  for (const char* events : cases) {
+    wv.RunScript(events);
+    EXPECT_EQ(wv.ed.FileName, "start.raw") << events;
+    EXPECT_EQ(Loaded(), before) << events;
+    EXPECT_EQ(wv.ed.fileSelector.NameField, "*.*") << events;  // the wheel typed nothing
+  }
+  wv.RunScript("wheel up\n");
+  EXPECT_NE(Value("Zoom"), testing::StateValue(before, "Zoom")) << "the main loop takes the wheel again";
+}
+
+TEST_F(DesktopInput, TheWheelZoomsInWhenTurnedUpAndOutWhenTurnedDown) {
+  const struct {
+    const char* wheel;
+    const char* keys;
+  } cases[] = {
+      {"wheel up\n", "key i\n"},
+      {"wheel down\n", "key u\n"},
+      {"wheel up\nwheel up\nwheel up\nwheel down\n", "key i\nwait 1\nkey i\nwait 1\nkey i\nwait 1\nkey u\n"},
+  };
+  for (const auto& c : cases) {
+    // Each from the sample as loaded; one key after the other, as the
+    // wheel's turns come (a key waiting cuts the redraw before it short).
+    wv.RunScript(std::string("drop start.raw\nwait 1\n") + c.keys);
+    const std::string byKeys = Loaded();
+    wv.RunScript(std::string("drop start.raw\nwait 1\n") + c.wheel);
+    EXPECT_EQ(Loaded(), byKeys) << c.wheel;
+  }
+}
+
+TEST_F(DesktopInput, TheWindowIsNamedAfterTheFileWithoutItsDirectories) {
+  const Desktop& desktop = wv.machine.desktop;
+  fs::create_directory(dir / "sub");
+  dir.WriteFile("sub/inner.raw", "abc");
+  const struct {
+    const char* events;
+    const char* name;
+  } cases[] = {
+      {"key r\n", "start.raw"},
+      {"drop other.raw\n", "other.raw"},
+      {"key l\ntext sub/inner.raw\nkey ENTER\n", "inner.raw"},
+      {"key s\ntext saved.raw\nkey ENTER\n", "saved.raw"},
+  };
+  for (const auto& c : cases) {
+    wv.RunScript(c.events);
+    EXPECT_EQ(desktop.DocumentName(), c.name) << c.events;
+  }
+}
+
+TEST(DesktopInputWithoutMouse, TheWheelIsTheMousesButDropsStillComeIn) {
+  testing::ScratchDirectory dir;
+  dir.WriteFile("tiny.raw", Ramp(3000, 1));
+  testing::HeadlessEditor wv({(dir / "tiny.raw").string()}, testing::StrictMachine({16384, false}));
+  ASSERT_FALSE(wv.Start());
+  const int16_t zoom = wv.ed.Zoom;
+  wv.RunScript("wheel up\nwheel up\n");
+  EXPECT_EQ(wv.ed.Zoom, zoom);
+  wv.RunScript("drop " + (dir / "tiny.raw").string() + "\n");
+  EXPECT_EQ(wv.ed.FileName, (dir / "tiny.raw").string());
+}
+
+}  // namespace
+}  // namespace wv
