@@ -13,6 +13,8 @@ namespace wv {
 struct FrontEndOptions {
   bool headless = false;
   bool squarePixels = false;  // window: show screen pixels square instead of at 4:3
+  bool quiet = false;         // no start-up lines on standard output
+  bool help = false, version = false;
   std::string events, screenshot, audioOut, deviceLog, audioIn;
   std::string keyLog;  // window: every key code and button change handed to the machine
   bool listAudioDevices = false;
@@ -23,6 +25,14 @@ struct FrontEndOptions {
   std::string error;                               // a bad option, for standard error
 };
 
-FrontEndOptions ParseFrontEndOptions(int argc, const char* const* argv);
+// The command line after argv[0], with the words of `environment` (the WV
+// variable's value, or null) in front, as if typed first.
+std::vector<std::string> ArgumentsWithDefaults(const char* environment, int argc, const char* const* argv);
+
+FrontEndOptions ParseFrontEndOptions(const std::vector<std::string>& arguments);
+
+// What wv --help and wv --version print.
+std::string HelpText();
+extern const char* const kVersionText;
 
 }  // namespace wv

@@ -1,7 +1,10 @@
 // wv: starts the chosen front end on a fresh machine and runs the editor.
 // Every ending comes back here: the files are finished and the devices
 // closed in plain sequence.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "app/front_end_options.h"
@@ -15,6 +18,10 @@ namespace {
 
 constexpr int kBadStartStatus = 2;  // an option, a script or a file that cannot be used
 constexpr int kNoDeviceStatus = 1;  // a sound device named that is not there, or no sound to list
+// A scripted run that showed an error message or could not write one of
+// its files: a batch job must not take it for a success.
+constexpr int kRunWentWrongStatus = 3;
+constexpr const char* kDefaultSwitchesVariable = "WV";
 
 // True when there was no error; else says what it was.
 bool NoError(const std::string& error) {
@@ -31,12 +38,20 @@ bool LoadScript(const wv::FrontEndOptions& options, std::vector<wv::ScriptEvent>
   return true;
 }
 
+// Where the editor's prints go: nowhere with --quiet, else standard output.
+using OwnedFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+OwnedFile EditorOutput(const wv::FrontEndOptions& options) {
+  return OwnedFile(options.quiet ? std::fopen("/dev/null", "w") : nullptr,
+                   [](std::FILE* f) { return std::fclose(f); });
+}
+
 int RunHeadless(const wv::FrontEndOptions& options) {
   std::vector<wv::ScriptEvent> events;
   if (!LoadScript(options, events)) return kBadStartStatus;
   // Outlives the program: the machine's sound devices write into it.
   wv::SoundFiles sound;
-  wv::Program<wv::HeadlessFrontEnd> program(options.editorArguments, options.machine);
+  const OwnedFile output = EditorOutput(options);
+  wv::Program<wv::HeadlessFrontEnd> program(options.editorArguments, options.machine, output.get());
   program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
   wv::Machine& machine = program.machine;
   program.frontEnd.SetEvents(std::move(events));
@@ -45,9 +60,11 @@ int RunHeadless(const wv::FrontEndOptions& options) {
     return kBadStartStatus;
   if (const auto sink = sound.AudioOutSink())
     machine.sound.renderer.Open(wv::kAudioOutRate, sink, machine.timer.Now());
-  const int status = program.Run(options.screenshot);
-  sound.Finish(machine);
-  return status;
+  const auto end = program.Run(options.screenshot);
+  const bool soundWritten = NoError(sound.Finish(machine));
+  const bool wentWrong = machine.dos.ErrorsReported() > 0 || program.frontEnd.FailedSnapshots() > 0 ||
+                         end.screenshotFailed || !soundWritten;
+  return end.status == 0 && wentWrong ? kRunWentWrongStatus : end.status;
 }
 
 int RunWindow(const wv::FrontEndOptions& options) {
@@ -64,21 +81,30 @@ int RunWindow(const wv::FrontEndOptions& options) {
   if (!NoError(sound.OpenAudioOut(options.audioOut, wv::SdlAudio::kWantedRate))) return kBadStartStatus;
   settings.recordSound = sound.AudioOutSink();
   settings.recordRate = [&sound](uint32_t rate) { sound.SetAudioOutRate(rate); };
-  wv::Program<wv::SdlFrontEnd> program(options.editorArguments, options.machine, nullptr,
+  const OwnedFile output = EditorOutput(options);
+  wv::Program<wv::SdlFrontEnd> program(options.editorArguments, options.machine, output.get(),
                                        std::move(settings));
   program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
   if (!NoError(sound.Open(program.machine, options.deviceLog, options.audioIn))) return kBadStartStatus;
-  const int status = program.Run(options.screenshot);
+  const int status = program.Run(options.screenshot).status;
   program.frontEnd.StopSound();
-  sound.Finish(program.machine);
+  NoError(sound.Finish(program.machine));
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const wv::FrontEndOptions options = wv::ParseFrontEndOptions(argc, argv);
+  // A reader that goes away (wv ... | head) costs the program its standard
+  // output, not its run.
+  std::signal(SIGPIPE, SIG_IGN);
+  const wv::FrontEndOptions options =
+      wv::ParseFrontEndOptions(wv::ArgumentsWithDefaults(std::getenv(kDefaultSwitchesVariable), argc, argv));
   if (!NoError(options.error)) return kBadStartStatus;
+  if (options.help || options.version) {
+    std::fputs(options.help ? wv::HelpText().c_str() : wv::kVersionText, stdout);
+    return 0;
+  }
   if (options.listAudioDevices) {
     const std::string devices = wv::AudioDeviceList();
     std::fputs(devices.c_str(), stdout);

@@ -105,6 +105,7 @@ void LoadOriginal(Editor& ed) {
   if (ReadSampleFile(ed) != 0) {
     AbandonStep(ed);
     ed.machine.dos.Print(kFileErrorText);
+    ed.machine.dos.ReportError(kFileErrorText);
     WaitEvent(ed);
   } else {
     // The marks stay, but not past the end of a file that came back shorter.

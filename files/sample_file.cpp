@@ -32,6 +32,7 @@ constexpr int32_t kVoiceTimeConstantBase = 256;
 
 int16_t Complain(Editor& ed, const char* message) {
   ShowMessage(ed, message);
+  ed.machine.dos.ReportError(message);
   WaitEvent(ed);
   return -1;
 }

@@ -39,15 +39,20 @@ class Program {
     return WithArgv([this](int argc, const char* const* argv) { return wv::StartUp(ed, argc, argv); });
   }
 
-  // The whole run, shutdown included; the exit status. The screenshot, when
-  // named, is taken of the last picture, before shutdown leaves it.
-  int Run(const std::string& finalScreenshot = "") {
-    const RunEnd end =
+  // The whole run, shutdown included. The screenshot, when named, is taken
+  // of the last picture, before shutdown leaves it.
+  struct End {
+    int status = 0;
+    bool screenshotFailed = false;  // named, and not written
+  };
+  End Run(const std::string& finalScreenshot = "") {
+    const RunEnd run =
         WithArgv([this](int argc, const char* const* argv) { return RunUntilShutDown(ed, argc, argv); });
-    if (!end.shutDownDue) return end.status;
-    if (!finalScreenshot.empty()) SaveScreenshot(machine, finalScreenshot);
+    End end{run.status};
+    if (!run.shutDownDue) return end;
+    end.screenshotFailed = !finalScreenshot.empty() && !SaveScreenshot(machine, finalScreenshot);
     ShutDown(ed);
-    return end.status;
+    return end;
   }
 
   FrontEndType frontEnd;

@@ -1,5 +1,6 @@
 #include "frontends/sound_files.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,7 @@ std::string SoundFiles::OpenAudioOut(const std::string& audioOut, uint32_t rate)
   if (audioOut.empty()) return "";
   if (!wav.Open(audioOut, rate)) return "cannot write audio file " + audioOut;
   wavOpen = true;
+  wavName = audioOut;
   return "";
 }
 
@@ -24,9 +26,13 @@ std::string SoundFiles::Open(Machine& machine, const std::string& deviceLog, con
   if (!deviceLog.empty()) {
     log.reset(std::fopen(deviceLog.c_str(), "wb"));
     if (!log) return "cannot write device log " + deviceLog;
-    sound.deviceLog = [this](uint8_t b) { std::fputc(b, log.get()); };
+    logName = deviceLog;
+    sound.deviceLog = [this](uint8_t b) { logFailed |= std::fputc(b, log.get()) == EOF; };
   }
   if (!audioIn.empty()) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(audioIn, ignored))
+      return "cannot read audio file " + audioIn + ": a directory";
     std::ifstream in(audioIn, std::ios::binary);
     if (!in) return "cannot read audio file " + audioIn;
     std::ostringstream bytes;
@@ -53,10 +59,13 @@ std::string SoundFiles::Open(Machine& machine, const std::string& deviceLog, con
   return "";
 }
 
-void SoundFiles::Finish(Machine& machine) {
+std::string SoundFiles::Finish(Machine& machine) {
   machine.sound.RenderTail(machine.timer.Now());
-  wav.Close();
-  log.reset();
+  std::string error;
+  if (!wav.Close()) error = "cannot write audio file " + wavName;
+  if (log && (std::fclose(log.release()) != 0 || logFailed))
+    error += (error.empty() ? "" : "; ") + std::string("cannot write device log ") + logName;
+  return error;
 }
 
 }  // namespace wv

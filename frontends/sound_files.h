@@ -31,13 +31,16 @@ class SoundFiles {
   // Writes rendered sound into the WAV file; empty when none is open.
   AudioRenderer::Sink AudioOutSink();
   // Renders the sound up to the machine's present moment and on until it
-  // has died away, and closes the files.
-  void Finish(Machine& machine);
+  // has died away, and closes the files; the error to report (a file not
+  // written whole), or empty.
+  std::string Finish(Machine& machine);
 
  private:
   WavWriter wav;
   bool wavOpen = false;
+  std::string wavName, logName;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> log{nullptr, &std::fclose};
+  bool logFailed = false;
   WavSound input;
   size_t inputNext = 0;
   std::string rawInput;

@@ -59,7 +59,7 @@ bool WavWriter::Open(const std::string& path, uint32_t rate) {
   if (!file) return false;
   uint8_t header[kHeaderBytes];
   FillHeader(header, rate, 0);
-  std::fwrite(header, 1, kHeaderBytes, file.get());
+  failed = std::fwrite(header, 1, kHeaderBytes, file.get()) != kHeaderBytes;
   dataBytes = 0;
   rateWritten = rate;
   return true;
@@ -70,18 +70,19 @@ void WavWriter::Write(const int16_t* samples, size_t count) {
   uint8_t bytes[2];
   for (size_t i = 0; i < count; ++i) {
     Put16(bytes, uint16_t(samples[i]));
-    std::fwrite(bytes, 1, 2, file.get());
+    failed |= std::fwrite(bytes, 1, 2, file.get()) != 2;
   }
   dataBytes += 2 * count;
 }
 
-void WavWriter::Close() {
-  if (!file) return;
+bool WavWriter::Close() {
+  if (!file) return !failed;
   uint8_t header[kHeaderBytes];
   FillHeader(header, rateWritten, uint32_t(dataBytes));
-  std::fseek(file.get(), 0, SEEK_SET);
-  std::fwrite(header, 1, kHeaderBytes, file.get());
-  file.reset();
+  failed |= std::fseek(file.get(), 0, SEEK_SET) != 0;
+  failed |= std::fwrite(header, 1, kHeaderBytes, file.get()) != kHeaderBytes;
+  failed |= std::fclose(file.release()) != 0;
+  return !failed;
 }
 
 std::optional<WavSound> ParseWav(const std::string& b) {

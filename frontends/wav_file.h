@@ -17,14 +17,16 @@ class WavWriter {
   void Write(const int16_t* samples, size_t count);
   // The rate the header gives when the file is closed.
   void SetRate(uint32_t rate) { rateWritten = rate; }
-  // Puts the final sizes into the header and closes the file.
-  void Close();
+  // Puts the final sizes into the header and closes the file; false when
+  // any byte of it could not be written.
+  bool Close();
   ~WavWriter() { Close(); }
 
  private:
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, &std::fclose};
   uint64_t dataBytes = 0;
   uint32_t rateWritten = 0;
+  bool failed = false;
 };
 
 struct WavSound {

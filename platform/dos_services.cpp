@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -176,6 +177,8 @@ int DosServices::RunShell() {
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
+    // The shell's own pipes end its commands as usual, whatever we ignore.
+    signal(SIGPIPE, SIG_DFL);
     execl(shell, shell, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -188,6 +191,18 @@ int DosServices::RunShell() {
 void DosServices::Print(const char* text) {
   std::fputs(text, standardOutput);
   std::fflush(standardOutput);
+}
+
+void DosServices::ReportError(const char* message) {
+  std::string line;
+  for (const char* c = message; *c; ++c) {
+    const bool blank = *c == '\n' || *c == ' ';
+    if (blank && (line.empty() || line.back() == ' ')) continue;
+    line += blank ? ' ' : *c;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  std::fprintf(standardError, "wv: %s\n", line.c_str());
+  ++errorsReported;
 }
 
 void DosServices::Printf(const char* format, ...) {

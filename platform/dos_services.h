@@ -101,6 +101,12 @@ class DosServices {
   void Print(const char* text);
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // Standard error: every error message the program shows goes there too,
+  // on one line, and is counted, so a scripted run can end saying so.
+  std::FILE* standardError = stderr;
+  void ReportError(const char* message);
+  int ErrorsReported() const { return errorsReported; }
+
   // When set, directories and files outside this directory count as
   // missing, so a scripted run with random input cannot wander the disk.
   std::string confinedTo;
@@ -111,6 +117,7 @@ class DosServices {
   int64_t diskRoom = -1;
   // Numbers the temporary files of replacements.
   uint32_t temporaryCount = 0;
+  int errorsReported = 0;
 };
 
 }  // namespace wv

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace wv {
 
@@ -53,7 +54,9 @@ ExpandedMemory::~ExpandedMemory() {
 EmsResult ExpandedMemory::GetPageFrame() { return {0, kFrameSegment, 0}; }
 
 uint16_t ExpandedMemory::FreePages() const {
-  return uint16_t(std::count(pageUsed.begin(), pageUsed.end(), false));
+  // BX holds 16 bits: a pool of more pages says as many as it can.
+  const auto free = std::count(pageUsed.begin(), pageUsed.end(), false);
+  return uint16_t(std::min<decltype(free)>(free, std::numeric_limits<uint16_t>::max()));
 }
 
 EmsResult ExpandedMemory::AllocatePages(uint16_t count) {

@@ -1,5 +1,6 @@
 #include "store/sample_store.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "shell/editor.h"

@@ -15,6 +15,8 @@ using testing::StateValue;
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+constexpr int kErrorShownStatus = 3;
+
 // f100.raw, f101.raw, ...: count files that sort in the order made.
 void MakeFiles(const ScratchDirectory& dir, int count) {
   for (int i = 0; i < count; ++i) {
@@ -33,12 +35,13 @@ std::string Ramp(int count, int first = 0) {
 class EndToEndFiles : public ::testing::Test {
  protected:
   // The state file the events wrote at their end, after a run that ended
-  // well. Its path is absolute: the dialog leaves the directory changed.
-  std::string Run(const std::vector<std::string>& arguments, const std::string& events) {
+  // with `status` (3: it showed an error message). Its path is absolute:
+  // the dialog leaves the directory changed.
+  std::string Run(const std::vector<std::string>& arguments, const std::string& events, int status = 0) {
     const fs::path state = dir / ".state.json";
     fs::remove(state);
     const auto run = RunWv(dir, arguments, events + "state " + state.string() + "\n");
-    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(run.exitStatus, status) << run.standardError;
     return dir.ReadFile(".state.json");
   }
   std::string FileNameAfter(const std::string& events) { return StateValue(Run({}, events), "FileName"); }
@@ -121,7 +124,7 @@ TEST_F(EndToEndFiles, CommandLineFilesAreJoinedAndVoiceFilesUnwrapped) {
   EXPECT_EQ(StateValue(joined, "FileName"), Quoted("out.raw"));
   EXPECT_EQ(dir.ReadFile("out.raw"), Ramp(10) + Ramp(100, 40));
   // The read error waits for a key before start-up goes on.
-  const std::string failed = Run({"a.raw", "missing.raw"}, "key SPACE\n");
+  const std::string failed = Run({"a.raw", "missing.raw"}, "key SPACE\n", kErrorShownStatus);
   EXPECT_EQ(StateValue(failed, "EditLen"), "0");
   EXPECT_EQ(StateValue(failed, "FileName"), Quoted("notfound"));
 }
@@ -149,7 +152,8 @@ TEST_F(EndToEndFiles, ASaveToAFullDiskKeepsTheOldFile) {
   dir.WriteFile("big.raw", Ramp(200000));
   dir.WriteFile("small/old.raw", Ramp(10000, 3));
   // y confirms the overwrite; SPACE answers the write error.
-  const std::string state = Run({"big.raw"}, "key s\ntext small/old.raw\nkey ENTER\nkey y\nkey SPACE\n");
+  const std::string state =
+      Run({"big.raw"}, "key s\ntext small/old.raw\nkey ENTER\nkey y\nkey SPACE\n", kErrorShownStatus);
   EXPECT_EQ(dir.ReadFile("small/old.raw"), Ramp(10000, 3));
   EXPECT_EQ(Names(dir / "small"), std::vector<std::string>{"old.raw"});
   EXPECT_EQ(StateValue(state, "EditLen"), "200000");

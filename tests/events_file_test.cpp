@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "platform/timer.h"
@@ -79,6 +80,47 @@ TEST(EventsFile, MalformedLinesAreNamedByNumber) {
     const ParsedScript script = ParseEventsText(c.text);
     EXPECT_NE(script.error.find(c.line), std::string::npos) << c.text << " gave: " << script.error;
   }
+}
+
+TEST(EventsFile, AHashStartsACommentOnlyAtTheStartOfALineOrAfterABlank) {
+  const struct {
+    const char* text;
+    const char* pathEnd;  // of the one snapshot event
+  } cases[] = {{"screenshot a#b.png\n", "/a#b.png"},
+               {"state x#y.json  # the state\n", "/x#y.json"},
+               {"state #1.json\n", "/state"},  // "state" alone: a file name is missing
+               {"\t# all comment\nstate s.json\t# tab before\n", "/s.json"}};
+  for (const auto& c : cases) {
+    const ParsedScript script = ParseEventsText(c.text);
+    if (std::string(c.pathEnd) == "/state") {
+      EXPECT_NE(script.error.find("expected a file name"), std::string::npos) << c.text;
+      continue;
+    }
+    ASSERT_EQ(script.error, "") << c.text;
+    ASSERT_EQ(script.events.size(), 1u) << c.text;
+    const std::string& path = script.events[0].path;
+    EXPECT_EQ(path.substr(path.size() - std::strlen(c.pathEnd)), c.pathEnd) << c.text;
+  }
+}
+
+TEST(EventsFile, LinesAndWaitsHaveBounds) {
+  constexpr size_t kLineLimit = 64 * 1024;
+  const std::string longest = "text " + std::string(kLineLimit - 5, 'x');
+  EXPECT_EQ(ParseEventsText("key a\n" + longest + "\n").error, "");
+  const ParsedScript tooLong = ParseEventsText("key a\n" + longest + "x\n");
+  EXPECT_NE(tooLong.error.find("line 2: line longer than 64 KB"), std::string::npos)
+      << tooLong.error.substr(0, 200);
+  EXPECT_LT(tooLong.error.size(), 200u);  // the message quotes only the line's start
+
+  constexpr long long kYearMillis = 365LL * 24 * 60 * 60 * 1000;
+  EXPECT_EQ(ParseEventsText("wait " + std::to_string(kYearMillis) + "\n").error, "");
+  EXPECT_NE(
+      ParseEventsText("wait " + std::to_string(kYearMillis + 1) + "\n").error.find("wait longer than a year"),
+      std::string::npos);
+  // Years on years: the script ends before the clock could overflow.
+  std::string years;
+  for (int i = 0; i < 40000; ++i) years += "wait " + std::to_string(kYearMillis) + "\n";
+  EXPECT_NE(ParseEventsText(years).error.find("longer than the clock can count"), std::string::npos);
 }
 
 TEST(EventsFile, StateFilesLandWhereTheProgramStartedWhateverTheDialogsDid) {

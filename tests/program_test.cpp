@@ -69,7 +69,7 @@ TEST(Program, ARequestAtAWaitOrAPollEndsThroughShutdownWithItsStatus) {
     program.frontEnd.status = 7;
     testing::ScratchDirectory dir;
     const std::string screenshot = (dir / "last.png").string();
-    EXPECT_EQ(program.Run(screenshot), 7);
+    EXPECT_EQ(program.Run(screenshot).status, 7);
     // Shutdown ran: the pages are given back, the screen is in text mode.
     EXPECT_EQ(program.machine.expandedMemory.FreePages(), freeBefore);
     EXPECT_EQ(program.machine.video.Mode(), kTextMode);
@@ -82,7 +82,7 @@ TEST(Program, AScriptThatRunsOutEndsAsQuitDoes) {
   testing::DiscardedConsole console;
   Program<HeadlessFrontEnd> program({}, testing::StrictMachine(), console.console);
   program.frontEnd.SetEvents(ParseEventsText("key v\nwait 100\n").events);
-  EXPECT_EQ(program.Run(), 0);
+  EXPECT_EQ(program.Run().status, 0);
   EXPECT_TRUE(program.frontEnd.Finished());
   EXPECT_EQ(program.machine.video.Mode(), kTextMode);
 }
@@ -90,7 +90,7 @@ TEST(Program, AScriptThatRunsOutEndsAsQuitDoes) {
 TEST(Program, AStartUpThatEndsAtOnceNeedsNoShutdownOrScreenshot) {
   EndingProgram program({"/?"});
   testing::ScratchDirectory dir;
-  EXPECT_EQ(program.Run((dir / "last.png").string()), 0);
+  EXPECT_EQ(program.Run((dir / "last.png").string()).status, 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "last.png"));
 }
 

@@ -28,10 +28,12 @@ std::string ShellQuoted(const std::string& s) {
 }  // namespace
 
 WvRun RunWv(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
-            const std::string& eventsText) {
-  std::string command = "cd " + ShellQuoted(directory.Path().string()) + " && " + ShellQuoted(WV_BINARY);
+            const std::string& eventsText, const WvStart& start) {
+  // Default switches of whoever runs the tests stay out of them.
+  std::string command = "cd " + ShellQuoted(directory.Path().string()) + " && env -u WV " +
+                        start.environment + " " + ShellQuoted(WV_BINARY);
   // End-to-end runs take the strict frame, as every test does.
-  command += " --headless --strict-ems";
+  if (start.headless) command += " --headless --strict-ems";
   if (!eventsText.empty()) {
     directory.WriteFile(".events", eventsText);
     command += " --events .events";
@@ -39,7 +41,12 @@ WvRun RunWv(const ScratchDirectory& directory, const std::vector<std::string>& a
   for (const std::string& a : arguments) command.append(" ").append(ShellQuoted(a));
   const fs::path out = directory / ".stdout", err = directory / ".stderr";
   command.append(" >").append(ShellQuoted(out.string())).append(" 2>").append(ShellQuoted(err.string()));
-  command.append(" </dev/null");
+  if (start.standardInput.empty()) {
+    command.append(" </dev/null");
+  } else {
+    directory.WriteFile(".stdin", start.standardInput);
+    command.append(" <.stdin");
+  }
   const int status = std::system(command.c_str());
   WvRun run;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

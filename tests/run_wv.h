@@ -15,10 +15,17 @@ struct WvRun {
   std::string standardError;
 };
 
+// How build/wv is started beside its arguments.
+struct WvStart {
+  bool headless = true;       // --headless first
+  std::string standardInput;  // else it reads /dev/null
+  std::string environment;    // "NAME=value ..." for the program (WV is unset otherwise)
+};
+
 // Runs build/wv with the arguments, in directory (its current directory);
 // eventsText, when not empty, is written to a file and passed as --events.
 WvRun RunWv(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
-            const std::string& eventsText = "");
+            const std::string& eventsText = "", const WvStart& start = {});
 
 // A state file written by a `state` line, as name -> raw JSON value.
 std::string StateValue(const std::string& stateJson, const std::string& name);

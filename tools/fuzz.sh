@@ -17,7 +17,9 @@ for target in fuzz_sample_file fuzz_events_file fuzz_command_line; do
   dictionary=()
   [ "$target" = fuzz_events_file ] && dictionary=(-dict="$WV_ROOT/fuzz/events.dict")
   echo "wv: fuzzing $target for ${seconds}s" >&2
-  if ! "$dir/$target" "$corpus" "$WV_ROOT/fuzz/corpus/$target" "${dictionary[@]}" \
+  # A temporary directory of its own, so what the target leaves is seen.
+  scratch=$(mktemp -d)
+  if ! TMPDIR="$scratch" "$dir/$target" "$corpus" "$WV_ROOT/fuzz/corpus/$target" "${dictionary[@]}" \
       -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="$dir/artifacts/$target-" >"$dir/$target.log" 2>&1; then
     echo "wv: $target found a fault; see $dir/$target.log and $dir/artifacts/" >&2
@@ -25,5 +27,10 @@ for target in fuzz_sample_file fuzz_events_file fuzz_command_line; do
     status=1
   fi
   grep -E '^stat::number_of_executed_units' "$dir/$target.log" | sed "s/^/wv: $target /" >&2
+  if [ -n "$(ls -A "$scratch")" ]; then
+    echo "wv: $target left files in its temporary directory: $(ls -A "$scratch")" >&2
+    status=1
+  fi
+  rm -rf "$scratch"
 done
 exit $status

@@ -1,5 +1,7 @@
 #include "ui/page_indicator.h"
 
+#include <cstdio>
+
 #include "shell/editor.h"
 #include "ui/input.h"
 #include "ui/screen.h"
@@ -31,7 +33,10 @@ void ShowMapped(Editor& ed) {
 }
 
 void ShowBadPage(Editor& ed, int16_t page) {
-  ed.machine.dos.Printf(kBadPageText, unsigned(uint16_t(page)));
+  char message[64];
+  std::snprintf(message, sizeof message, kBadPageText, unsigned(uint16_t(page)));
+  ed.machine.dos.Print(message);
+  ed.machine.dos.ReportError(message);
   WaitEvent(ed);
   RefreshScreen(ed, kRefreshAll);
 }

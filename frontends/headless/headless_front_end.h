@@ -15,6 +15,8 @@ class Machine;
 
 class HeadlessFrontEnd : public FrontEnd, private ScriptTarget {
  public:
+  static constexpr uint64_t kMicrosPerSecond = 1000000;
+
   void Attach(Machine& machine) { this->machine = &machine; }
   void SetEvents(std::vector<ScriptEvent> events) { player.SetEvents(std::move(events)); }
 
@@ -23,8 +25,14 @@ class HeadlessFrontEnd : public FrontEnd, private ScriptTarget {
 
   uint64_t NowMicros() const { return nowMicros; }
   // The emulated clock in periods of the timer's input clock.
-  uint64_t TimerPeriods() const { return nowMicros * kTimerClockHz / 1000000; }
+  // In two parts, so no product overflows however long the script.
+  uint64_t TimerPeriods() const {
+    return nowMicros / kMicrosPerSecond * kTimerClockHz +
+           nowMicros % kMicrosPerSecond * kTimerClockHz / kMicrosPerSecond;
+  }
   bool Finished() const { return player.Finished(); }
+  // How many `screenshot` and `state` files could not be written.
+  int FailedSnapshots() const { return player.FailedSnapshots(); }
   // What happens when the script runs out while the program waits; when
   // empty, the program is asked to shut down as after quit (status 0).
   std::function<void()> onScriptEnd;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "platform/bios_keys.h"
@@ -10,6 +11,18 @@
 namespace wv {
 
 namespace {
+
+constexpr size_t kMaxLineBytes = 64 * 1024;
+constexpr size_t kQuotedLineBytes = 80;  // of a bad line, in its message
+constexpr long long kMaxWaitMillis = 365LL * 24 * 60 * 60 * 1000;
+// Far beyond any run, and well inside what the timer's periods can count.
+constexpr uint64_t kMaxScriptMicros = uint64_t(1) << 60;
+
+size_t CommentStart(const std::string& line) {
+  for (size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1))
+    if (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') return at;
+  return std::string::npos;
+}
 
 std::string Trim(const std::string& s) {
   const size_t b = s.find_first_not_of(" \t\r");
@@ -31,15 +44,18 @@ ParsedScript ParseEventsText(const std::string& text) {
   uint64_t now = 0;
   for (int number = 1; std::getline(in, raw); ++number) {
     auto fail = [&](const std::string& why) {
-      script.error = "events file line " + std::to_string(number) + ": " + why + ": " + Trim(raw);
+      script.error = "events file line " + std::to_string(number) + ": " + why + ": " +
+                     Trim(raw.substr(0, kQuotedLineBytes));
       return script;
     };
-    // Comments start with '#', but "key #" types one.
+    if (raw.size() > kMaxLineBytes) return fail("line longer than 64 KB");
+    // A comment starts with '#' at the start of a line or after a blank, so
+    // "a#b.png" is a name; "key #" types one, and text lines type it all.
     std::string line = raw;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string trimmed = Trim(line);
     if (trimmed.rfind("key #", 0) != 0 && trimmed.rfind("text ", 0) != 0)
-      if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+      if (const size_t comment = CommentStart(line); comment != std::string::npos) line.erase(comment);
     line = Trim(line);
     if (line.empty()) continue;
     const size_t space = line.find(' ');
@@ -79,6 +95,8 @@ ParsedScript ParseEventsText(const std::string& text) {
     } else if (verb == "wait") {
       long long ms;
       if (!ParseInt(rest, ms) || ms < 0) return fail("expected wait MS");
+      if (ms > kMaxWaitMillis) return fail("wait longer than a year");
+      if (now + uint64_t(ms) * 1000 > kMaxScriptMicros) return fail("script longer than the clock can count");
       now += uint64_t(ms) * 1000;
     } else if (verb == "wheel") {
       if (rest != "up" && rest != "down") return fail("expected wheel up or wheel down");
@@ -110,9 +128,16 @@ ParsedScript ParseEventsText(const std::string& text) {
 }
 
 ParsedScript ParseEventsFile(const std::string& path) {
+  std::ostringstream text;
+  if (path == kStandardInput) {
+    text << std::cin.rdbuf();
+    return ParseEventsText(text.str());
+  }
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored))
+    return {{}, "cannot read events file " + path + ": a directory"};
   std::ifstream in(path, std::ios::binary);
   if (!in) return {{}, "cannot read events file " + path};
-  std::ostringstream text;
   text << in.rdbuf();
   return ParseEventsText(text.str());
 }

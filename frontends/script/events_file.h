@@ -1,4 +1,5 @@
-// The events file of scripted runs: one event a line, '#' starts a comment.
+// The events file of scripted runs: one event a line, '#' at the start of a
+// line or after a blank starts a comment.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,7 +26,11 @@ struct ParsedScript {
   std::string error;  // names the malformed line; empty when all is well
 };
 
+// The name that stands for standard input.
+constexpr const char* kStandardInput = "-";
+
 ParsedScript ParseEventsText(const std::string& text);
+// path: a file, or kStandardInput.
 ParsedScript ParseEventsFile(const std::string& path);
 
 }  // namespace wv

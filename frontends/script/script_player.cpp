@@ -30,7 +30,7 @@ bool ScriptPlayer::Deliver(Machine& machine, ScriptTarget& target, bool waiting)
       if (e.kind == ScriptEvent::Drop ? target.DropFile(e.path) : target.TurnWheel(e.notches)) return true;
       continue;
     }
-    TakeScriptSnapshot(machine, e);
+    if (!TakeScriptSnapshot(machine, e)) ++failedSnapshots;
   }
   return delivered;
 }

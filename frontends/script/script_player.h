@@ -54,11 +54,14 @@ class ScriptPlayer {
   // When the next event is due; nothing when the script is over.
   std::optional<uint64_t> NextDueMicros() const;
   bool Finished() const { return next >= script.size(); }
+  // How many `screenshot` and `state` files could not be written.
+  int FailedSnapshots() const { return failedSnapshots; }
 
  private:
   ScriptRules rules;
   std::vector<ScriptEvent> script;
   size_t next = 0;
+  int failedSnapshots = 0;
 };
 
 }  // namespace wv

@@ -14,14 +14,15 @@ bool SaveScreenshot(const Machine& machine, const std::string& path) {
   return false;
 }
 
-void TakeScriptSnapshot(Machine& machine, const ScriptEvent& event) {
-  if (event.kind == ScriptEvent::Screenshot) {
-    SaveScreenshot(machine, event.path);
-  } else if (event.kind == ScriptEvent::State) {
-    std::ofstream out(event.path, std::ios::binary | std::ios::trunc);
-    out << (machine.describeState ? machine.describeState() : "{}") << "\n";
-    if (!out) std::fprintf(stderr, "wv: cannot write state %s\n", event.path.c_str());
-  }
+bool TakeScriptSnapshot(Machine& machine, const ScriptEvent& event) {
+  if (event.kind == ScriptEvent::Screenshot) return SaveScreenshot(machine, event.path);
+  if (event.kind != ScriptEvent::State) return true;
+  std::ofstream out(event.path, std::ios::binary | std::ios::trunc);
+  out << (machine.describeState ? machine.describeState() : "{}") << "\n";
+  out.close();
+  if (out) return true;
+  std::fprintf(stderr, "wv: cannot write state %s\n", event.path.c_str());
+  return false;
 }
 
 }  // namespace wv

@@ -14,7 +14,8 @@ class Machine;
 bool SaveScreenshot(const Machine& machine, const std::string& path);
 
 // Writes the screen as a PNG, or the program's values as JSON, to the
-// event's file; says so on standard error when the file cannot be written.
-void TakeScriptSnapshot(Machine& machine, const ScriptEvent& event);
+// event's file; says so on standard error when the file cannot be written,
+// and returns false.
+bool TakeScriptSnapshot(Machine& machine, const ScriptEvent& event);
 
 }  // namespace wv
