@@ -50,10 +50,29 @@ TEST(CommandLine, HelpListsEverySwitchAndOptionAndVersionNamesTheProgram) {
   const auto help = RunWv(dir, {"--help"}, "", Window());
   EXPECT_EQ(help.exitStatus, 0) << help.standardError;
   EXPECT_EQ(help.standardError, "");
-  for (const char* name :
-       {"/M ", "/E ", "/S ", "/X1 ", "/C1 ", "--help ", "--version ", "--headless ", "--events FILE ",
-        "--screenshot FILE ", "--audio-out FILE ", "--device-log FILE ", "--audio-in FILE ", "--quiet ",
-        "--ems-kb N ", "--strict-ems ", "--no-mouse ", "--key-log FILE ", "--square-pixels "})
+  for (const char* name : {"/M ",
+                           "/E ",
+                           "/S ",
+                           "/X1 ",
+                           "/C1 ",
+                           "--help ",
+                           "--version ",
+                           "--headless ",
+                           "--events FILE ",
+                           "--screenshot FILE ",
+                           "--audio-out FILE ",
+                           "--device-log FILE ",
+                           "--audio-in FILE ",
+                           "--quiet ",
+                           "--ems-kb N ",
+                           "--strict-ems ",
+                           "--no-mouse ",
+                           "--key-log FILE ",
+                           "--square-pixels ",
+                           "--list-audio-devices ",
+                           "--audio-device NAME ",
+                           "--capture-device NAME ",
+                           "--dither "})
     EXPECT_NE(help.standardOutput.find(std::string("\n  ") + name), std::string::npos) << name;
   const auto version = RunWv(dir, {"--version"}, "", Window());
   EXPECT_EQ(version.exitStatus, 0);
