@@ -1,6 +1,5 @@
 #include "store/sample_store.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "shell/editor.h"
