@@ -11,11 +11,6 @@ namespace wv {
 
 namespace {
 constexpr uint32_t kFrameBytes = ExpandedMemory::kPhysicalPages * ExpandedMemory::kLogicalPageBytes;
-constexpr uint8_t kInvalidHandle = 0x83;
-constexpr uint8_t kNotEnoughPages = 0x87;
-constexpr uint8_t kLogicalPageOutOfRange = 0x8A;
-constexpr uint8_t kPhysicalPageInvalid = 0x8B;
-constexpr uint8_t kNoFreeHandles = 0x85;
 constexpr size_t kMaxHandles = 255;
 // Inaccessible pages either side of the window, so a stray access just
 // outside it faults instead of reading or writing other memory.
@@ -73,19 +68,8 @@ EmsResult ExpandedMemory::AllocatePages(uint16_t count) {
   return {0, 0, uint16_t(h)};
 }
 
-EmsResult ExpandedMemory::MapPage(uint8_t physical, uint16_t logical, uint16_t h) {
-  if (h == 0 || h >= handles.size() || !handles[h].used) return {kInvalidHandle, 0, 0};
-  if (physical >= kPhysicalPages) return {kPhysicalPageInvalid, 0, 0};
-  if (logical >= handles[h].pages.size()) return {kLogicalPageOutOfRange, 0, 0};
-  mapped[physical] = int32_t(handles[h].pages[logical]);
-  // The pointer frame settles where the frame lies when it is next asked,
-  // so the four calls of one switch pass through no copies.
-  if (frameKind == EmsFrame::kStrict) CopyIntoWindow(physical);
-  return {};
-}
-
 EmsResult ExpandedMemory::DeallocatePages(uint16_t h) {
-  if (h == 0 || h >= handles.size() || !handles[h].used) return {kInvalidHandle, 0, 0};
+  if (!HandleInUse(h)) return {kInvalidHandle, 0, 0};
   for (uint32_t p : handles[h].pages) {
     pageUsed[p] = false;
     // Bytes of a freed page are nobody's: not written back, not shown.

@@ -35,10 +35,21 @@ class ExpandedMemory {
   ExpandedMemory(const ExpandedMemory&) = delete;
   ExpandedMemory& operator=(const ExpandedMemory&) = delete;
 
-  EmsResult GetPageFrame();                                                // 41h
-  EmsResult AllocatePages(uint16_t count);                                 // 43h
-  EmsResult MapPage(uint8_t physical, uint16_t logical, uint16_t handle);  // 44h
-  EmsResult DeallocatePages(uint16_t handle);                              // 45h
+  EmsResult GetPageFrame();                 // 41h
+  EmsResult AllocatePages(uint16_t count);  // 43h
+  // 44h. Here in the header: on the pointer frame a mapping is only
+  // bookkeeping, and a switch makes four of them.
+  EmsResult MapPage(uint8_t physical, uint16_t logical, uint16_t h) {
+    if (!HandleInUse(h)) return {kInvalidHandle, 0, 0};
+    if (physical >= kPhysicalPages) return {kPhysicalPageInvalid, 0, 0};
+    if (logical >= handles[h].pages.size()) return {kLogicalPageOutOfRange, 0, 0};
+    mapped[physical] = int32_t(handles[h].pages[logical]);
+    // The pointer frame settles where the frame lies when it is next asked,
+    // so the four calls of one switch pass through no copies.
+    if (frameKind == EmsFrame::kStrict) CopyIntoWindow(physical);
+    return {};
+  }
+  EmsResult DeallocatePages(uint16_t handle);  // 45h
 
   // Where the page frame segment's bytes are reached under the current
   // mapping. The strict frame never moves; the pointer frame moves with the
@@ -49,10 +60,17 @@ class ExpandedMemory {
 
  private:
   static constexpr int32_t kNone = -1;
+  // Statuses in AH.
+  static constexpr uint8_t kInvalidHandle = 0x83;
+  static constexpr uint8_t kNoFreeHandles = 0x85;
+  static constexpr uint8_t kNotEnoughPages = 0x87;
+  static constexpr uint8_t kLogicalPageOutOfRange = 0x8A;
+  static constexpr uint8_t kPhysicalPageInvalid = 0x8B;
   struct Handle {
     bool used = false;
     std::vector<uint32_t> pages;  // pool page numbers
   };
+  bool HandleInUse(uint16_t h) const { return h != 0 && h < handles.size() && handles[h].used; }
   uint8_t* PoolPage(int32_t page) const { return pool + std::size_t(page) * kLogicalPageBytes; }
   bool MappingIsConsecutive() const;
   // Makes the fixed window's physical page hold the mapped pool page,
