@@ -11,7 +11,6 @@
 #include "sound/sound_blaster.h"
 #include "store/sample_store.h"
 #include "store/undo_history.h"
-#include "ui/file_selector.h"
 #include "ui/menus.h"
 #include "ui/screen.h"
 
@@ -66,7 +65,6 @@ struct Editor {
   SoundBlasterState soundBlaster;
   MouseState mouse;
   ScreenState screen;
-  FileSelectorState fileSelector;
   MenuTables menus;
   UndoHistory undo;
 };

@@ -53,17 +53,26 @@ TEST_F(DesktopInput, ADroppedFileLoadsAsTheLoadCommandDoesWithItsName) {
 // them, and they do not come in late when it is over.
 TEST_F(DesktopInput, DropsAndTheWheelAreIgnoredOutsideTheMainLoop) {
   const char* cases[] = {
-      "key l\ndrop other.raw\nwheel up\nkey ESC\n",                    // the file dialog
+      "key l\ndrop other.raw\nwheel up\nstate .state\nkey ESC\n",      // the file dialog
       "key ESC\ndrop other.raw\nwheel down\nkey ESC\n",                // the menus
       "key w\nwait 100\ndrop other.raw\nwheel up\nwait 100\nkey x\n",  // a sound run (looping)
       "key F1\ndrop other.raw\nwheel up\nkey ESC\nkey ESC\n",          // the help pages
   };
   const std::string before = Loaded();
+  // The dialog's name field as the state line finds it, whole and selected.
+  std::string nameField;
+  wv.machine.describeState = [&] {
+    nameField = wv.TextAt(26, 8, 3, TextNormal);
+    return std::string("{}");
+  };
   for (const char* events : cases) {
+    nameField.clear();
     wv.RunScript(events);
     EXPECT_EQ(wv.ed.FileName, "start.raw") << events;
     EXPECT_EQ(Loaded(), before) << events;
-    EXPECT_EQ(wv.ed.fileSelector.NameField, "*.*") << events;  // the wheel typed nothing
+    if (std::string(events).find("state") != std::string::npos) {
+      EXPECT_EQ(nameField, "*.*") << events;  // the wheel typed nothing
+    }
   }
   wv.RunScript("wheel up\n");
   EXPECT_NE(Value("Zoom"), testing::StateValue(before, "Zoom")) << "the main loop takes the wheel again";

@@ -125,19 +125,29 @@ TEST_F(Faults, AFileThatCannotBeReadGivesAReadError) {
 
 // The file goes between the dialog's listing and the choice of it: the
 // state line of the events runs at exactly that point. The dialog finds it
-// no more and lists again; the editor keeps what it had.
+// no more and lists again (read off its rows at the second state line); the
+// editor keeps what it had.
 TEST_F(Faults, AFileThatVanishesWhileTheDialogIsOpenIsListedNoMore) {
   dir.WriteFile("gone.raw", "soon gone");
+  std::vector<std::string> listed;
   wv.machine.describeState = [&] {
-    fs::remove(dir / "gone.raw");
+    if (fs::exists(dir / "gone.raw")) {
+      fs::remove(dir / "gone.raw");
+    } else {
+      for (int row = 0; row < kVisibleRows; ++row) {
+        // The selected row is drawn in the other colour.
+        std::string text = wv.TextAt(26, 10 + row, 22, TextInverse);
+        if (text.find('?') != std::string::npos) text = wv.TextAt(26, 10 + row, 22, TextNormal);
+        listed.push_back(text.substr(0, text.find(' ')));
+      }
+    }
     return std::string("{}");
   };
   // The list: ".", "..", "gone.raw", "src.raw".
-  ASSERT_TRUE(WithEvents("key DOWN\nkey DOWN\nkey DOWN\nstate .state\nkey ENTER\nkey ESC\n",
+  ASSERT_TRUE(WithEvents("key DOWN\nkey DOWN\nkey DOWN\nstate .state\nkey ENTER\nstate .state\nkey ESC\n",
                          [&] { LoadSample(wv.ed); }));
   // Listed again under its own name as the pattern, which finds nothing now.
-  std::vector<std::string> listed;
-  for (const FileListEntry& entry : wv.ed.fileSelector.FileList) listed.push_back(entry.name);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), ".."), 1);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), "gone.raw"), 0);
   EXPECT_EQ(wv.ed.FileName, "src.raw");
   EXPECT_EQ(wv.ed.EditLen, 5000);

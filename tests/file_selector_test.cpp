@@ -26,12 +26,13 @@ class FileSelector : public testing::InScratchDirectory {
   // The dialog run on the events; "(waited)" when it wanted more of them.
   std::optional<std::string> Select(const std::string& events, bool writing = false) {
     std::optional<std::string> chosen;
-    if (!WithEvents(events, [&] { chosen = SelectFile(wv.ed, "Load file", writing); })) return "(waited)";
+    if (!WithEvents(events, [&] { chosen = SelectFile(wv.ed, "Load file", writing, state); }))
+      return "(waited)";
     return chosen;
   }
   Names ListNames() const {
     Names names;
-    for (const FileListEntry& e : wv.ed.fileSelector.FileList) names.push_back(e.name);
+    for (const FileListEntry& e : state.FileList) names.push_back(e.name);
     return names;
   }
   void MakeFiles(int count, const std::string& prefix = "f") {
@@ -43,7 +44,8 @@ class FileSelector : public testing::InScratchDirectory {
   }
   std::string Here() const { return fs::current_path().string(); }
   std::string Scratch(const std::string& sub = "") const { return fs::canonical(dir / sub).string(); }
-  const FileSelectorState& dialog() const { return wv.ed.fileSelector; }
+  const FileSelectorState& dialog() const { return state; }
+  FileSelectorState state;  // the dialog as it ended
 };
 
 TEST_F(FileSelector, OpensWithAllFilesSelectedInTheCurrentDirectory) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontends/wav_file.h"
+#include "platform/timer.h"
 #include "tests/run_wv.h"
 #include "tests/sound_measure.h"
 
@@ -19,7 +20,7 @@ using testing::Measure;
 using testing::RunWv;
 using testing::ScratchDirectory;
 
-constexpr double kClock = 1193180;
+constexpr double kClock = kTimerClockHz;
 constexpr double kRateAt13000 = kClock / 91, kRateAt60000 = kClock / 19;
 constexpr int kSpeedUpsTo60000 = 47;  // '+' adds 1000 to the start's 13000
 constexpr int kFullSwing = 127;

@@ -59,8 +59,8 @@ void ResetName(FileSelectorState& dialog) {
   dialog.nameCursor = -1;
 }
 
-void SelectDriveOf(Editor& ed, const std::string& name) {
-  ed.fileSelector.driveCount = int16_t(ed.machine.dos.SelectDrive(DriveNumber(name)) - 1);
+void SelectDriveOf(Editor& ed, FileSelectorState& dialog, const std::string& name) {
+  dialog.driveCount = int16_t(ed.machine.dos.SelectDrive(DriveNumber(name)) - 1);
 }
 
 void DrawFrame(Editor& ed, const char* title) {
@@ -73,8 +73,7 @@ void DrawFrame(Editor& ed, const char* title) {
   PutStringAt(ed, kLineColumn, kTitleRow, title, TextNormal);
 }
 
-void BuildFileList(Editor& ed) {
-  FileSelectorState& dialog = ed.fileSelector;
+void BuildFileList(Editor& ed, FileSelectorState& dialog) {
   DosServices& dos = ed.machine.dos;
   dialog.FileList.clear();
   const auto add = [&](const std::string& name, int64_t size) {
@@ -91,8 +90,7 @@ void BuildFileList(Editor& ed) {
     add(search.found.name, search.found.size);
 }
 
-void DrawScrollBar(Editor& ed) {
-  const FileSelectorState& dialog = ed.fileSelector;
+void DrawScrollBar(Editor& ed, const FileSelectorState& dialog) {
   const int k = int(dialog.FileList.size());
   int top = 0, bottom = kThumbTravel;
   if (k > kVisibleRows) {
@@ -105,8 +103,7 @@ void DrawScrollBar(Editor& ed) {
   g.FilledRectangle(kThumbLeft, kThumbTop + top, kThumbRight, kThumbTop + bottom);
 }
 
-void DrawRows(Editor& ed, bool highlightSelection) {
-  const FileSelectorState& dialog = ed.fileSelector;
+void DrawRows(Editor& ed, const FileSelectorState& dialog, bool highlightSelection) {
   for (int16_t i = 0; i < kVisibleRows && dialog.top + i < int(dialog.FileList.size()); ++i) {
     const int16_t index = int16_t(dialog.top + i);
     const bool selected = highlightSelection && index == dialog.selection;
@@ -115,8 +112,7 @@ void DrawRows(Editor& ed, bool highlightSelection) {
   }
 }
 
-void DrawPass(Editor& ed) {
-  const FileSelectorState& dialog = ed.fileSelector;
+void DrawPass(Editor& ed, const FileSelectorState& dialog) {
   DrawBox(ed, 26, kDirectoryRow, 56, kDirectoryRow, true);
   DrawBox(ed, 26, kNameRow, 56, kNameRow, false);
   DrawBox(ed, 26, kListRow, 47, kListRow + kVisibleRows - 1, false);
@@ -126,8 +122,8 @@ void DrawPass(Editor& ed) {
   PutStringAt(ed, kLineColumn, kNameRow, kBlankLine, TextInverse);
   ed.screen.cursor = {kLineColumn, kNameRow};
   PutStringN(ed, kLineWidth, dialog.NameField.c_str(), TextInverse);
-  DrawScrollBar(ed);
-  DrawRows(ed, false);
+  DrawScrollBar(ed, dialog);
+  DrawRows(ed, dialog, false);
 }
 
 // The pointer shows while the dialog waits for the user, so the list can be
@@ -152,16 +148,14 @@ bool MouseOnNameField(const Editor& ed) {
 }
 
 // The index of the list entry under the mouse, or -1 for none.
-int EntryUnderMouse(const Editor& ed) {
-  const FileSelectorState& dialog = ed.fileSelector;
+int EntryUnderMouse(const Editor& ed, const FileSelectorState& dialog) {
   if (!MouseInCells(ed, kLineColumn, kListLastColumn, kListRow, kListRow + kVisibleRows - 1)) return -1;
   const int index = dialog.top + ed.mouse.y / kCellPixels - kListRow;
   return index < int(dialog.FileList.size()) ? index : -1;
 }
 
 // A name longer than the field scrolls so that the cursor stays in view.
-void DrawNameField(Editor& ed) {
-  const FileSelectorState& dialog = ed.fileSelector;
+void DrawNameField(Editor& ed, const FileSelectorState& dialog) {
   const size_t first = dialog.nameCursor >= kLineWidth ? size_t(dialog.nameCursor - kLineWidth + 1) : 0;
   const std::string shown = dialog.NameField.substr(std::min(first, dialog.NameField.size()));
   PutStringAt(ed, kLineColumn, kNameRow, kBlankLine, TextInverse);
@@ -174,16 +168,15 @@ void DrawNameField(Editor& ed) {
 }
 
 // True when a click chose a list entry: the list takes over in this pass.
-bool EditName(Editor& ed) {
-  FileSelectorState& dialog = ed.fileSelector;
+bool EditName(Editor& ed, FileSelectorState& dialog) {
   std::string& name = dialog.NameField;
   for (;;) {
-    DrawNameField(ed);
+    DrawNameField(ed, dialog);
     const CommandCode code = WaitWithPointer(ed);
     int16_t& p = dialog.nameCursor;
     if (code == kMouseEvent) {
       // The mouse is no key: anything but a click on an entry leaves the name as it is.
-      const int entry = LeftPress(ed) ? EntryUnderMouse(ed) : -1;
+      const int entry = LeftPress(ed) ? EntryUnderMouse(ed, dialog) : -1;
       if (entry < 0) continue;
       dialog.focus = 2;
       dialog.selection = int16_t(entry);
@@ -218,19 +211,18 @@ bool EditName(Editor& ed) {
   }
 }
 
-void WalkList(Editor& ed) {
-  FileSelectorState& dialog = ed.fileSelector;
+void WalkList(Editor& ed, FileSelectorState& dialog) {
   const int16_t k = int16_t(dialog.FileList.size());
   int16_t& s = dialog.selection;
   for (;;) {
-    DrawScrollBar(ed);
-    DrawRows(ed, true);
+    DrawScrollBar(ed, dialog);
+    DrawRows(ed, dialog, true);
     const CommandCode code = WaitWithPointer(ed);
     if (code == kMouseEvent && LeftPress(ed)) {
       // A click selects an entry; a click on the selected one (the second
       // of a double click) opens it as ENTER does, one on the name field
       // goes there as TAB does.
-      const int entry = EntryUnderMouse(ed);
+      const int entry = EntryUnderMouse(ed, dialog);
       if (entry >= 0 && entry == s) {
         dialog.NameField = dialog.FileList[size_t(s)].name;
         return;
@@ -286,7 +278,12 @@ std::string FileListRow(const FileListEntry& entry) {
 }
 
 std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writing) {
-  FileSelectorState& dialog = ed.fileSelector;
+  FileSelectorState dialog;
+  return SelectFile(ed, title, writing, dialog);
+}
+
+std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writing,
+                                      FileSelectorState& dialog) {
   DosServices& dos = ed.machine.dos;
   MouseHidden hidden(ed);
   DrawFrame(ed, title);
@@ -295,7 +292,7 @@ std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writin
   dialog.RememberedDirectory = dos.GetCurrentDirectory();
   if (NamesDrive(dialog.RememberedDirectory))
     dialog.RememberedDirectory[0] = char(std::toupper(uint8_t(dialog.RememberedDirectory[0])));
-  SelectDriveOf(ed, dialog.RememberedDirectory);
+  SelectDriveOf(ed, dialog, dialog.RememberedDirectory);
   dialog.focus = 1;
   dialog.exitFlag = false;
   bool firstPass = true;
@@ -304,7 +301,7 @@ std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writin
     if (writing) {
       if (firstPass) {
         dos.ChangeDirectory(ed.savedDirectory);
-        SelectDriveOf(ed, ed.savedDirectory);
+        SelectDriveOf(ed, dialog, ed.savedDirectory);
         ResetName(dialog);
       } else if (IsNewFileName(ed, dialog.NameField)) {
         return dialog.NameField;
@@ -312,7 +309,7 @@ std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writin
     }
     firstPass = false;
     if (NamesDrive(dialog.NameField)) {
-      SelectDriveOf(ed, dialog.NameField);
+      SelectDriveOf(ed, dialog, dialog.NameField);
       ResetName(dialog);
     }
     if (EndsWithSeparator(dialog.NameField)) {
@@ -338,10 +335,10 @@ std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writin
     }
     dos.ChangeDirectory(dialog.RememberedDirectory);
     dialog.RememberedDirectory = dos.GetCurrentDirectory();
-    BuildFileList(ed);
+    BuildFileList(ed, dialog);
     if (dialog.focus == 0) dialog.focus = 1;
-    DrawPass(ed);
-    if (dialog.focus == 2 || EditName(ed)) WalkList(ed);
+    DrawPass(ed, dialog);
+    if (dialog.focus == 2 || EditName(ed, dialog)) WalkList(ed, dialog);
     if (dialog.exitFlag) return std::nullopt;
   }
 }

@@ -21,6 +21,7 @@ struct FileListEntry {
   int64_t size = 0;   // kDriveSize, kDirectorySize or the file's bytes
 };
 
+// The dialog's own state, from its opening to its end.
 struct FileSelectorState {
   std::string RememberedDirectory;
   std::string NameField;
@@ -35,6 +36,8 @@ struct FileSelectorState {
 // The chosen name, or nothing when the user cancels. Leaves the current
 // directory where the dialog ended, so the name is valid relative to it.
 std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writing);
+// The same on a state the caller keeps, which shows how the dialog ended.
+std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writing, FileSelectorState& dialog);
 
 // The list row of an entry, 22 cells: the name, blanks and the size text
 // ending at the last cell; a name too long for the row is cut short of it.
