@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "sound/play_commands.h"
 #include "sound/sound_blaster.h"
 #include "store/sample_store.h"
+#include "testing/scratch_directory.h"
 #include "tests/editor_fixture.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
@@ -249,8 +251,23 @@ class ShellOverride {
   std::optional<std::string> saved;
 };
 
+// Makes dir the current directory for as long as it lives.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::filesystem::path& dir) : previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InDirectory() { std::filesystem::current_path(previous); }
+
+ private:
+  std::filesystem::path previous;
+};
+
 TEST(DispatchCommand, EveryCodeReachesItsCommand) {
   ShellOverride shell("/bin/true");
+  // The file dialogs list the current directory: one that nothing else writes to.
+  const testing::ScratchDirectory scratch;
+  const InDirectory here(scratch.Path());
   for (const Command& c : CommandTable()) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(c.check || c.owner) << "a row without a check";
