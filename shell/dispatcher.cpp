@@ -4,6 +4,7 @@
 
 #include "effects/effects.h"
 #include "files/file_commands.h"
+#include "files/resample_command.h"
 #include "shell/editing.h"
 #include "shell/editor.h"
 #include "shell/help.h"
@@ -95,6 +96,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       break;
     case 'Q':
       ed.QuitRequested = true;
+      break;
+    case 'S':
+      ResampleSample(ed);
       break;
     case '[':
       ZoomAreaBegin(ed);

@@ -81,7 +81,14 @@ constexpr const char* kNewKeysHelp[kHelpPageRows] = {
     "",
     "CTRL-Z = undo the last change of the sample (cut, paste, effects, loads...)",
     "CTRL-Y = redo what was undone",
+    "S      = resample the whole sample to a new rate (1000-60000 Hz)",
     "F2     = this page",
+    "",
+    "Sound files are loaded by their content: WAV, AIFF, 8SVX, FLAC, Ogg, MP3 (when",
+    "the name ends in .mp3) and more; VOC and all other files as before. A save",
+    "chooses the format by the name's extension: .wav .aif .aiff .8svx .iff .svx",
+    ".voc .flac, any other name raw bytes as before. Loading sets the playing speed",
+    "to the file's rate, saving writes the speed into the file.",
 };
 
 const char* const* PageRows(int page) {

@@ -44,6 +44,8 @@ TEST(HelpPages, RowsReadAsWrittenWithTheirOwnSpelling) {
       {2, 18, "for paste etc doesn't alter view/zoom values."},
       {2, 19, ""},
       {2, 41, ""},
+      {kNewKeysPage, 1, "New keys:                                                       (key to exit)"},
+      {kNewKeysPage, 5, "S      = resample the whole sample to a new rate (1000-60000 Hz)"},
   };
   for (const Case& c : cases) {
     std::string padded = c.text;
@@ -135,6 +137,8 @@ TEST(HelpClosing, EventsThatCloseAPageAndThoseThatDoNot) {
       {"key on page 2", "key F1\nkey F1\nkey x\nkey Q\n", true},
       {"press on page 2", "key F1\nkey F1\nmouse 300 300 1\nmouse 300 300 0\nkey Q\n", true},
       {"Q closes the help only", "key F1\nkey Q\n", false},
+      {"Q closes the new keys' page only", "key F2\nkey Q\n", false},
+      {"key on the new keys' page", "key F2\nkey x\nkey Q\n", true},
   };
   for (const Case& c : cases) {
     HeadlessEditor run;

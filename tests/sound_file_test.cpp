@@ -9,7 +9,9 @@
 
 #include "files/file_commands.h"
 #include "files/sample_file.h"
+#include "shell/dispatcher.h"
 #include "tests/file_fixture.h"
+#include "ui/status_panel.h"
 
 namespace wv {
 namespace {
@@ -405,6 +407,106 @@ TEST(CommandLine, FilesAfterTheFirstAreJoinedAtItsRateAndDitherIsAnOption) {
   ASSERT_FALSE(dithered.Start());
   EXPECT_TRUE(dithered.ed.ditherWanted);
   EXPECT_EQ(dithered.ed.FileName, "noname");
+}
+
+}  // namespace
+}  // namespace wv
+
+namespace wv {
+namespace {
+
+class Resample : public SoundFile {
+ protected:
+  // S with the typed rate; false when the command waited for more.
+  bool ResampleTo(const std::string& typed, const std::string& more = "") {
+    return WithEvents("text " + typed + "\nkey ENTER\n" + more, [&] { DispatchCommand(wv.ed, 'S'); });
+  }
+};
+
+// Both steps measured against sox's own `rate` at the same (high) quality.
+TEST_F(Resample, UpAndBackDownAgreesWithSoxWithinOneStep) {
+  Shell("sox -R -n -r 11025 -b 8 -e unsigned tone.wav synth 0.5 sine 440 sine 1500 remix 1,2 vol 0.45");
+  Load("tone.wav");
+  ASSERT_TRUE(ResampleTo("22050"));
+  EXPECT_EQ(wv.ed.Speed, 22050);
+  const std::string up = BytesByTheRule(dir / "tone.wav", "rate -h 22050");
+  EXPECT_NEAR(wv.ed.EditLen, int32_t(up.size()), 1);
+  const double upRms = RmsDifference(Sample(), up);
+  EXPECT_LE(upRms, 1.0);
+  ASSERT_TRUE(ResampleTo("11025"));
+  EXPECT_EQ(wv.ed.Speed, 11025);
+  const std::string back = BytesByTheRule(dir / "tone.wav", "rate -h 22050 rate -h 11025");
+  EXPECT_NEAR(wv.ed.EditLen, int32_t(back.size()), 1);
+  const double backRms = RmsDifference(Sample(), back);
+  EXPECT_LE(backRms, 1.0);
+  RecordProperty("rms_up_lsb", std::to_string(upRms));
+  RecordProperty("rms_back_lsb", std::to_string(backRms));
+}
+
+TEST_F(Resample, MarksViewAndPointerScaleWithTheSample) {
+  dir.WriteFile("in.raw", std::string(10000, '\x90'));
+  Load("in.raw");
+  wv.ed.Speed = 10000;
+  wv.ed.AreaBegin = 1001, wv.ed.AreaEnd = 3000;
+  wv.ed.ViewBegin = 500, wv.ed.ViewEnd = 9999;
+  wv.ed.Pos = 7777;
+  const int32_t freeBefore = wv.ed.EditFree;
+  ASSERT_TRUE(ResampleTo("15000"));
+  EXPECT_EQ(wv.ed.Speed, 15000);
+  EXPECT_EQ(wv.ed.EditLen, 15000);
+  EXPECT_EQ(wv.ed.EditFree, freeBefore - 5000);
+  EXPECT_EQ(wv.ed.AreaBegin, 1502);  // 1501.5 rounded
+  EXPECT_EQ(wv.ed.AreaEnd, 4500);
+  EXPECT_EQ(wv.ed.Pos, 11666);  // 11665.5 rounded
+  // The view scales (14998.5 rounded), then the redraw fits it to its zoom.
+  const int32_t viewBegin = wv.ed.ViewBegin, viewEnd = wv.ed.ViewEnd;
+  wv.ed.ViewBegin = 750, wv.ed.ViewEnd = 14999;
+  RefreshScreen(wv.ed, kRefreshWaveform);
+  EXPECT_EQ(viewBegin, wv.ed.ViewBegin);
+  EXPECT_EQ(viewEnd, wv.ed.ViewEnd);
+  EXPECT_EQ(StoreBytes(2000, 10000), std::string(10000, '\x90')) << "a level stays the level";
+  ASSERT_TRUE(ResampleTo("5000"));
+  EXPECT_EQ(wv.ed.EditLen, 5000);
+  EXPECT_EQ(StoreBytes(5000, 10000), std::string(10000, char(128))) << "the rest is silence again";
+}
+
+TEST_F(Resample, RefusedRatesAndTooLongResultsChangeNothing) {
+  std::string bytes;
+  for (int i = 0; i < 4000; ++i) bytes += char(128 + 60 * std::sin(i * 0.05));
+  dir.WriteFile("in.raw", bytes);
+  struct Case {
+    const char* typed;  // nullptr: ESC
+    int32_t editFree;
+    const char* message;
+  } cases[] = {
+      {nullptr, -1, nullptr},
+      {"999", -1, nullptr},
+      {"60001", -1, nullptr},
+      {"0", -1, nullptr},
+      {"8000", -1, nullptr},  // the rate it has
+      {"16000", 3999, "No room for the sample at that rate! Press a key..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "ESC");
+    Load("in.raw");
+    wv.ed.Speed = 8000;
+    wv.ed.AreaBegin = 10, wv.ed.AreaEnd = 20;
+    if (c.editFree >= 0) wv.ed.EditFree = c.editFree;
+    const int32_t freeBefore = wv.ed.EditFree;
+    const std::string events = c.typed ? "text " + std::string(c.typed) + "\nkey ENTER\n" : "key ESC\n";
+    // A refusal with a message waits there for its key.
+    const bool ran = WithEvents(events, [&] { DispatchCommand(wv.ed, 'S'); });
+    EXPECT_EQ(ran, c.message == nullptr);
+    if (c.message) {
+      EXPECT_EQ(MessageShown(c.message), c.message);
+    }
+    EXPECT_EQ(wv.ed.EditLen, 4000);
+    EXPECT_EQ(wv.ed.EditFree, freeBefore);
+    EXPECT_EQ(wv.ed.Speed, 8000);
+    EXPECT_EQ(wv.ed.AreaBegin, 10);
+    EXPECT_EQ(wv.ed.AreaEnd, 20);
+    EXPECT_TRUE(Sample() == bytes);
+  }
 }
 
 }  // namespace
