@@ -51,21 +51,10 @@ bool Resampled(Editor& ed, int32_t toRate, int32_t room, std::vector<uint8_t>& b
 
 }  // namespace
 
-void ResampleSample(Editor& ed) {
-  const int32_t rate = PromptNumber(ed, kResamplePromptText);
-  if (rate < kLowestResampleRate || rate > kHighestRate || rate == ed.Speed) {
-    RefreshScreen(ed, kRefreshWaveform);
-    return;
-  }
-  ShowMessage(ed, kPleaseWaitText);
+int16_t ResampleTo(Editor& ed, int32_t rate) {
   std::vector<uint8_t> bytes;
   const int32_t oldLength = ed.EditLen;
-  if (!Resampled(ed, rate, oldLength + ed.EditFree, bytes)) {
-    ShowMessage(ed, kNoRoomText);
-    WaitEvent(ed);
-    RefreshScreen(ed, kRefreshWaveform);
-    return;
-  }
+  if (!Resampled(ed, rate, oldLength + ed.EditFree, bytes)) return -1;
   const int32_t newLength = int32_t(bytes.size());
   ForEachPageRun(ed, 0, newLength, [&](uint8_t* run, int32_t n, int32_t offset) {
     std::memcpy(run, bytes.data() + offset, size_t(n));
@@ -86,6 +75,18 @@ void ResampleSample(Editor& ed) {
   ed.ViewEnd = std::min(ed.ViewEnd, ed.EditLen);
   ed.ViewBegin = std::min(ed.ViewBegin, ed.ViewEnd);
   ed.Speed = uint16_t(rate);
+  return 0;
+}
+
+void ResampleSample(Editor& ed) {
+  const int32_t rate = PromptNumber(ed, kResamplePromptText);
+  if (rate >= kLowestResampleRate && rate <= kHighestRate && rate != ed.Speed) {
+    ShowMessage(ed, kPleaseWaitText);
+    if (ResampleTo(ed, rate) != 0) {
+      ShowMessage(ed, kNoRoomText);
+      WaitEvent(ed);
+    }
+  }
   RefreshScreen(ed, kRefreshWaveform);
 }
 

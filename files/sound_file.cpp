@@ -24,6 +24,10 @@ constexpr int kFormatNone = 0;
 constexpr size_t kVoiceVersionOffset = 22;
 constexpr uint16_t kVoiceVersion = 0x010A;
 constexpr uint16_t kVoiceCheckBase = 0x1234;
+// Beside the sound, for the header and the chunks around it.
+constexpr size_t kHeaderRoom = 4096;
+// An unsigned byte with its top bit flipped is the signed byte of the same level.
+constexpr uint8_t kSignFlip = 0x80;
 // AIFF's SSND chunk begins with an offset and a block size before the sound.
 constexpr sf_count_t kSoundChunkPrefix = 8;
 
@@ -133,8 +137,10 @@ sf_count_t PromisedFrames(SNDFILE* file, const SF_INFO& info) {
 struct ByteSink {
   ByteSink(DecodedSound& sound, int32_t room, bool dither) : sound(sound), room(room), toByte(dither) {}
   bool Take(const double* values, size_t count) {
-    const size_t fits = std::min(count, size_t(room) - sound.bytes.size());
-    for (size_t i = 0; i < fits; ++i) sound.bytes.push_back(toByte(values[i]));
+    const size_t had = sound.bytes.size(), fits = std::min(count, size_t(room) - had);
+    sound.bytes.resize(had + fits);
+    uint8_t* into = sound.bytes.data() + had;
+    for (size_t i = 0; i < fits; ++i) into[i] = toByte(values[i]);
     if (fits < count) sound.cutShort = true;
     return !sound.cutShort;
   }
@@ -171,6 +177,58 @@ void MarkVoiceVersion(std::vector<uint8_t>& file) {
   std::memcpy(file.data() + kVoiceVersionOffset, fields, sizeof fields);
 }
 
+// 16-bit values say exactly what files of up to 16 bits hold, and libsndfile
+// hands them out fastest; deeper files come as doubles.
+sf_count_t ReadFrames(SNDFILE* file, short* values, sf_count_t frames) {
+  return sf_readf_short(file, values, frames);
+}
+sf_count_t ReadFrames(SNDFILE* file, double* values, sf_count_t frames) {
+  return sf_readf_double(file, values, frames);
+}
+constexpr double FullScale(short) { return 32768.0; }
+constexpr double FullScale(double) { return 1.0; }
+
+bool FitsSixteenBits(int subformat) {
+  return subformat == SF_FORMAT_PCM_S8 || subformat == SF_FORMAT_PCM_U8 || subformat == SF_FORMAT_PCM_16;
+}
+
+// Reads every frame, averages its channels and hands the values on,
+// through the converter where there is one; the frames read.
+template <class Value>
+sf_count_t ConvertFrames(SNDFILE* file, int channels, RateConverter* converter, ByteSink& sink,
+                         bool& failed) {
+  std::vector<Value> frames(size_t(kFramesPerStep * channels));
+  std::vector<double> mono, resampled;
+  const double scale = 1.0 / (FullScale(Value{}) * channels);
+  sf_count_t framesRead = 0;
+  bool roomLeft = true;
+  while (roomLeft && !failed) {
+    const sf_count_t got = ReadFrames(file, frames.data(), kFramesPerStep);
+    if (got <= 0) break;
+    framesRead += got;
+    mono.resize(size_t(got));
+    const Value* frame = frames.data();
+    for (sf_count_t f = 0; f < got; ++f, frame += channels) {
+      double sum = 0;
+      for (int c = 0; c < channels; ++c) sum += frame[c];
+      mono[size_t(f)] = sum * scale;
+    }
+    if (converter) {
+      resampled.clear();
+      failed = !converter->Feed(mono.data(), mono.size(), resampled);
+      roomLeft = sink.Take(resampled.data(), resampled.size());
+    } else {
+      roomLeft = sink.Take(mono.data(), mono.size());
+    }
+  }
+  if (converter && roomLeft && !failed) {
+    resampled.clear();
+    failed = !converter->Finish(resampled);
+    sink.Take(resampled.data(), resampled.size());
+  }
+  return framesRead;
+}
+
 }  // namespace
 
 DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, int32_t room, int32_t targetRate,
@@ -196,34 +254,13 @@ DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, int32_t 
     if (!converter->Ready()) return DecodeOutcome::Failed;
   }
   ByteSink sink(sound, room, dither);
-  std::vector<double> frames(size_t(kFramesPerStep * info.channels)), mono, resampled;
-  sf_count_t framesRead = 0;
-  bool roomLeft = true;
-  while (roomLeft) {
-    const sf_count_t got = sf_readf_double(sf, frames.data(), kFramesPerStep);
-    if (got <= 0) break;
-    framesRead += got;
-    mono.resize(size_t(got));
-    for (sf_count_t f = 0; f < got; ++f) {
-      double sum = 0;
-      for (int c = 0; c < info.channels; ++c) sum += frames[size_t(f * info.channels + c)];
-      mono[size_t(f)] = sum / info.channels;
-    }
-    if (converter) {
-      resampled.clear();
-      if (!converter->Feed(mono.data(), mono.size(), resampled)) return DecodeOutcome::Failed;
-      roomLeft = sink.Take(resampled.data(), resampled.size());
-    } else {
-      roomLeft = sink.Take(mono.data(), mono.size());
-    }
-  }
-  if (sf_error(sf) != SF_ERR_NO_ERROR) return DecodeOutcome::Failed;
-  if (roomLeft && framesRead < promised) return DecodeOutcome::Failed;
-  if (converter && roomLeft) {
-    resampled.clear();
-    if (!converter->Finish(resampled)) return DecodeOutcome::Failed;
-    sink.Take(resampled.data(), resampled.size());
-  }
+  bool failed = false;
+  const sf_count_t framesRead =
+      FitsSixteenBits(info.format & SF_FORMAT_SUBMASK)
+          ? ConvertFrames<short>(sf, info.channels, converter ? &*converter : nullptr, sink, failed)
+          : ConvertFrames<double>(sf, info.channels, converter ? &*converter : nullptr, sink, failed);
+  if (failed || sf_error(sf) != SF_ERR_NO_ERROR) return DecodeOutcome::Failed;
+  if (!sound.cutShort && framesRead < promised) return DecodeOutcome::Failed;
   return DecodeOutcome::Decoded;
 }
 
@@ -247,15 +284,31 @@ std::vector<uint8_t> EncodeSoundFile(Editor& ed, int32_t begin, int32_t end, Sou
   info.samplerate = rate;
   info.channels = 1;
   info.format = WrittenFormat(format);
+  image.bytes.reserve(size_t(std::max(end - begin, int32_t(0))) + kHeaderRoom);
   {
     SoundHandle handle(sf_open_virtual(&io, SFM_WRITE, &info, &image));
     if (!handle) return {};
+    // PCM takes the bytes as they are stored, signed ones with the sign bit
+    // flipped; FLAC codes 16-bit values of which it keeps the high bytes.
+    const bool pcm = format != SoundFormat::Flac;
+    const uint8_t flip = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_S8 ? kSignFlip : 0;
+    std::vector<uint8_t> signedBytes;
     std::vector<short> values;
     int64_t written = 0;
     ForEachPageRun(ed, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
-      values.resize(size_t(n));
-      for (int32_t i = 0; i < n; ++i) values[size_t(i)] = short((int(bytes[i]) - 128) * 256);
-      if (written >= 0) written = sf_writef_short(handle.get(), values.data(), n) == n ? written + n : -1;
+      bool whole;
+      if (pcm && !flip) {
+        whole = sf_write_raw(handle.get(), bytes, n) == n;
+      } else if (pcm) {
+        signedBytes.resize(size_t(n));
+        for (int32_t i = 0; i < n; ++i) signedBytes[size_t(i)] = bytes[i] ^ flip;
+        whole = sf_write_raw(handle.get(), signedBytes.data(), n) == n;
+      } else {
+        values.resize(size_t(n));
+        for (int32_t i = 0; i < n; ++i) values[size_t(i)] = short((int(bytes[i]) - 128) * 256);
+        whole = sf_writef_short(handle.get(), values.data(), n) == n;
+      }
+      if (written >= 0) written = whole ? written + n : -1;
     });
     // A page that could not be mapped leaves the sound short: no file then.
     if (written != std::max(end - begin, int32_t(0)) || sf_error(handle.get()) != SF_ERR_NO_ERROR) return {};

@@ -11,16 +11,22 @@ dir="$WV_ROOT/build-fuzz"
 wv_build "$dir" || exit 1
 mkdir -p "$dir/artifacts"
 status=0
-for target in fuzz_sample_file fuzz_events_file fuzz_command_line; do
+for target in fuzz_sample_file fuzz_sound_file fuzz_events_file fuzz_command_line; do
   corpus="$dir/corpus/$target"
   mkdir -p "$corpus"
   dictionary=()
   [ "$target" = fuzz_events_file ] && dictionary=(-dict="$WV_ROOT/fuzz/events.dict")
+  # A leak that is suppressed (fuzz/leaks.supp) still sends libFuzzer on a
+  # slow hunt after every Ogg file; the sound file target is checked for
+  # leaks once, at its end.
+  leaks=1
+  [ "$target" = fuzz_sound_file ] && leaks=0
   echo "wv: fuzzing $target for ${seconds}s" >&2
   # A temporary directory of its own, so what the target leaves is seen.
   scratch=$(mktemp -d)
-  if ! TMPDIR="$scratch" "$dir/$target" "$corpus" "$WV_ROOT/fuzz/corpus/$target" "${dictionary[@]}" \
-      -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+  if ! TMPDIR="$scratch" LSAN_OPTIONS=suppressions="$WV_ROOT/fuzz/leaks.supp" "$dir/$target" "$corpus" \
+      "$WV_ROOT/fuzz/corpus/$target" "${dictionary[@]}" \
+      -detect_leaks=$leaks -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="$dir/artifacts/$target-" >"$dir/$target.log" 2>&1; then
     echo "wv: $target found a fault; see $dir/$target.log and $dir/artifacts/" >&2
     tail -n 30 "$dir/$target.log" >&2
