@@ -5,10 +5,9 @@
 
 #include "files/rate_converter.h"
 #include "files/sound_file.h"
-#include "shell/editing.h"
 #include "shell/editor.h"
-#include "shell/main_loop.h"
 #include "store/page_runs.h"
+#include "ui/input.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
 
