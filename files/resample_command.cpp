@@ -27,7 +27,7 @@ int32_t Scaled(int32_t offset, int32_t fromRate, int32_t toRate) {
 // bytes (or the resampler failed).
 bool Resampled(Editor& ed, int32_t toRate, int32_t room, std::vector<uint8_t>& bytes) {
   RateConverter converter(ed.Speed, toRate);
-  ByteConverter toByte(ed.DitherWanted);
+  ByteConverter toByte(ed.ditherWanted);
   std::vector<double> values, out;
   bool fits = converter.Ready();
   auto keep = [&] {
