@@ -12,6 +12,7 @@
 
 #include "effects/effects.h"
 #include "files/file_commands.h"
+#include "files/resample_command.h"
 #include "platform/video_adapter.h"
 #include "shell/editing.h"
 #include "shell/help.h"
@@ -113,7 +114,8 @@ const std::vector<Command>& CommandTable() {
       {'P', "P: wait and redraw", SpoilWaveform, {}, Effect('P')},
       {'Q', "quit", {}, [](Editor& ed) { EXPECT_TRUE(ed.QuitRequested); }},
       {'R', "enhance high frequencies", {}, {}, Effect('R')},
-      {'S', "S: wait and redraw", SpoilWaveform, {}, Effect('S')},
+      {'S', "resample", [](HeadlessEditor& wv) { wv.Script("text 20000\nkey ENTER\n"); },
+       [](Editor& ed) { EXPECT_EQ(ed.Speed, 20000); }, ResampleSample},
       {'T', "T: wait and redraw", SpoilWaveform, {}, Effect('T')},
       {'U', "U: wait and redraw", SpoilWaveform, {}, Effect('U')},
       {'V', "V: wait and redraw", SpoilWaveform, {}, Effect('V')},
@@ -178,6 +180,7 @@ const std::vector<Command>& CommandTable() {
        [](Editor& ed) { EXPECT_EQ(ed.Pos, 1234); }},
       {kKeyShiftTab, "Shift-Tab", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 - 16 * 16); }},
       {kKeyF1, "help", {}, {}, ShowHelp},
+      {kKeyF2, "new keys' help", {}, {}, ShowNewKeysHelp},
       {kKeyHome, "Home", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 0); }},
       {kKeyPgUp, "PgUp", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2000); }},
       {kKeyLeft, "Left", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 - 16); }},
