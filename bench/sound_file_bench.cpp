@@ -106,7 +106,7 @@ void Resample16Megabytes(benchmark::State& state) {
                    ed.EditLen = kSampleBytes;
                    ed.EditFree = ed.StoreCapacity - kSampleBytes;
                    ed.Speed = kFileRate;
-                   if (ResampleTo(ed, kResampledRate) != 0) std::abort();
+                   if (ResampleTo(ed, kResampledRate) != ResampleOutcome::Done) std::abort();
                  });
 }
 BENCHMARK(Resample16Megabytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

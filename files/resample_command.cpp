@@ -1,5 +1,6 @@
 #include "files/resample_command.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "files/sound_file.h"
 #include "shell/editor.h"
 #include "store/page_runs.h"
+#include "store/undo_history.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
@@ -50,11 +52,12 @@ bool Resampled(Editor& ed, int32_t toRate, int32_t room, std::vector<uint8_t>& b
 
 }  // namespace
 
-int16_t ResampleTo(Editor& ed, int32_t rate) {
+ResampleOutcome ResampleTo(Editor& ed, int32_t rate) {
   std::vector<uint8_t> bytes;
   const int32_t oldLength = ed.EditLen;
-  if (!Resampled(ed, rate, oldLength + ed.EditFree, bytes)) return -1;
+  if (!Resampled(ed, rate, oldLength + ed.EditFree, bytes)) return ResampleOutcome::NoRoom;
   const int32_t newLength = int32_t(bytes.size());
+  if (!RecordOverwrite(ed, 0, std::max(oldLength, newLength))) return ResampleOutcome::Declined;
   ForEachPageRun(ed, 0, newLength, [&](uint8_t* run, int32_t n, int32_t offset) {
     std::memcpy(run, bytes.data() + offset, size_t(n));
   });
@@ -74,14 +77,15 @@ int16_t ResampleTo(Editor& ed, int32_t rate) {
   ed.ViewEnd = std::min(ed.ViewEnd, ed.EditLen);
   ed.ViewBegin = std::min(ed.ViewBegin, ed.ViewEnd);
   ed.Speed = uint16_t(rate);
-  return 0;
+  FinishStep(ed);
+  return ResampleOutcome::Done;
 }
 
 void ResampleSample(Editor& ed) {
   const int32_t rate = PromptNumber(ed, kResamplePromptText);
   if (rate >= kLowestResampleRate && rate <= kHighestRate && rate != ed.Speed) {
     ShowMessage(ed, kPleaseWaitText);
-    if (ResampleTo(ed, rate) != 0) {
+    if (ResampleTo(ed, rate) == ResampleOutcome::NoRoom) {
       ShowMessage(ed, kNoRoomText);
       WaitEvent(ed);
     }

@@ -11,8 +11,14 @@ constexpr int32_t kLowestResampleRate = 1000;
 // Prompts for the rate and resamples; ESC, a rate out of range or a result
 // that does not fit changes nothing.
 void ResampleSample(Editor& ed);
-// The whole sample from Speed to rate, marks, view and Pos scaled with it;
-// 0, or -1 (nothing changed) when the result would not fit Edit Free.
-int16_t ResampleTo(Editor& ed, int32_t rate);
+enum class ResampleOutcome {
+  Done,
+  NoRoom,    // the result would not fit Edit Free: nothing changed
+  Declined,  // too large to undo, and the user chose not to go on
+};
+
+// The whole sample from Speed to rate, marks, view and Pos scaled with it,
+// as one step of the undo history.
+ResampleOutcome ResampleTo(Editor& ed, int32_t rate);
 
 }  // namespace wv

@@ -136,6 +136,8 @@ const StepCase kStepCases[] = {
     {"load", 'l', "text ten.raw\nkey ENTER\n"},
     {"merge", 'y', "text ten.raw\nkey ENTER\n"},
     {"load original", 'o'},
+    {"resample to a higher rate", 'S', "text 26000\nkey ENTER\n"},
+    {"resample to a lower rate", 'S', "text 6500\nkey ENTER\n"},
     {"digitize", '0', "wait 50\nkey x\n"},
     {"scope", 'd', "wait 5\nkey x\n"},
 };
