@@ -8,6 +8,7 @@
 
 #include "frontends/script/script_snapshot.h"
 #include "frontends/sdl/sdl_keys.h"
+#include "frontends/sdl/window_title.h"
 #include "platform/machine.h"
 
 namespace wv {
@@ -18,27 +19,7 @@ const char* const kNoDisplayText =
 
 namespace {
 
-constexpr const char* kWindowTitle = "Wavecarver";
-constexpr const char* kTitleSeparator = " \u2014 ";  // an em dash between the program and the file
 constexpr const char* kUtf8Locale = "C.UTF-8";
-
-// SDL takes titles in UTF-8: a name's bytes that are none show as '?'.
-std::string ValidUtf8(const std::string& text) {
-  std::string valid;
-  for (size_t i = 0; i < text.size();) {
-    const uint8_t lead = uint8_t(text[i]);
-    const size_t length = lead < 0x80           ? 1
-                          : (lead >> 5) == 0x6  ? 2
-                          : (lead >> 4) == 0xE  ? 3
-                          : (lead >> 3) == 0x1E ? 4
-                                                : 0;
-    bool whole = length > 0 && i + length <= text.size();
-    for (size_t k = 1; whole && k < length; ++k) whole = (uint8_t(text[i + k]) >> 6) == 0x2;
-    valid += whole ? text.substr(i, length) : "?";
-    i += whole ? length : 1;
-  }
-  return valid;
-}
 constexpr uint64_t kPresentEveryMicros = 16000;  // picture updates while the program is busy
 constexpr int kPointerButtonLeft = 1, kPointerButtonRight = 2;
 constexpr int kClosedStatus = 0;    // closing the window quits as Q does
@@ -84,8 +65,9 @@ void SdlFrontEnd::OpenWindow() {
   SDL_Rect usable{0, 0, 0, 0};
   SDL_GetDisplayUsableBounds(0, &usable);
   const bool roomy = usable.w >= 1000 && usable.h >= 760;
-  window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, roomy ? 960 : 640,
-                            roomy ? 720 : 480, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window =
+      SDL_CreateWindow(WindowTitle("").c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       roomy ? 960 : 640, roomy ? 720 : 480, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window) renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer)
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
@@ -141,12 +123,11 @@ void SdlFrontEnd::ShowTitle() {
   const std::string& name = machine->desktop.DocumentName();
   if (name == shownDocumentName) return;
   shownDocumentName = name;
-  const std::string title = name.empty() ? kWindowTitle : kWindowTitle + (kTitleSeparator + ValidUtf8(name));
   // Xlib converts titles by the C library's locale; the program's is "C",
   // which has no dash of this kind, so a UTF-8 one is lent for the call.
   const std::string locale = std::setlocale(LC_CTYPE, nullptr);
   std::setlocale(LC_CTYPE, kUtf8Locale);
-  SDL_SetWindowTitle(window, title.c_str());
+  SDL_SetWindowTitle(window, WindowTitle(name).c_str());
   std::setlocale(LC_CTYPE, locale.c_str());
 }
 

@@ -1,0 +1,12 @@
+// The window's title: the program's name, and the file's when there is one.
+// Pure text, so the rules can be checked without a display.
+#pragma once
+#include <string>
+
+namespace wv {
+
+// "Wavecarver", or "Wavecarver — <name>". SDL takes titles in UTF-8: bytes
+// of the name that are none show as '?'.
+std::string WindowTitle(const std::string& documentName);
+
+}  // namespace wv
