@@ -224,6 +224,9 @@ TEST(SdlFrontEnd, RealKeysAndMouseReachTheMachine) {
                            {"--key-log", "keys.log", "tiny.smp"});
   const std::string window = FindWindow(x);
   ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << dir.ReadFile(".stderr");
+  // Named after the file once the main loop waits: start-up, which resets
+  // the mouse, is over.
+  ASSERT_EQ(TitleBecomes(x, window, "Wavecarver — tiny.smp"), "Wavecarver — tiny.smp");
   const std::string geometry = x.Run("xdotool getwindowgeometry --shell " + window);
   const int width = ShellValue(geometry, "WIDTH"), height = ShellValue(geometry, "HEIGHT");
   ASSERT_GT(width, 0) << geometry;
