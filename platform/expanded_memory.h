@@ -55,7 +55,6 @@ class ExpandedMemory {
   // mapping. The strict frame never moves; the pointer frame moves with the
   // mapping, so ask again after mapping.
   uint8_t* FrameAddress();
-  EmsFrame Kind() const { return frameKind; }
   uint16_t FreePages() const;
 
  private:
