@@ -18,10 +18,6 @@ namespace wv {
 
 namespace {
 
-// A temporary's own part (a dot, ".wv", a process id, a count) fits in
-// the rest of the longest name the file system takes.
-constexpr size_t kTemporaryStemLength = 200;
-
 char Folded(char c) { return char(std::tolower(uint8_t(c))); }
 
 bool Glob(const char* pattern, const char* name) {
@@ -96,7 +92,9 @@ bool MatchesPattern(const std::string& pattern, const std::string& name) {
 std::string DosServices::GetCurrentDirectory() const {
   std::error_code error;
   const auto path = std::filesystem::current_path(error);
-  return error ? std::string(kRootDirectory) : path.string();
+  // A directory deleted under the program has no path: "." still names it,
+  // so nothing is read or written anywhere else by mistake.
+  return error ? std::string(kCurrentDirectory) : path.string();
 }
 
 int DosServices::ChangeDirectory(const std::string& path) {
@@ -211,86 +209,6 @@ void DosServices::Printf(const char* format, ...) {
   std::vfprintf(standardOutput, format, args);
   va_end(args);
   std::fflush(standardOutput);
-}
-
-ReplacementFile::~ReplacementFile() { Abandon(); }
-
-int ReplacementFile::Create(const std::string& name) {
-  Abandon();
-  finalName = name;
-  // Through a link the file it points to is replaced, not the link.
-  struct stat status;
-  if (lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-    std::error_code error;
-    const auto target = std::filesystem::canonical(name, error);
-    if (!error) finalName = target.string();
-  }
-  if (!dos.Reachable(finalName)) return -1;
-  if (stat(finalName.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return -1;
-  const size_t slash = finalName.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : finalName.substr(0, slash + 1);
-  const std::string base = finalName.substr(directory.size());
-  if (base.empty()) return -1;
-  // The longest names leave no room for the temporary's additions: it
-  // takes only the start of the name.
-  const std::string stem = base.substr(0, kTemporaryStemLength);
-  int fd = -1;
-  while (fd < 0) {
-    temporaryName = directory + "." + stem + ".wv" + std::to_string(getpid()) + "-" +
-                    std::to_string(dos.temporaryCount++);
-    fd = open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) {
-      temporaryName.clear();
-      return -1;
-    }
-  }
-  // The new file keeps the permissions of the one it replaces.
-  if (stat(finalName.c_str(), &status) == 0) fchmod(fd, status.st_mode & 07777);
-  stream = fdopen(fd, "wb");
-  if (!stream) {
-    close(fd);
-    Abandon();
-    return -1;
-  }
-  // Callers hand over whole pages: each reaches the file in one write, not
-  // split by a small buffer.
-  std::setvbuf(stream, nullptr, _IONBF, 0);
-  return 0;
-}
-
-int ReplacementFile::Write(const uint8_t* bytes, size_t count) {
-  if (!stream || failed) return -1;
-  size_t allowed = count;
-  if (dos.diskRoom >= 0) {
-    allowed = size_t(std::min<int64_t>(int64_t(count), dos.diskRoom));
-    dos.diskRoom -= int64_t(allowed);
-  }
-  if (std::fwrite(bytes, 1, allowed, stream) != allowed || allowed != count) failed = true;
-  return failed ? -1 : 0;
-}
-
-int ReplacementFile::Commit() {
-  if (!stream || failed) {
-    Abandon();
-    return -1;
-  }
-  bool written = std::fflush(stream) == 0 && fsync(fileno(stream)) == 0;
-  written = std::fclose(stream) == 0 && written;
-  stream = nullptr;
-  if (!written || std::rename(temporaryName.c_str(), finalName.c_str()) != 0) {
-    Abandon();
-    return -1;
-  }
-  temporaryName.clear();
-  return 0;
-}
-
-void ReplacementFile::Abandon() {
-  if (stream) std::fclose(stream);
-  stream = nullptr;
-  if (!temporaryName.empty()) std::remove(temporaryName.c_str());
-  temporaryName.clear();
-  failed = false;
 }
 
 }  // namespace wv

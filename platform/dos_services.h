@@ -17,6 +17,7 @@ constexpr uint8_t kAttributeDirectory = 0x10;
 constexpr uint8_t kAttributeArchive = 0x20;
 
 constexpr const char* kRootDirectory = "/";
+constexpr const char* kCurrentDirectory = ".";
 
 struct FoundEntry {
   std::string name;  // without the directory part of the pattern
@@ -40,8 +41,13 @@ bool HasWildcard(const std::string& name);
 class DosServices;
 
 // A file that takes the place of an existing one only once all of it is on
-// the disk: written beside the old one under a temporary name, flushed, then
-// renamed over it. Until Commit succeeds the old file stays whole.
+// the disk. The new content goes into a temporary without a name (linked in
+// at commit, so a kill leaves nothing) beside the old file, and is renamed
+// over it; where a rename would lose something of the old file (other hard
+// links, its owner or group, a directory that refuses the temporary) the
+// temporary lies elsewhere and the old file is rewritten in place once the
+// new content is safe and the room for it taken. Until Commit succeeds the
+// old file stays whole.
 class ReplacementFile {
  public:
   explicit ReplacementFile(DosServices& dos) : dos(dos) {}
@@ -49,22 +55,28 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // 0, or -1 when no file can be created beside name, or name is something
-  // other than a plain file.
+  // 0, or -1 when the file may not be replaced: a read-only file, something
+  // other than a plain file, a link loop, a directory that is gone.
   int Create(const std::string& name);
-  // 0, or -1 when the bytes did not all reach the file.
+  // 0, or -1 when the bytes did not all reach the temporary.
   int Write(const uint8_t* bytes, size_t count);
-  // Flushes, closes and renames into place: 0, or -1 with the temporary
-  // file removed.
+  // Flushes and puts the new content in place: 0, or -1 with the old file
+  // as it was and no temporary left.
   int Commit();
 
  private:
   void Abandon();
+  int CommitByRename();
+  int CommitInPlace();
+  std::string TemporaryName(const std::string& where, const std::string& base);
 
   DosServices& dos;
-  std::FILE* stream = nullptr;
+  int fd = -1;
   bool failed = false;
-  std::string temporaryName, finalName;
+  bool inPlace = false;
+  int64_t size = 0;
+  std::string temporaryName;  // only where no unnamed temporary can be made
+  std::string finalName, directory;
 };
 
 class DosServices {

@@ -122,13 +122,71 @@ TEST_F(Replacement, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
   EXPECT_EQ(Names(), std::vector<std::string>{"old.raw"});
 }
 
-TEST_F(Replacement, AbandonedWhenNeverCommitted) {
+// The temporary has no name until the commit, so a kill leaves nothing.
+TEST_F(Replacement, TheNewFileHasNoNameUntilItIsCommitted) {
   {
     ReplacementFile file(dos);
     ASSERT_EQ(file.Create((dir / "new.raw").string()), 0);
-    EXPECT_EQ(Names().size(), 1u);
+    ASSERT_EQ(file.Write(reinterpret_cast<const uint8_t*>("abc"), 3), 0);
+    EXPECT_TRUE(Names().empty());
   }
   EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(Replacement, ARefusalLeavesTheOldFileAsItWas) {
+  struct Case {
+    const char* name;
+    const char* target;
+    void (*prepare)(const fs::path& dir);
+  } cases[] = {
+      {"read-only, even for root", "old.raw",
+       [](const fs::path& d) { fs::permissions(d / "old.raw", fs::perms::owner_read); }},
+      {"a link loop", "loop1",
+       [](const fs::path& d) {
+         fs::create_symlink("loop2", d / "loop1");
+         fs::create_symlink("loop1", d / "loop2");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    scratch.WriteFile("old.raw", "old contents");
+    c.prepare(scratch.Path());
+    ReplacementFile file(dos);
+    EXPECT_EQ(file.Create((scratch / c.target).string()), -1);
+    EXPECT_EQ(scratch.ReadFile("old.raw"), "old contents");
+  }
+}
+
+TEST_F(Replacement, OtherHardLinksSeeTheNewContent) {
+  dir.WriteFile("old.raw", "old contents");
+  fs::create_hard_link(dir / "old.raw", dir / "other.raw");
+  ASSERT_EQ(Replace("old.raw", "new"), 0);
+  EXPECT_EQ(dir.ReadFile("old.raw"), "new");
+  EXPECT_EQ(dir.ReadFile("other.raw"), "new");
+  EXPECT_EQ(fs::hard_link_count(dir / "old.raw"), 2u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"old.raw", "other.raw"}));
+}
+
+TEST_F(Replacement, ADanglingLinkCreatesItsTarget) {
+  fs::create_symlink("made.raw", dir / "link.raw");
+  ASSERT_EQ(Replace("link.raw", "new"), 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.raw"));
+  EXPECT_EQ(dir.ReadFile("made.raw"), "new");
+}
+
+TEST_F(Replacement, ADeletedDirectoryTakesNoFile) {
+  const fs::path start = fs::current_path();
+  fs::create_directory(dir / "gone");
+  fs::current_path(dir / "gone");
+  fs::remove(dir / "gone");
+  ReplacementFile file(dos);
+  const int created = file.Create("new.raw");
+  const std::string where = dos.GetCurrentDirectory();
+  fs::current_path(start);
+  EXPECT_EQ(created, -1);
+  EXPECT_EQ(where, ".") << "no other directory stands in for it";
+  EXPECT_FALSE(fs::exists("/new.raw"));
 }
 
 TEST_F(Replacement, ThroughALinkTheTargetIsReplacedAndTheLinkStays) {

@@ -40,15 +40,20 @@ std::vector<std::string> VisibleNames(const fs::path& where, bool& strayHidden) 
   return names;
 }
 
-bool SaveUnderWay(const fs::path& where) {
-  for (const auto& entry : fs::directory_iterator(where))
-    if (entry.path().filename().string().rfind(".old.raw.", 0) == 0) return true;
+// The program holds the new file open, still without a name, in where.
+bool SaveUnderWay(pid_t wv, const fs::path& where) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(wv) + "/fd", error)) {
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (target.rfind(where.string() + "/", 0) == 0 && target.find("(deleted)") != std::string::npos)
+      return true;
+  }
   return false;
 }
 
 // A whole EMS store saved over an older file, the program killed with no
 // warning: afterwards the name holds the old bytes or the new ones, whole,
-// and at most a hidden temporary is left beside it.
+// and nothing else is left beside it.
 TEST(EndToEndFaults, AKillDuringASaveLeavesTheOldFileOrTheNewOneWhole) {
   const std::string fresh = Pattern(255 * 65536 - 16, 7), old = Pattern(3000000, 3);
   // -1: killed as soon as it starts, before the save; the longest lets the
@@ -64,16 +69,17 @@ TEST(EndToEndFaults, AKillDuringASaveLeavesTheOldFileOrTheNewOneWhole) {
     const pid_t wv = StartWv(dir, {}, {"--headless", "--events", ".events", "/E", "big.raw"});
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool ended = false;
-    while (delay >= 0 && !SaveUnderWay(dir.Path()) && std::chrono::steady_clock::now() < giveUp &&
+    while (delay >= 0 && !SaveUnderWay(wv, dir.Path()) && std::chrono::steady_clock::now() < giveUp &&
            !(ended = waitpid(wv, nullptr, WNOHANG) == wv))
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     std::this_thread::sleep_for(std::chrono::microseconds(std::max(delay, 0)));
-    killedMidSave += SaveUnderWay(dir.Path());
+    killedMidSave += SaveUnderWay(wv, dir.Path());
     if (!ended) kill(wv, SIGKILL), waitpid(wv, nullptr, 0);
     const std::string after = dir.ReadFile("old.raw");
     EXPECT_TRUE(after == old || after == fresh) << "old.raw has " << after.size() << " bytes";
     bool strayHidden = false;
     EXPECT_EQ(VisibleNames(dir.Path(), strayHidden), (std::vector<std::string>{"big.raw", "old.raw"}));
+    EXPECT_FALSE(strayHidden) << "a temporary was left";
     oldWhole += after == old, newWhole += after == fresh;
   }
   // Without a kill in the middle of a save the test proved nothing.

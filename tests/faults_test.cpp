@@ -94,6 +94,72 @@ TEST_F(Faults, ADeviceOrAPipeGivesAReadErrorWithoutWaitingOnIt) {
   }
 }
 
+// Saves over files a plain user may or may not replace, run as that user in
+// a child (root may write anything). Where a rename would lose the old
+// file's owner, or the directory takes no temporary, the file is rewritten
+// in place; a file the user may not write is refused with the message. The
+// old file is whole or wholly new, its owner kept, nothing left beside it.
+TEST_F(Faults, SavesAsAPlainUserKeepWhatTheyReplace) {
+  constexpr uid_t kPlainUser = 65534;
+  const fs::perms all = fs::perms::all,
+                  readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                  everyoneWrites =
+                      readOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  locked = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+  struct Case {
+    const char* name;
+    fs::perms file, directory;
+    bool usersFile, saved;
+  } cases[] = {
+      {"read-only file of the user's own", readOnly, all, true, false},
+      {"another owner's file the user may write", everyoneWrites, all, false, true},
+      {"the user's file in a directory the user may not write", everyoneWrites, locked, true, true},
+      {"another owner's file the user may not write", readOnly | fs::perms::owner_write, all, false, false},
+  };
+  fs::permissions(dir.Path(), all);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path where = dir / "d";
+    fs::create_directory(where);
+    dir.WriteFile("d/old.raw", "old contents");
+    if (c.usersFile) {
+      ASSERT_EQ(chown((where / "old.raw").c_str(), kPlainUser, kPlainUser), 0);
+    }
+    fs::permissions(where / "old.raw", c.file);
+    fs::permissions(where, c.directory);
+    struct stat before;
+    ASSERT_EQ(stat((where / "old.raw").c_str(), &before), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(kPlainUser) != 0 || setuid(kPlainUser) != 0) _exit(10);
+      bool finished = false;
+      try {
+        finished = WithEvents("text d/old.raw\nkey ENTER\nkey y\n", [&] { SaveSample(wv.ed); });
+      } catch (...) {
+        _exit(11);
+      }
+      if (finished != c.saved) _exit(12);
+      if (!c.saved && MessageShown(kWriteError) != kWriteError) _exit(13);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10: no plain user, 12: saved or refused against the case, 13: no message";
+    EXPECT_EQ(dir.ReadFile("d/old.raw"), c.saved ? Ramp(5000, 11) : "old contents");
+    struct stat after;
+    ASSERT_EQ(stat((where / "old.raw").c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(std::distance(fs::directory_iterator(where), fs::directory_iterator()), 1)
+        << "a temporary was left";
+    fs::permissions(where, all);
+    fs::remove_all(where);
+  }
+}
+
 // Root reads every file, so the check runs as the unprivileged user in a
 // child; its exit status says which expectation failed.
 TEST_F(Faults, AFileThatCannotBeReadGivesAReadError) {

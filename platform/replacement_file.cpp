@@ -1,0 +1,222 @@
+// The safe save of the DOS services stand-in (declared in dos_services.h).
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "platform/dos_services.h"
+
+namespace wv {
+
+namespace {
+
+// A temporary's own part (a dot, ".wv", a process id, a count) fits in
+// the rest of the longest name the file system takes.
+constexpr size_t kTemporaryStemLength = 200;
+// As many links as the kernel follows before it calls it a loop.
+constexpr int kMostLinks = 40;
+constexpr mode_t kNewFileMode = 0666;  // less the umask
+constexpr size_t kCopyChunk = 1 << 20;
+
+std::string BaseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return kCurrentDirectory;
+  return slash == 0 ? std::string(kRootDirectory) : path.substr(0, slash);
+}
+
+// The file a name stands for, through any links, or nothing for a loop. A
+// link that points nowhere stands for the file it names, to be created.
+std::optional<std::string> ResolveLinks(std::string path) {
+  for (int i = 0; i < kMostLinks; ++i) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    std::vector<char> target(size_t(status.st_size) + 2);
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
+    if (n < 0) return std::nullopt;
+    const std::string to(target.data(), size_t(n));
+    path = to[0] == '/' ? to : DirectoryOf(path) + "/" + to;
+  }
+  return std::nullopt;
+}
+
+bool InMyGroups(gid_t group) {
+  if (group == getegid()) return true;
+  const int n = getgroups(0, nullptr);
+  std::vector<gid_t> groups(size_t(std::max(n, 0)));
+  if (n <= 0 || getgroups(n, groups.data()) != n) return false;
+  return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// A new file renamed over the old one keeps all of it: its only name, its
+// owner and group (which root and the owner can give the new file), and a
+// directory that takes a temporary.
+bool RenameKeepsAll(const struct stat& old, const std::string& directory) {
+  const bool root = geteuid() == 0;
+  return old.st_nlink == 1 && (root || old.st_uid == geteuid()) && (root || InMyGroups(old.st_gid)) &&
+         access(directory.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string TemporaryDirectory() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t n = write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n, count -= size_t(n);
+  }
+  return true;
+}
+
+bool SyncDirectory(const std::string& directory) {
+  const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool synced = fsync(dir) == 0;
+  close(dir);
+  return synced;
+}
+
+std::string ProcessPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+}  // namespace
+
+ReplacementFile::~ReplacementFile() { Abandon(); }
+
+// The longest names leave no room for the temporary's additions: it takes
+// only the start of the name.
+std::string ReplacementFile::TemporaryName(const std::string& where, const std::string& base) {
+  return where + "/." + base.substr(0, kTemporaryStemLength) + ".wv" + std::to_string(getpid()) + "-" +
+         std::to_string(dos.temporaryCount++);
+}
+
+int ReplacementFile::Create(const std::string& name) {
+  Abandon();
+  const auto target = ResolveLinks(name);
+  if (!target || !dos.Reachable(*target)) return -1;
+  finalName = *target;
+  directory = DirectoryOf(finalName);
+  const std::string base = BaseOf(finalName);
+  struct stat status;
+  // A directory deleted under the program (its link count 0) takes no file.
+  if (base.empty() || stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+      status.st_nlink == 0)
+    return -1;
+  struct stat old;
+  const bool exists = stat(finalName.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) return -1;
+  // Read-only is refused, as opening it for writing was: for root too.
+  if (exists && (access(finalName.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)) return -1;
+  const mode_t mode = exists ? (old.st_mode & 07777) : kNewFileMode;
+  inPlace = exists && !RenameKeepsAll(old, directory);
+  const auto open = [&](const std::string& where) {
+    fd = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return;
+    // No unnamed files here: a hidden named one, removed on failure.
+    while (fd < 0) {
+      temporaryName = TemporaryName(where, base);
+      fd = ::open(temporaryName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (fd < 0 && errno != EEXIST) {
+        temporaryName.clear();
+        return;
+      }
+    }
+  };
+  open(inPlace ? TemporaryDirectory() : directory);
+  if (fd < 0 && exists && !inPlace) {
+    inPlace = true;
+    open(TemporaryDirectory());
+  }
+  if (fd < 0) return -1;
+  if (exists && !inPlace) {
+    if (fchmod(fd, mode) != 0 ||
+        ((old.st_uid != geteuid() || old.st_gid != getegid()) && fchown(fd, old.st_uid, old.st_gid) != 0)) {
+      Abandon();
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int ReplacementFile::Write(const uint8_t* bytes, size_t count) {
+  if (fd < 0 || failed) return -1;
+  size_t allowed = count;
+  if (dos.diskRoom >= 0) {
+    allowed = size_t(std::min<int64_t>(int64_t(count), dos.diskRoom));
+    dos.diskRoom -= int64_t(allowed);
+  }
+  if (!WriteAll(fd, bytes, allowed) || allowed != count) failed = true;
+  size += int64_t(allowed);
+  return failed ? -1 : 0;
+}
+
+int ReplacementFile::Commit() {
+  const int status =
+      fd >= 0 && !failed && fsync(fd) == 0 ? (inPlace ? CommitInPlace() : CommitByRename()) : -1;
+  Abandon();
+  return status;
+}
+
+// The temporary gets a name beside the old file only now, and takes its
+// place at once.
+int ReplacementFile::CommitByRename() {
+  if (temporaryName.empty()) {
+    for (;;) {
+      temporaryName = TemporaryName(directory, BaseOf(finalName));
+      if (linkat(AT_FDCWD, ProcessPathOf(fd).c_str(), AT_FDCWD, temporaryName.c_str(), AT_SYMLINK_FOLLOW) ==
+          0)
+        break;
+      if (errno != EEXIST) {
+        temporaryName.clear();
+        return -1;
+      }
+    }
+  }
+  if (std::rename(temporaryName.c_str(), finalName.c_str()) != 0) return -1;
+  temporaryName.clear();
+  SyncDirectory(directory);
+  return 0;
+}
+
+// The old file is written over only with the room for all of the new content
+// taken first, so a full disk refuses before the first byte changes.
+int ReplacementFile::CommitInPlace() {
+  const int target = open(finalName.c_str(), O_WRONLY | O_CLOEXEC);
+  if (target < 0) return -1;
+  struct stat old;
+  bool done = fstat(target, &old) == 0;
+  if (done && size > old.st_size) {
+    const int reserved = fallocate(target, FALLOC_FL_KEEP_SIZE, 0, size);
+    done = reserved == 0 || errno == EOPNOTSUPP;
+  }
+  std::vector<uint8_t> chunk(kCopyChunk);
+  for (int64_t at = 0; done && at < size;) {
+    const ssize_t n = pread(fd, chunk.data(), std::min<int64_t>(int64_t(chunk.size()), size - at), at);
+    done = n > 0 && pwrite(target, chunk.data(), size_t(n), at) == n;  // a short write is a failure
+    at += std::max<ssize_t>(n, 0);
+  }
+  done = done && ftruncate(target, size) == 0 && fsync(target) == 0;
+  return close(target) == 0 && done ? 0 : -1;
+}
+
+void ReplacementFile::Abandon() {
+  if (fd >= 0) close(fd);
+  fd = -1;
+  if (!temporaryName.empty()) std::remove(temporaryName.c_str());
+  temporaryName.clear();
+  failed = false;
+  inPlace = false;
+  size = 0;
+}
+
+}  // namespace wv
