@@ -24,7 +24,7 @@ AudioRenderer::Sink SoundFiles::AudioOutSink() {
 std::string SoundFiles::Open(Machine& machine, const std::string& deviceLog, const std::string& audioIn) {
   SoundDevices& sound = machine.sound;
   if (!deviceLog.empty()) {
-    log.reset(std::fopen(deviceLog.c_str(), "wb"));
+    log.reset(std::fopen(deviceLog.c_str(), "wbe"));  // "e": the DOS shell does not inherit it
     if (!log) return "cannot write device log " + deviceLog;
     logName = deviceLog;
     sound.deviceLog = [this](uint8_t b) { logFailed |= std::fputc(b, log.get()) == EOF; };

@@ -55,7 +55,7 @@ float SampleAt(const std::string& b, size_t at, uint16_t format, uint16_t bits) 
 }  // namespace
 
 bool WavWriter::Open(const std::string& path, uint32_t rate) {
-  file.reset(std::fopen(path.c_str(), "wb"));
+  file.reset(std::fopen(path.c_str(), "wbe"));  // "e": the DOS shell does not inherit it
   if (!file) return false;
   uint8_t header[kHeaderBytes];
   FillHeader(header, rate, 0);

@@ -13,6 +13,7 @@
 #include "effects/effects.h"
 #include "files/file_commands.h"
 #include "files/resample_command.h"
+#include "frontends/sound_files.h"
 #include "platform/video_adapter.h"
 #include "shell/editing.h"
 #include "shell/help.h"
@@ -27,6 +28,8 @@
 
 namespace wv {
 namespace {
+
+namespace fs = std::filesystem;
 
 using testing::HeadlessEditor;
 
@@ -380,6 +383,29 @@ TEST(DispatchCommand, DosShellThatCannotStartStillRestoresTheMode) {
   ASSERT_FALSE(wv.Start());
   DispatchCommand(wv.ed, kDosShell);
   EXPECT_EQ(wv.machine.video.Mode(), kEgaMode);
+}
+
+// The program's own files (sound files, a sample being read) stay with it:
+// the shell lists the descriptors it was given, and none is one of them.
+TEST(DispatchCommand, DosShellInheritsNoneOfTheProgramsFiles) {
+  testing::ScratchDirectory dir;
+  dir.WriteFile("fds.sh", "#!/bin/sh\nls -l /proc/$$/fd > " + (dir / "fds.txt").string() + "\n");
+  dir.WriteFile("sample.raw", "bytes");
+  fs::permissions(dir / "fds.sh", fs::perms::owner_all);
+  ShellOverride shell((dir / "fds.sh").c_str());
+  HeadlessEditor wv;
+  ASSERT_FALSE(wv.Start());
+  SoundFiles sound;
+  ASSERT_EQ(sound.Open(wv.machine, (dir / "log.bin").string(), ""), "");
+  ASSERT_EQ(sound.OpenAudioOut((dir / "out.wav").string(), 48000), "");
+  std::FILE* reading = wv.machine.dos.OpenForReading((dir / "sample.raw").string());
+  ASSERT_NE(reading, nullptr);
+  DispatchCommand(wv.ed, kDosShell);
+  std::fclose(reading);
+  const std::string listed = dir.ReadFile("fds.txt");
+  EXPECT_NE(listed.find("fds.txt"), std::string::npos) << "the listing of the shell's own descriptors";
+  for (const char* name : {"log.bin", "out.wav", "sample.raw"})
+    EXPECT_EQ(listed.find(name), std::string::npos) << name << " in\n" << listed;
 }
 
 }  // namespace

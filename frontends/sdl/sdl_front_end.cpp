@@ -80,7 +80,7 @@ void SdlFrontEnd::OpenWindow() {
   SDL_ShowCursor(SDL_DISABLE);  // the mouse driver's own pointer is drawn instead
   SDL_StartTextInput();
   if (!settings.keyLog.empty()) {
-    keyLog.reset(std::fopen(settings.keyLog.c_str(), "a"));
+    keyLog.reset(std::fopen(settings.keyLog.c_str(), "ae"));
     if (!keyLog) std::fprintf(stderr, "wv: cannot write key log %s\n", settings.keyLog.c_str());
   }
   openedAt = std::chrono::steady_clock::now();
