@@ -48,27 +48,37 @@ struct Option {
   std::string (*take)(FrontEndOptions& o, const std::string& value);
 };
 
+// The common kinds of option: one that switches something on, one that
+// names a file or a device.
+template <bool FrontEndOptions::*flag>
+std::string SetFlag(FrontEndOptions& o, const std::string&) {
+  o.*flag = true;
+  return "";
+}
+template <std::string FrontEndOptions::*text>
+std::string SetText(FrontEndOptions& o, const std::string& value) {
+  o.*text = value;
+  return "";
+}
+
 const Option kOptions[] = {
-    {"--help", nullptr, "this text",
-     [](FrontEndOptions& o, const std::string&) { return o.help = true, std::string(); }},
-    {"--version", nullptr, "the program's name and version",
-     [](FrontEndOptions& o, const std::string&) { return o.version = true, std::string(); }},
+    {"--help", nullptr, "this text", SetFlag<&FrontEndOptions::help>},
+    {"--version", nullptr, "the program's name and version", SetFlag<&FrontEndOptions::version>},
     {"--headless", nullptr, "no window and no sound card: run an events script on an emulated clock",
-     [](FrontEndOptions& o, const std::string&) { return o.headless = true, std::string(); }},
-    {"--events", "FILE", "input from an events file (- : standard input)",
-     [](FrontEndOptions& o, const std::string& v) { return o.events = v, std::string(); }},
+     SetFlag<&FrontEndOptions::headless>},
+    {"--events", "FILE", "input from an events file (- : standard input)", SetText<&FrontEndOptions::events>},
     {"--screenshot", "FILE", "the screen as a PNG when the program ends",
      [](FrontEndOptions& o, const std::string& v) {
-       return o.screenshot = FromStartDirectory(v), std::string();
+       o.screenshot = FromStartDirectory(v);
+       return std::string();
      }},
     {"--audio-out", "FILE", "what the sound devices produced, as a WAV file",
-     [](FrontEndOptions& o, const std::string& v) { return o.audioOut = v, std::string(); }},
+     SetText<&FrontEndOptions::audioOut>},
     {"--device-log", "FILE", "every byte the output handlers handed to their device",
-     [](FrontEndOptions& o, const std::string& v) { return o.deviceLog = v, std::string(); }},
+     SetText<&FrontEndOptions::deviceLog>},
     {"--audio-in", "FILE", "the Sound Blaster's input from a WAV file or raw bytes",
-     [](FrontEndOptions& o, const std::string& v) { return o.audioIn = v, std::string(); }},
-    {"--quiet", nullptr, "no start-up lines on standard output",
-     [](FrontEndOptions& o, const std::string&) { return o.quiet = true, std::string(); }},
+     SetText<&FrontEndOptions::audioIn>},
+    {"--quiet", nullptr, "no start-up lines on standard output", SetFlag<&FrontEndOptions::quiet>},
     {"--ems-kb", "N", "size of the expanded-memory pool in KB (0: none)",
      [](FrontEndOptions& o, const std::string& v) {
        return TakeCount(v, o.machine.emsKilobytes, "--ems-kb needs a number of kilobytes");
@@ -79,24 +89,29 @@ const Option kOptions[] = {
      }},
     {"--strict-ems", nullptr, "an EMS frame where only the mapped pages can be reached",
      [](FrontEndOptions& o, const std::string&) {
-       return o.machine.emsFrame = EmsFrame::kStrict, std::string();
+       o.machine.emsFrame = EmsFrame::kStrict;
+       return std::string();
      }},
     {"--no-mouse", nullptr, "a machine without a mouse driver",
-     [](FrontEndOptions& o, const std::string&) { return o.machine.mousePresent = false, std::string(); }},
+     [](FrontEndOptions& o, const std::string&) {
+       o.machine.mousePresent = false;
+       return std::string();
+     }},
     {"--key-log", "FILE", "window: append each key code and button change to FILE",
-     [](FrontEndOptions& o, const std::string& v) { return o.keyLog = v, std::string(); }},
+     SetText<&FrontEndOptions::keyLog>},
     {"--square-pixels", nullptr, "window: square screen pixels instead of a 4:3 picture",
-     [](FrontEndOptions& o, const std::string&) { return o.squarePixels = true, std::string(); }},
+     SetFlag<&FrontEndOptions::squarePixels>},
     {"--list-audio-devices", nullptr, "the playback and capture devices SDL sees",
-     [](FrontEndOptions& o, const std::string&) { return o.listAudioDevices = true, std::string(); }},
+     SetFlag<&FrontEndOptions::listAudioDevices>},
     {"--audio-device", "NAME", "window: play on this device instead of the system's",
-     [](FrontEndOptions& o, const std::string& v) { return o.audioDevice = v, std::string(); }},
+     SetText<&FrontEndOptions::audioDevice>},
     {"--capture-device", "NAME", "window: record from this device instead of the system's",
-     [](FrontEndOptions& o, const std::string& v) { return o.captureDevice = v, std::string(); }},
+     SetText<&FrontEndOptions::captureDevice>},
     // The editor reads this one itself.
     {"--dither", nullptr, "TPDF dither when sound files are converted to 8-bit",
      [](FrontEndOptions& o, const std::string&) {
-       return o.editorArguments.push_back("--dither"), std::string();
+       o.editorArguments.push_back("--dither");
+       return std::string();
      }},
 };
 
