@@ -137,10 +137,19 @@ int16_t ReadRawBytes(Editor& ed, std::FILE* file, SampleReading reading) {
   return 0;
 }
 
-int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message) {
+// A loaded file's loop becomes the area, held inside what was loaded.
+void MarkLoop(Editor& ed, int32_t at, int32_t count, SoundLoop loop) {
+  if (!loop.Present()) return;
+  const int32_t begin = std::clamp(loop.begin, int32_t(0), count), end = std::clamp(loop.end, begin, count);
+  if (begin == end) return;
+  ed.AreaBegin = at + begin;
+  ed.AreaEnd = at + end;
+}
+
+int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message, SoundLoop loop = {}) {
   EnterDialog(ed);
   ShowMessage(ed, message);
-  if (WriteStoreRange(ed, ed.FileName, begin, end, FormatForName(ed.FileName), ed.Speed) != 0)
+  if (WriteStoreRange(ed, ed.FileName, begin, end, FormatForName(ed.FileName), ed.Speed, loop) != 0)
     return Complain(ed, kWriteErrorMessage);
   return 0;
 }
@@ -172,16 +181,19 @@ int16_t ReadSampleFile(Editor& ed, SampleReading reading) {
   ed.EditLen += count;
   ed.ViewBegin = 0;
   ed.ViewEnd = ed.EditLen;
-  if (reading == SampleReading::Load) ed.Speed = uint16_t(sound.rate);
+  if (reading == SampleReading::Load) {
+    ed.Speed = uint16_t(sound.rate);
+    MarkLoop(ed, at, count, sound.loop);
+  }
   if (sound.cutShort) Complain(ed, kTooBigMessage);
   return 0;
 }
 
 int16_t WriteStoreRange(Editor& ed, const std::string& name, int32_t begin, int32_t end, SoundFormat format,
-                        uint16_t rate) {
+                        uint16_t rate, SoundLoop loop) {
   std::vector<uint8_t> image;
   if (format != SoundFormat::Headerless) {
-    image = EncodeSoundFile(ed, begin, end, format, rate);
+    image = EncodeSoundFile(ed, begin, end, format, rate, loop);
     if (image.empty()) return -1;
   }
   ReplacementFile file(ed.machine.dos);
@@ -200,7 +212,12 @@ int16_t WriteWaveFile(Editor& ed, const std::string& name, uint16_t rate) {
   return WriteStoreRange(ed, name, 0, ed.EditLen, SoundFormat::Wave, rate);
 }
 
-int16_t WriteSampleFile(Editor& ed) { return WriteRange(ed, 0, ed.EditLen, kSavingMessage); }
+// The marked area travels as the file's sustain loop.
+int16_t WriteSampleFile(Editor& ed) {
+  const bool loop = AreaMarked(ed) && ed.AreaBegin < ed.AreaEnd && ed.AreaEnd <= ed.EditLen;
+  return WriteRange(ed, 0, ed.EditLen, kSavingMessage,
+                    loop ? SoundLoop{ed.AreaBegin, ed.AreaEnd} : SoundLoop{});
+}
 
 int16_t WriteBlockFile(Editor& ed) {
   return WriteRange(ed, std::max(ed.AreaBegin, int32_t(0)), ed.AreaEnd, kSavingBlockMessage);

@@ -20,10 +20,11 @@ int16_t WriteSampleFile(Editor& ed);  // the whole sample to FileName
 int16_t WriteBlockFile(Editor& ed);   // the marked area to FileName
 
 // Without a word on the screen: the store's bytes [begin, end) safely
-// replace the file name in format at rate; 0, or -1 when anything failed
-// (then the old file is whole).
+// replace the file name in format at rate, with loop (offsets from begin)
+// as its sustain loop; 0, or -1 when anything failed (then the old file is
+// whole).
 int16_t WriteStoreRange(Editor& ed, const std::string& name, int32_t begin, int32_t end, SoundFormat format,
-                        uint16_t rate);
+                        uint16_t rate, SoundLoop loop = {});
 // The whole sample as a WAV file at rate, the same way.
 int16_t WriteWaveFile(Editor& ed, const std::string& name, uint16_t rate);
 

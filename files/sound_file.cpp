@@ -24,6 +24,8 @@ constexpr int kFormatNone = 0;
 constexpr size_t kVoiceVersionOffset = 22;
 constexpr uint16_t kVoiceVersion = 0x010A;
 constexpr uint16_t kVoiceCheckBase = 0x1234;
+constexpr char kUnityNote = 60;  // the MIDI note at which the sample plays at its own rate
+constexpr char kHighestMidiValue = 127;
 // Beside the sound, for the header and the chunks around it.
 constexpr size_t kHeaderRoom = 4096;
 // An unsigned byte with its top bit flipped is the signed byte of the same level.
@@ -169,6 +171,20 @@ int WrittenFormat(SoundFormat format) {
   return kFormatNone;
 }
 
+// libsndfile writes the smpl chunk: sample period 1e9 / rate ns, and the
+// loop's end as its last sample (end - 1).
+void SetWaveLoop(SNDFILE* file, SoundLoop loop) {
+  SF_INSTRUMENT instrument{};
+  instrument.basenote = kUnityNote;
+  instrument.velocity_hi = instrument.key_hi = kHighestMidiValue;
+  instrument.loop_count = 1;
+  instrument.loops[0].mode = SF_LOOP_FORWARD;
+  instrument.loops[0].start = uint32_t(loop.begin);
+  instrument.loops[0].end = uint32_t(loop.end);
+  instrument.loops[0].count = 0;  // endless
+  sf_command(file, SFC_SET_INSTRUMENT, &instrument, sizeof instrument);
+}
+
 void MarkVoiceVersion(std::vector<uint8_t>& file) {
   if (file.size() < kVoiceVersionOffset + 4) return;
   const uint16_t check = uint16_t(~kVoiceVersion + kVoiceCheckBase);
@@ -229,6 +245,36 @@ sf_count_t ConvertFrames(SNDFILE* file, int channels, RateConverter* converter, 
   return framesRead;
 }
 
+// An offset at one rate as the offset of the same moment at another.
+int32_t Scaled(int32_t offset, int32_t fromRate, int32_t toRate) {
+  return int32_t((int64_t(offset) * toRate + fromRate / 2) / fromRate);
+}
+
+struct FileLoop {
+  SoundLoop loop;
+  sf_count_t promisedFrames = 0;  // what an 8SVX file's BODY says it holds
+};
+
+// The first loop of the file, every kind taken as forward. libsndfile reads
+// WAV's smpl (its end one past the loop's last sample) and AIFF's INST; an
+// 8SVX file's repeat part is read here.
+FileLoop LoopOf(SNDFILE* sf, const SF_INFO& info, std::FILE* file) {
+  FileLoop found;
+  if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_SVX) {
+    const SvxHeader header = ReadSvxHeader(file);
+    found.loop = header.loop;
+    found.promisedFrames = header.bodyBytes / info.channels;
+    return found;
+  }
+  SF_INSTRUMENT instrument{};
+  if (!sf_command(sf, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) || instrument.loop_count < 1)
+    return found;
+  const auto& first = instrument.loops[0];
+  if (first.mode == SF_LOOP_NONE || first.start >= first.end || first.end > uint32_t(INT32_MAX)) return found;
+  found.loop = {int32_t(first.start), int32_t(first.end)};
+  return found;
+}
+
 }  // namespace
 
 DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, int32_t room, int32_t targetRate,
@@ -260,7 +306,12 @@ DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, int32_t 
           ? ConvertFrames<short>(sf, info.channels, converter ? &*converter : nullptr, sink, failed)
           : ConvertFrames<double>(sf, info.channels, converter ? &*converter : nullptr, sink, failed);
   if (failed || sf_error(sf) != SF_ERR_NO_ERROR) return DecodeOutcome::Failed;
-  if (!sound.cutShort && framesRead < promised) return DecodeOutcome::Failed;
+  const FileLoop fileLoop = LoopOf(sf, info, file);
+  if (!sound.cutShort && framesRead < std::max(promised, fileLoop.promisedFrames))
+    return DecodeOutcome::Failed;
+  if (fileLoop.loop.Present())
+    sound.loop = {Scaled(fileLoop.loop.begin, info.samplerate, sound.rate),
+                  Scaled(fileLoop.loop.end, info.samplerate, sound.rate)};
   return DecodeOutcome::Decoded;
 }
 
@@ -277,7 +328,7 @@ SoundFormat FormatForName(const std::string& name) {
 }
 
 std::vector<uint8_t> EncodeSoundFile(Editor& ed, int32_t begin, int32_t end, SoundFormat format,
-                                     uint16_t rate) {
+                                     uint16_t rate, SoundLoop loop) {
   MemoryFile image;
   SF_VIRTUAL_IO io = {ImageLength, ImageSeek, ImageRead, ImageWrite, ImageTell};
   SF_INFO info{};
@@ -288,6 +339,7 @@ std::vector<uint8_t> EncodeSoundFile(Editor& ed, int32_t begin, int32_t end, Sou
   {
     SoundHandle handle(sf_open_virtual(&io, SFM_WRITE, &info, &image));
     if (!handle) return {};
+    if (loop.Present() && format == SoundFormat::Wave) SetWaveLoop(handle.get(), loop);
     // PCM takes the bytes as they are stored, signed ones with the sign bit
     // flipped; FLAC codes 16-bit values of which it keeps the high bytes.
     const bool pcm = format != SoundFormat::Flac;
@@ -314,6 +366,9 @@ std::vector<uint8_t> EncodeSoundFile(Editor& ed, int32_t begin, int32_t end, Sou
     if (written != std::max(end - begin, int32_t(0)) || sf_error(handle.get()) != SF_ERR_NO_ERROR) return {};
   }
   if (format == SoundFormat::Voice) MarkVoiceVersion(image.bytes);
+  if (format == SoundFormat::Aiff) CountAiffFrames(image.bytes, uint32_t(std::max(end - begin, int32_t(0))));
+  if (loop.Present() && format == SoundFormat::Aiff) InsertAiffLoop(image.bytes, loop);
+  if (loop.Present() && format == SoundFormat::Svx && !SetSvxLoop(image.bytes, loop)) return {};
   return std::move(image.bytes);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "files/loop_chunks.h"
+
 namespace wv {
 
 struct Editor;
@@ -18,6 +20,7 @@ struct DecodedSound {
   std::vector<uint8_t> bytes;  // at most the room that was asked for
   int32_t rate = 0;            // the rate of bytes
   bool cutShort = false;       // the converted sound did not fit the room
+  SoundLoop loop;              // the file's sustain loop at the rate of bytes, not clamped into them
 };
 
 enum class DecodeOutcome {
@@ -38,8 +41,9 @@ enum class SoundFormat { Headerless, Wave, Aiff, Svx, Voice, Flac };
 SoundFormat FormatForName(const std::string& name);
 
 // The whole file that holds the store's bytes [begin, end) in format (not
-// Headerless) at rate; empty when it cannot be encoded.
+// Headerless) at rate, with loop (offsets from begin) as its one forward
+// sustain loop where the format has loops; empty when it cannot be encoded.
 std::vector<uint8_t> EncodeSoundFile(Editor& ed, int32_t begin, int32_t end, SoundFormat format,
-                                     uint16_t rate);
+                                     uint16_t rate, SoundLoop loop = {});
 
 }  // namespace wv

@@ -241,12 +241,14 @@ TEST_F(SoundFile, DamagedFilesSayReadErrorAndChangeNothing) {
   for (size_t i = flac.size() / 3; i < flac.size(); i += 61) flac[i] = char(flac[i] ^ 0x5a);
   dir.WriteFile("corrupt.flac", flac);
   dir.WriteFile("cut.flac", dir.ReadFile("good.flac").substr(0, 3000));
+  Shell("sox -R -n -r 8000 -b 8 good.8svx synth 0.1 whitenoise");
+  dir.WriteFile("truncated.8svx", dir.ReadFile("good.8svx").substr(0, 500));
 
   dir.WriteFile("before.raw", "\x10\x20\x30\x40\x50");
   Load("before.raw");
   wv.ed.Speed = 9999;
   wv.ed.ViewBegin = 1, wv.ed.ViewEnd = 3;
-  for (const char* name : {"truncated.wav", "lying.wav", "corrupt.flac", "cut.flac"}) {
+  for (const char* name : {"truncated.wav", "lying.wav", "corrupt.flac", "cut.flac", "truncated.8svx"}) {
     for (SampleReading reading : {SampleReading::Load, SampleReading::Merge}) {
       SCOPED_TRACE(name);
       const int32_t freeBefore = wv.ed.EditFree;
@@ -282,8 +284,9 @@ TEST_F(SoundFile, EverySaveFormatIsReadBackBySoxAndByTheEditor) {
       {"s.raw", nullptr},
       {"s.wave", nullptr},
   };
+  // An odd length: chunks are padded to even lengths, the sound is not.
   std::string bytes;
-  for (int i = 0; i < 3000; ++i) bytes += char(i * 37 + i / 256);
+  for (int i = 0; i < 3001; ++i) bytes += char(i * 37 + i / 256);
   dir.WriteFile("in.raw", bytes);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,7 +303,7 @@ TEST_F(SoundFile, EverySaveFormatIsReadBackBySoxAndByTheEditor) {
       EXPECT_EQ(Shell("soxi -e " + name), std::string(c.encoding) + "\n");
       EXPECT_EQ(Shell("soxi -b " + name), "8\n");
       // sox counts a voice file's samples only by reading them: 0 here.
-      EXPECT_EQ(Shell("soxi -s " + name), FormatForName(name) == SoundFormat::Voice ? "0\n" : "3000\n");
+      EXPECT_EQ(Shell("soxi -s " + name), FormatForName(name) == SoundFormat::Voice ? "0\n" : "3001\n");
       EXPECT_TRUE(Shell("sox " + name + " -t u8 -") == bytes) << "sox reads other bytes";
     } else {
       EXPECT_TRUE(dir.ReadFile(c.name) == bytes);
