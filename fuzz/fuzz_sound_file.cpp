@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ed.EditLen = kSampleBefore;
   ed.EditFree = ed.StoreCapacity - kSampleBefore;
   ed.Speed = kSpeedBefore;
+  ed.AreaBegin = ed.AreaEnd = -1;
   ForEachPageRun(ed, 0, kSampleBefore + kWatched, [](uint8_t* bytes, int32_t n, int32_t offset) {
     for (int32_t i = 0; i < n; ++i) bytes[i] = offset + i < kSampleBefore ? uint8_t(offset + i) : kSilence;
   });
