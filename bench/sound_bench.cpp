@@ -1,12 +1,14 @@
 // The engine's cost per emulated second of sound, for each output device and
-// for the digitizer: the whole run (ticks, device levels, rendering at a
-// card's rate, the progress markers), as a fraction of one core over the
-// second it plays. The goal is under 1%.
+// for the digitizer: the whole run (ticks, device levels, the band-limited
+// rendering at a card's rate, the progress markers; the digitizer's input
+// resampled from 48 kHz), as a fraction of one core over the second it
+// plays. The goal is under 2%.
 #include <cmath>
 #include <string>
 
 #include "bench/bench_support.h"
 #include "frontends/script/events_file.h"
+#include "platform/sound_input.h"
 #include "sound/play_commands.h"
 #include "sound/sound_blaster.h"
 #include "store/page_runs.h"
@@ -15,6 +17,7 @@ namespace wv::bench {
 namespace {
 
 constexpr int kSeconds = 20;  // emulated, per iteration
+constexpr uint32_t kCardRate = 48000;
 
 // The next kSeconds of emulated time, then a key that stops the run.
 void StopAfterRun(StartedEditor& e) {
@@ -29,8 +32,15 @@ StartedEditor& EditorWithTone(const char* deviceSwitch) {
     for (int32_t i = 0; i < n; ++i) bytes[i] = uint8_t(128 + 100 * std::sin((offset + i) * 0.24));
   });
   ed.EditLen = ed.ViewEnd = 65536;
-  e->machine.sound.renderer.Open(44100, [](const int16_t* s, size_t n) { benchmark::DoNotOptimize(s + n); });
-  e->machine.sound.input = [](uint64_t periods) { return uint8_t(periods); };
+  e->machine.sound.renderer.Open(kCardRate,
+                                 [](const int16_t* s, size_t n) { benchmark::DoNotOptimize(s + n); });
+  auto* input = new InputResampler(kCardRate, [phase = 0.0](float& sample) mutable {
+    sample = float(0.5 * std::sin(phase += 0.1));
+    return true;
+  });
+  e->machine.sound.input = [e, input](uint64_t periods) {
+    return input->Read(periods, e->machine.timer.Channel0Divisor());
+  };
   return *e;
 }
 

@@ -80,20 +80,23 @@ void AudioRenderer::MixUntil(uint64_t periods) {
 void AudioRenderer::MixRun(uint64_t count) {
   Filters& f = filters;
   const double covox = level[kCovox], sb = level[kSbDac], speaker = level[kSpeaker];
-  const bool settled = std::abs(f.sb - sb) < kFilterSettled &&
-                       std::abs(f.speaker1 - speaker) < kFilterSettled &&
-                       std::abs(f.speaker2 - speaker) < kFilterSettled;
-  if (settled) {
-    f = {speaker, speaker, sb};
-    block.insert(block.end(), size_t(count), float(covox + sb + speaker - restingMix));
-    return;
-  }
-  for (uint64_t i = 0; i < count; ++i) {
-    f.speaker1 = speaker + speakerPole * (f.speaker1 - speaker);
-    f.speaker2 = f.speaker1 + speakerPole * (f.speaker2 - f.speaker1);
-    f.sb = sb + sbPole * (f.sb - sb);
-    block.push_back(float(covox + f.sb + f.speaker2 - restingMix));
-  }
+  const bool sbSettled = std::abs(f.sb - sb) < kFilterSettled;
+  const bool speakerSettled =
+      std::abs(f.speaker1 - speaker) < kFilterSettled && std::abs(f.speaker2 - speaker) < kFilterSettled;
+  if (sbSettled) f.sb = sb;
+  if (speakerSettled) f.speaker1 = f.speaker2 = speaker;
+  // What holds still is filled in at once; only a filter still moving is
+  // stepped period by period.
+  const size_t begin = block.size(), n = size_t(count);
+  block.resize(begin + n, float(covox + (sbSettled ? sb : 0) + (speakerSettled ? speaker : 0) - restingMix));
+  float* out = block.data() + begin;
+  if (!sbSettled)
+    for (size_t i = 0; i < n; ++i) out[i] += float(f.sb = sb + sbPole * (f.sb - sb));
+  if (!speakerSettled)
+    for (size_t i = 0; i < n; ++i) {
+      f.speaker1 = speaker + speakerPole * (f.speaker1 - speaker);
+      out[i] += float(f.speaker2 = f.speaker1 + speakerPole * (f.speaker2 - f.speaker1));
+    }
 }
 
 void AudioRenderer::ResampleBlock() {

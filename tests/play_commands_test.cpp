@@ -4,6 +4,7 @@
 
 #include "shell/dispatcher.h"
 #include "sound/playback_engine.h"
+#include "store/page_runs.h"
 #include "tests/sound_fixture.h"
 #include "ui/screen.h"
 
@@ -117,6 +118,27 @@ TEST(PlayCommand, MarkersFollowTheRunAndLeaveNoTrace) {
     EXPECT_EQ(wv.machine.mouse.X(), 400);
     EXPECT_EQ(wv.ed.Speed, 13000);
   }
+}
+
+// With a card that plays behind the emulated time, the marker shows where
+// the ear is, not where the engine has got to.
+TEST(PlayCommand, TheMarkerFollowsWhatIsHeard) {
+  SoundEditor wv({"/X1"});
+  wv.LoadPattern(65536);
+  constexpr uint64_t kLagPeriods = kTimerClockHz * 30 / 1000;  // 30 ms
+  constexpr uint16_t kDivisor = 91;
+  wv.machine.sound.heardAt = [&] {
+    const uint64_t now = wv.machine.timer.Now();
+    return now > kLagPeriods ? now - kLagPeriods : 0;
+  };
+  wv.ScriptFromNow("wait 300\nkey x\n");
+  InstallHandler(wv.ed, HandlerCovox);
+  FastReadByte(wv.ed, 0);
+  StartOutput(wv.ed, wv.ed.store.mappedPage, 0, kDivisor, 65536, PlayLoop);
+  const RunProgress progress = FollowRun(wv.ed, 0);
+  RemoveHandler(wv.ed);
+  ASSERT_GT(progress.last, 3000);
+  EXPECT_NEAR(progress.last - progress.newest, double(kLagPeriods) / kDivisor, 2);
 }
 
 TEST(PlayCommand, ChoosesItsRegionAndPlaysAtLeastOneByte) {

@@ -21,6 +21,10 @@ namespace {
 
 constexpr const char* kUtf8Locale = "C.UTF-8";
 constexpr uint64_t kPresentEveryMicros = 16000;  // picture updates while the program is busy
+// While a sound runs only the markers move: ten pictures a second show them
+// well, and where pictures are drawn without a graphics card (7 ms of a
+// core each under Xvfb) the run stays cheap.
+constexpr uint64_t kRunPresentEveryMicros = 100000;
 constexpr int kPointerButtonLeft = 1, kPointerButtonRight = 2;
 constexpr int kClosedStatus = 0;    // closing the window quits as Q does
 constexpr int kNoWindowStatus = 1;  // no display, or no window on it
@@ -363,7 +367,9 @@ int SdlFrontEnd::MillisUntilDue() const {
 bool SdlFrontEnd::WaitForDue(bool waiting) {
   CatchUpToWallClock();
   if (script.Deliver(*machine, *this, waiting) || HandleQueuedEvents()) return true;
-  if (waiting || MicrosSinceOpening() - lastPresentMicros >= presentEveryMicros) Present();
+  if (waiting ||
+      MicrosSinceOpening() - lastPresentMicros >= std::max(presentEveryMicros, kRunPresentEveryMicros))
+    Present();
   // Blocks without using the processor; wakes for a scripted event when
   // due, and when the sound card wants more.
   const int timeout = MillisUntilDue();
