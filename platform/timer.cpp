@@ -29,6 +29,7 @@ void ProgrammableTimer::WriteCounter(int channel, uint8_t value) {
     // A new divisor starts a fresh period from now.
     divisor = CountOf(loaded);
     nextTick = now + divisor;
+    if (interrupt8) ++handlerStarts;
   } else if (channel == 2 && onChannel2Load) {
     onChannel2Load(CountOf(loaded), c.access == 1);
   }

@@ -28,6 +28,9 @@ class ProgrammableTimer {
   void RunUntil(uint64_t periods);
   uint64_t Now() const { return now; }
   uint32_t Channel0Divisor() const { return divisor; }
+  // How often channel 0 was given a divisor while a handler was in place:
+  // each is the start of a run.
+  uint64_t HandlerStarts() const { return handlerStarts; }
 
   // Channel 2 in mode 0: its output goes low when a count is loaded and high
   // again that many periods later. Told of every load, with whether the load
@@ -45,6 +48,7 @@ class ProgrammableTimer {
 
   Channel channels[3];
   uint32_t divisor = 65536;
+  uint64_t handlerStarts = 0;
   uint64_t now = 0;
   uint64_t nextTick = 65536;
   uint8_t port61 = 0;

@@ -92,7 +92,11 @@ void SdlAudio::Open(Machine& m) {
   if (output) {
     m.sound.renderer.Open(
         cardRate, [this](const int16_t* s, size_t n) { played.Push(s, n); }, openedAt);
-    m.sound.dropUnplayed = [this] { played.DropAll(); };
+    m.sound.dropUnplayed = [this, &m] {
+      played.DropAll();
+      stopped.store(true, std::memory_order_release);
+      stoppedRun = m.timer.HandlerStarts();
+    };
     m.sound.heardAt = [this, &m] { return HeardAt(m); };
     SDL_PauseAudioDevice(output, 0);
   } else if (record) {
@@ -157,6 +161,8 @@ void SdlAudio::CatchUp(Machine& m, uint64_t wallMicros) {
     return;
   }
   PassRecording();
+  // The next run is heard again.
+  if (m.timer.HandlerStarts() != stoppedRun) stopped.store(false, std::memory_order_release);
   if (Busy(m)) {
     ShrinkLead(wallMicros);
     // Topped up past the lead, so the resampler's uneven output never
@@ -219,7 +225,8 @@ void SdlAudio::Play(int16_t* out, size_t count) {
       }
       starved = true;
     }
-    const float target = dropping || starved ? 0.0f : 1.0f;
+    // A run the user stopped stays silent: its tail is rendered, not heard.
+    const float target = dropping || starved || stopped.load(std::memory_order_acquire) ? 0.0f : 1.0f;
     gain = target > gain ? std::min(target, gain + step) : std::max(target, gain - step);
     if (dropping && gain == 0) {
       // What follows a stop comes with the next rendering: no dropout.

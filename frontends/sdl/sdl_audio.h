@@ -103,7 +103,7 @@ class SdlAudio {
   static constexpr int kWantedRate = 48000;
   // The card is fed this far ahead at first and at least; it grows when the
   // card starves and shrinks back after a while without.
-  static constexpr uint32_t kLeadMillis = 60, kMostLeadMillis = 400;
+  static constexpr uint32_t kLeadMillis = 100, kMostLeadMillis = 500;
   // A stop or a starved card fades to silence over this long, and sound
   // fades in again as long.
   static constexpr uint32_t kRampMillis = 5;
@@ -129,6 +129,9 @@ class SdlAudio {
   std::atomic<bool> closing{false};
   // Set by the main thread while it renders sound (a run, or its tail).
   std::atomic<bool> feeding{false};
+  // Set by a user's stop, cleared by the next run.
+  std::atomic<bool> stopped{false};
+  uint64_t stoppedRun = 0;
   SampleRing played{1 << 16}, heard{1 << 16}, playedCopy{1 << 16};
   uint64_t openedAt = 0;  // emulated moment the renderer started
 
