@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/sample_file.h"
+#include "files/unsaved_work.h"
 #include "shell/editing.h"
 #include "shell/editor.h"
 #include "shell/main_loop.h"
@@ -191,6 +192,10 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
 
 void ShutDown(Editor& ed) {
   Machine& m = ed.machine;
+  // Quitting asks nothing, so work not saved is kept; standard output stays
+  // as it was.
+  const std::string kept = KeepUnsavedWork(ed);
+  if (!kept.empty()) std::fprintf(stderr, "wv: unsaved work kept in %s\n", kept.c_str());
   if (ed.mouse.present) m.mouse.HidePointer();
   ReleasePages(ed);
   m.dos.ChangeDirectory(ed.savedDirectory);

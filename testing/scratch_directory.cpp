@@ -11,6 +11,19 @@ namespace wv::testing {
 
 namespace fs = std::filesystem;
 
+namespace {
+// The unsaved work of the runs tests end goes into a directory of the test
+// process's own, not into the user's home; it goes when the process ends.
+struct OwnStateHome {
+  fs::path path = fs::temp_directory_path() / ("wv-state-" + std::to_string(getpid()));
+  OwnStateHome() { setenv("XDG_STATE_HOME", path.c_str(), 1); }
+  ~OwnStateHome() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+} ownStateHome;
+}  // namespace
+
 ScratchDirectory::ScratchDirectory(const std::string& prefix) {
   std::random_device seed;
   path = fs::temp_directory_path() / (prefix + std::to_string(getpid()) + "-" + std::to_string(seed()));

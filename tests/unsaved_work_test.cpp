@@ -1,0 +1,102 @@
+#include "files/unsaved_work.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "files/sample_file.h"
+#include "shell/dispatcher.h"
+#include "shell/editing.h"
+#include "tests/file_fixture.h"
+#include "tests/run_wv.h"
+#include "tests/sample_bytes.h"
+
+namespace wv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::GetBytes;
+using testing::RandomBytes;
+
+// The state directory of these tests is their own scratch one.
+class UnsavedWork : public testing::InScratchDirectory {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("XDG_STATE_HOME");
+    if (old) saved = old;
+    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    dir.WriteFile("tone.raw", std::string(3000, '\x20') + std::string(3000, '\xE0'));
+    Start({"tone.raw"});
+  }
+  void TearDown() override { setenv("XDG_STATE_HOME", saved.c_str(), 1); }
+  std::vector<std::string> Kept() const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir / "state" / "wavecarver", error))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string saved;
+};
+
+TEST_F(UnsavedWork, NothingIsKeptOfASampleAsLoadedOrSaved) {
+  EXPECT_EQ(KeepUnsavedWork(wv.ed), "");
+  DispatchCommand(wv.ed, 'D');
+  DispatchCommand(wv.ed, kKeyCtrlZ);  // undone: as loaded again
+  EXPECT_EQ(KeepUnsavedWork(wv.ed), "");
+  EXPECT_TRUE(Kept().empty());
+}
+
+TEST_F(UnsavedWork, AChangedSampleIsKeptAsAWaveAtItsSpeedAndLoadsBack) {
+  DispatchCommand(wv.ed, 'D');
+  wv.ed.Speed = 22050;
+  const std::vector<uint8_t> sample = GetBytes(wv.ed, 0, wv.ed.EditLen);
+  const std::string kept = KeepUnsavedWork(wv.ed);
+  ASSERT_NE(kept, "");
+  EXPECT_EQ(fs::path(kept).parent_path(), dir / "state" / "wavecarver");
+  EXPECT_TRUE(kept.ends_with("-tone.raw.wav")) << kept;
+  EXPECT_EQ(dir.ReadFile(fs::relative(kept, dir.Path()).string()).substr(0, 4), "RIFF");
+  ClearMemory(wv.ed);
+  wv.ed.Speed = 8000;
+  wv.ed.FileName = kept;
+  ASSERT_EQ(ReadSampleFile(wv.ed), 0);
+  EXPECT_EQ(wv.ed.Speed, 22050);
+  EXPECT_EQ(GetBytes(wv.ed, 0, wv.ed.EditLen), sample);
+}
+
+TEST_F(UnsavedWork, OnlyTheNewestTenAreKept) {
+  fs::create_directories(dir / "state" / "wavecarver");
+  for (int i = 0; i < 12; ++i)
+    dir.WriteFile(
+        "state/wavecarver/2000010" + std::to_string(i / 10) + "-00000" + std::to_string(i % 10) + "-old.wav",
+        "x");
+  dir.WriteFile("state/wavecarver/notes.txt", "not ours");
+  DispatchCommand(wv.ed, 'D');
+  const std::string kept = KeepUnsavedWork(wv.ed);
+  const std::vector<std::string> names = Kept();
+  ASSERT_EQ(names.size(), size_t(kKeptRecoveries + 1));
+  EXPECT_EQ(names.front(), "20000100-000003-old.wav") << "the three oldest went";
+  EXPECT_EQ(names.back(), "notes.txt");
+  EXPECT_EQ(names[names.size() - 2], fs::path(kept).filename().string());
+}
+
+// On the real program: Q quits at once as before, a line on standard error
+// says where the work went, standard output is what it was.
+TEST_F(UnsavedWork, QuittingWithChangesSaysWhereTheyWent) {
+  const auto run = [&](const char* events) { return testing::RunWv(dir, {"tone.raw"}, events); };
+  setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+  const testing::WvRun unchanged = run("key Q\n");
+  EXPECT_EQ(unchanged.standardError, "");
+  EXPECT_TRUE(Kept().empty());
+  const testing::WvRun changed = run("key D\nkey Q\n");
+  EXPECT_EQ(changed.exitStatus, 0);
+  EXPECT_EQ(changed.standardOutput, unchanged.standardOutput);
+  ASSERT_EQ(Kept().size(), 1u);
+  EXPECT_EQ(changed.standardError,
+            "wv: unsaved work kept in " + (dir / "state" / "wavecarver" / Kept()[0]).string() + "\n");
+}
+
+}  // namespace
+}  // namespace wv
