@@ -206,6 +206,16 @@ TEST(BatchRun, AFileThatCannotBeWrittenEndsWithStatusThree) {
   }
 }
 
+// A screenshot that cannot be written leaves alone whatever its name stands
+// for: here a link to a full device, which must still be there afterwards.
+TEST(BatchRun, AScreenshotThatFailsRemovesNothing) {
+  ScratchDirectory dir;
+  fs::create_symlink("/dev/full", dir / "shot.png");
+  const auto run = RunWv(dir, {"--screenshot", "shot.png"}, "key v\n");
+  EXPECT_EQ(run.exitStatus, kRunWentWrongStatus) << run.standardError;
+  EXPECT_TRUE(fs::is_symlink(dir / "shot.png"));
+}
+
 TEST(BatchRun, TheScreenshotIsNamedFromTheStartDirectoryWhateverTheDialogsDid) {
   ScratchDirectory dir;
   fs::create_directory(dir / "sub");

@@ -24,7 +24,12 @@ bool WriteScreenPng(const VideoAdapter& video, const std::string& path) {
   image.width = png_uint_32(width);
   image.height = png_uint_32(height);
   image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rows.data(), width * 3, nullptr) != 0;
+  // Through a stream of our own: libpng's own file writer removes whatever the
+  // path names when a write fails, a device node such as /dev/full included.
+  std::FILE* file = std::fopen(path.c_str(), "wbe");
+  if (!file) return false;
+  const bool written = png_image_write_to_stdio(&image, file, 0, rows.data(), width * 3, nullptr) != 0;
+  return (std::fclose(file) == 0) && written;
 }
 
 }  // namespace wv
