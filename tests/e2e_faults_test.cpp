@@ -91,6 +91,7 @@ TEST(EndToEndFaults, AKillDuringASaveLeavesTheOldFileOrTheNewOneWhole) {
 struct CloseCase {
   const char* name;
   const char* events;  // leads up to the moment; a state line marks it
+  int signal = SIGTERM;
 };
 
 class WindowClosed : public ::testing::TestWithParam<CloseCase> {};
@@ -101,22 +102,31 @@ TEST_P(WindowClosed, EndsTheProgramAsQuitDoesAndWritesNothing) {
   if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
   Xvfb x;
   ASSERT_TRUE(x.Running()) << "Xvfb did not start";
-  ScratchDirectory dir;
+  ScratchDirectory dir, stateHome;
   const std::string old = Pattern(13000 * 20, 5);  // twenty seconds at the start speed
   dir.WriteFile("old.raw", old);
   dir.WriteFile("close.events", std::string(GetParam().events) + "wait 300\nstate .state.json\n");
-  const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
+  const pid_t wv = StartWv(dir,
+                           {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER",
+                            "XDG_STATE_HOME=" + stateHome.Path().string()},
                            {"--events", "close.events", "old.raw"});
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!fs::exists(dir / ".state.json") && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(fs::exists(dir / ".state.json")) << dir.ReadFile(".stderr");
-  kill(wv, SIGTERM);
+  kill(wv, GetParam().signal);
   EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
   EXPECT_EQ(dir.ReadFile("old.raw"), old);
   bool strayHidden = false;
   EXPECT_EQ(VisibleNames(dir.Path(), strayHidden), (std::vector<std::string>{"close.events", "old.raw"}));
   EXPECT_FALSE(strayHidden);
+  // Only a changed sample is kept, and then once.
+  const bool changed = std::string(GetParam().events).find("key D") != std::string::npos;
+  std::error_code none;
+  const auto kept =
+      std::distance(fs::directory_iterator(stateHome / "wavecarver", none), fs::directory_iterator());
+  EXPECT_EQ(kept, changed ? 1 : 0);
+  EXPECT_EQ(dir.ReadFile(".stderr").find("wv: unsaved work kept in ") != std::string::npos, changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(AtAnyMoment, WindowClosed,
@@ -124,7 +134,9 @@ INSTANTIATE_TEST_SUITE_P(AtAnyMoment, WindowClosed,
                                            CloseCase{"InTheSaveDialog", "key s\ntext new.raw\n"},
                                            CloseCase{"AtTheOverwriteQuestion",
                                                      "key s\ntext old.raw\nkey ENTER\n"},
-                                           CloseCase{"InANumberPrompt", "key n\nkey J\ntext 50\n"}),
+                                           CloseCase{"InANumberPrompt", "key n\nkey J\ntext 50\n"},
+                                           CloseCase{"AfterAChange", "key D\n"},
+                                           CloseCase{"HungUpAfterAChange", "key D\n", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // No sound driver works at all: no card and no microphone. Runs follow the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 
 #include "frontends/script/script_snapshot.h"
 #include "frontends/sdl/sdl_keys.h"
@@ -39,6 +40,14 @@ constexpr const char* kPointerShape[] = {
 };
 constexpr uint32_t kPointerOutline = 0x000000, kPointerFill = 0xFFFFFF;
 
+// A hang-up (the terminal closed) ends the program as SDL makes a terminate
+// signal end it: as a closed window, through the editor's own shutdown.
+void QuitOnHangUp(int) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
 }  // namespace
 
 SdlFrontEnd::SdlFrontEnd(SdlFrontEndSettings settings)
@@ -62,6 +71,7 @@ void SdlFrontEnd::OpenWindow() {
     std::fprintf(stderr, kNoDisplayText, videoUp ? ("video driver " + driver).c_str() : SDL_GetError());
     throw ShutDownRequest{kNoWindowStatus};
   }
+  std::signal(SIGHUP, QuitOnHangUp);
   audio.RecordTo(settings.recordSound, settings.recordRate);
   audio.Choose(settings.audioDevices);
   audio.Open(*machine);
