@@ -18,6 +18,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/window_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,44 +27,18 @@ namespace fs = std::filesystem;
 constexpr int kPlayMillis = 10000, kSettleMillis = 1000;
 constexpr int kSpeed = 13000;
 
-// A private X server; its display, or "" when there is none.
-struct Display {
-  Display() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      dup2(fds[1], 3);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1), dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    for (char c; read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
-    close(fds[0]);
-  }
-  ~Display() {
-    if (pid > 0) kill(pid, SIGTERM), waitpid(pid, nullptr, 0);
-  }
-  pid_t pid = -1;
-  std::string number;
-};
-
 // Runs the window on `events` in `dir`; the processor seconds it used, and
 // the wall seconds from its start to its end.
 struct Used {
   double cpu = 0, wall = 0;
 };
-Used RunWindow(const Display& display, const fs::path& dir, const std::string& events) {
+Used RunWindow(const wv::testing::Xvfb& display, const fs::path& dir, const std::string& events) {
   std::ofstream(dir / "run.events") << events;
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("DISPLAY", (":" + display.number).c_str(), 1);
+    setenv("DISPLAY", display.Display().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     const int null = open("/dev/null", O_WRONLY);
@@ -81,8 +57,8 @@ Used RunWindow(const Display& display, const fs::path& dir, const std::string& e
 }
 
 void WindowPlaying(benchmark::State& state) {
-  Display display;
-  if (display.number.empty()) {
+  wv::testing::Xvfb display;
+  if (!display.Running()) {
     state.SkipWithError("Xvfb is needed to run the window");
     return;
   }

@@ -95,14 +95,7 @@ TEST(EndToEndDigitizer, RecordsAToneFromAWavFile) {
   ScratchDirectory dir;
   constexpr uint32_t kRate = 44100;
   constexpr double kInputHz = 700;
-  {
-    WavWriter wav;
-    ASSERT_TRUE(wav.Open((dir / "in.wav").string(), kRate));
-    std::vector<int16_t> tone;
-    for (uint32_t i = 0; i < 2 * kRate; ++i)
-      tone.push_back(int16_t(20000 * std::sin(2 * M_PI * kInputHz * i / kRate)));
-    wav.Write(tone.data(), tone.size());
-  }
+  ASSERT_TRUE(testing::WriteToneWav((dir / "in.wav").string(), kRate, kInputHz, 20000));
   const auto run = RunWv(dir, {"--audio-in", "in.wav"},
                          "key 0\nwait 1000\nkey x\nwait 10\nkey s\ntext rec.raw\nkey ENTER\n");
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;

@@ -11,6 +11,7 @@
 #include "platform/timer.h"
 #include "tests/run_wv.h"
 #include "tests/sound_measure.h"
+#include "tests/tone_analysis.h"
 
 namespace wv {
 namespace {
@@ -165,14 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Tones, Recording,
 TEST_P(Recording, TakesTheToneAsEightBitsAllowAndNothingFromAboveTheBand) {
   constexpr uint32_t kRate = 44100;
   constexpr double kSwing = 20000;
-  {
-    WavWriter wav;
-    ASSERT_TRUE(wav.Open((dir / "in.wav").string(), kRate));
-    std::vector<int16_t> tone;
-    for (uint32_t i = 0; i < 2 * kRate; ++i)
-      tone.push_back(int16_t(std::lround(kSwing * std::sin(2 * M_PI * GetParam().hz * i / kRate))));
-    wav.Write(tone.data(), tone.size());
-  }
+  ASSERT_TRUE(testing::WriteToneWav((dir / "in.wav").string(), kRate, GetParam().hz, kSwing));
   const auto run = RunWv(dir, {"--audio-in", "in.wav"},
                          "key 0\nwait 1500\nkey x\nwait 10\nkey s\ntext rec.raw\nkey ENTER\n");
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;

@@ -1,7 +1,11 @@
 // Finding the tone in rendered sound, for the sound tests.
 #pragma once
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
+
+#include "frontends/wav_file.h"
 
 namespace wv::testing {
 
@@ -25,6 +29,18 @@ inline double StrongestTone(const std::vector<float>& x, double rate) {
   for (double hz = coarse - 4; hz <= coarse + 4; hz += 0.25)
     if (const double p = PowerAt(x, rate, hz); p > bestPower) best = hz, bestPower = p;
   return best;
+}
+
+// Writes two seconds of a sine of `hz` at `rate`, `swing` of 32767 high, as
+// a 16-bit WAV file; false when it cannot be written.
+inline bool WriteToneWav(const std::string& path, uint32_t rate, double hz, double swing) {
+  WavWriter wav;
+  if (!wav.Open(path, rate)) return false;
+  std::vector<int16_t> tone;
+  for (uint32_t i = 0; i < 2 * rate; ++i)
+    tone.push_back(int16_t(std::lround(swing * std::sin(2 * M_PI * hz * i / rate))));
+  wav.Write(tone.data(), tone.size());
+  return true;
 }
 
 }  // namespace wv::testing
