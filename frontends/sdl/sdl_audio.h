@@ -81,7 +81,6 @@ class SdlAudio {
   void StopPlaying();
   bool HasCard() const { return output != 0; }
   SDL_AudioDeviceID Card() const { return output; }
-  uint32_t CardRate() const { return cardRate; }
   // SDL's word that a device was unplugged: without the card the emulated
   // time follows the wall clock, without the microphone the input hears
   // silence. Other devices are none of ours.
