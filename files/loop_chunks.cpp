@@ -20,7 +20,7 @@ constexpr size_t kCommFrames = 2, kSsndPrefix = 8;
 // VHDR: oneShotHiSamples, repeatHiSamples, then the rest.
 constexpr size_t kVhdrOneShot = 0, kVhdrRepeat = 4, kVhdrSize = 20;
 
-void PutBigEndian(std::vector<uint8_t>& into, uint32_t value, int bytes) {
+void PutBigEndian(std::vector<uint8_t>& into, uint64_t value, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) into.push_back(uint8_t(value >> (8 * i)));
 }
 void SetBigEndian(uint8_t* at, uint32_t value) {

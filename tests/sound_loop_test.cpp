@@ -18,12 +18,12 @@ using testing::InScratchDirectory;
 using testing::ScratchDirectory;
 using testing::SoundEditor;
 
-std::string Le(uint32_t v, int bytes) {
+std::string Le(uint64_t v, int bytes) {
   std::string s;
   for (int i = 0; i < bytes; ++i) s += char(v >> (8 * i));
   return s;
 }
-std::string Be(uint32_t v, int bytes) {
+std::string Be(uint64_t v, int bytes) {
   std::string s;
   for (int i = bytes - 1; i >= 0; --i) s += char(v >> (8 * i));
   return s;
