@@ -13,6 +13,7 @@
 #include "sound/playback_engine.h"
 #include "sound/sound_blaster.h"
 #include "store/sample_store.h"
+#include "store/undo_history.h"
 #include "ui/input.h"
 #include "ui/menus.h"
 #include "ui/status_panel.h"
@@ -193,7 +194,9 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
 void ShutDown(Editor& ed) {
   Machine& m = ed.machine;
   // Quitting asks nothing, so work not saved is kept; standard output stays
-  // as it was.
+  // as it was. A command the end cut short (a load waiting on its message)
+  // first gives back what it had emptied.
+  AbandonStep(ed);
   const std::string kept = KeepUnsavedWork(ed);
   if (!kept.empty()) std::fprintf(stderr, "wv: unsaved work kept in %s\n", kept.c_str());
   if (ed.mouse.present) m.mouse.HidePointer();

@@ -242,7 +242,10 @@ void AbandonStep(Editor& ed) {
   h.open = false;
   const UndoStep step = std::move(h.pending);
   h.pending = UndoStep{};
-  if (step.recorded && !step.splice) CopyIn(ed, step.at, step.at + step.otherCount, step.otherBytes);
+  // A splice's bytes are only ever moved once nothing can stop the command:
+  // an open one has changed nothing yet.
+  if (!step.recorded || step.splice) return;
+  CopyIn(ed, step.at, step.at + step.otherCount, step.otherBytes);
   PutValues(ed, step.before);
 }
 

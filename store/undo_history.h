@@ -87,8 +87,9 @@ bool RecordSplice(Editor& ed, int32_t at, int32_t removed, int32_t inserted);
 // After the command: a change of the bytes or of Edit Len becomes the newest
 // step and the redo list goes; a command that changed neither leaves none.
 void FinishStep(Editor& ed);
-// After a command that failed half-way: the bytes and values an overwrite
-// step recorded go back, and no step is left.
+// After a command that failed or was cut short half-way (the program ending
+// in one of its waits): the bytes and values an overwrite step recorded go
+// back, and no step is left.
 void AbandonStep(Editor& ed);
 
 // The newest step taken back, or the last one taken back done again: false

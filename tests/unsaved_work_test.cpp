@@ -8,6 +8,7 @@
 #include "files/sample_file.h"
 #include "shell/dispatcher.h"
 #include "shell/editing.h"
+#include "shell/startup.h"
 #include "tests/file_fixture.h"
 #include "tests/run_wv.h"
 #include "tests/sample_bytes.h"
@@ -80,6 +81,21 @@ TEST_F(UnsavedWork, OnlyTheNewestTenAreKept) {
   EXPECT_EQ(names.front(), "20000100-000003-old.wav") << "the three oldest went";
   EXPECT_EQ(names.back(), "notes.txt");
   EXPECT_EQ(names[names.size() - 2], fs::path(kept).filename().string());
+}
+
+// The program ends while a load that failed waits on its message, the
+// sample emptied for it: the sample comes back before it is kept.
+TEST_F(UnsavedWork, AnEndInTheMiddleOfALoadKeepsTheSampleItHadEmptied) {
+  DispatchCommand(wv.ed, 'D');
+  const std::vector<uint8_t> sample = GetBytes(wv.ed, 0, wv.ed.EditLen);
+  ASSERT_FALSE(WithEvents("text missing.raw\nkey ENTER\n", [&] { DispatchCommand(wv.ed, 'l'); }))
+      << "the load waits on its message";
+  ShutDown(wv.ed);
+  const std::vector<std::string> names = Kept();
+  ASSERT_EQ(names.size(), 1u);
+  testing::HeadlessEditor reloaded({(dir / "state" / "wavecarver" / names[0]).string()});
+  ASSERT_FALSE(reloaded.Start());
+  EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.EditLen), sample);
 }
 
 // On the real program: Q quits at once as before, a line on standard error
