@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "store/sample_store.h"
-
 namespace wv {
 
 namespace {
@@ -14,15 +12,6 @@ constexpr size_t kOutputStep = 16384;
 constexpr double kNoiseScale = 1.0 / 4294967296.0;
 
 }  // namespace
-
-uint8_t ByteConverter::operator()(double x) {
-  const double level = x * 128 + 128.5 + (dither ? Uniform() - Uniform() : 0.0);
-  // Truncation is the floor here, where the level is not negative.
-  if (level >= 0 && level < 255) return uint8_t(int(level));
-  if (level >= 255) return 255;
-  // A float file's NaN carries no level: silence.
-  return std::isnan(level) ? kSilence : 0;
-}
 
 // xorshift32: cheap, and the same noise on every run.
 double ByteConverter::Uniform() {

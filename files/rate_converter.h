@@ -1,9 +1,12 @@
 // Sound brought from one rate to another (libsoxr at high quality), and the
 // one rule that turns sound values into sample bytes.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "store/sample_store.h"
 
 struct soxr;
 
@@ -15,7 +18,15 @@ namespace wv {
 class ByteConverter {
  public:
   explicit ByteConverter(bool dither) : dither(dither) {}
-  uint8_t operator()(double x);
+  // Inline: it runs once for every byte of a load.
+  uint8_t operator()(double x) {
+    const double level = x * 128 + 128.5 + (dither ? Uniform() - Uniform() : 0.0);
+    // Truncation is the floor here, where the level is not negative.
+    if (level >= 0 && level < 255) return uint8_t(int(level));
+    if (level >= 255) return 255;
+    // A float file's NaN carries no level: silence.
+    return std::isnan(level) ? kSilence : 0;
+  }
 
  private:
   double Uniform();
