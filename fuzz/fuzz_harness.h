@@ -42,6 +42,17 @@ struct FuzzEditor : testing::DiscardedConsole, Program<HeadlessFrontEnd> {
   }
 };
 
+// One started editor for every input of a target: starting up per input
+// would be most of the run.
+inline FuzzEditor& StartedEditor() {
+  static FuzzEditor* editor = [] {
+    auto* e = new FuzzEditor();
+    if (e->StartUp()) std::abort();
+    return e;
+  }();
+  return *editor;
+}
+
 // Stops the fuzzer with the broken bound, so the input is kept as a crash.
 inline void RequireInvariants(const Editor& ed, const char* after) {
   const std::string broken = testing::BrokenInvariants(ed);

@@ -32,12 +32,8 @@ bool TakenAsSound(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace wv;
-  static fuzz::FuzzEditor* editor = [] {
-    auto* e = new fuzz::FuzzEditor();
-    if (e->StartUp()) std::abort();
-    return e;
-  }();
-  Editor& ed = editor->ed;
+  fuzz::FuzzEditor& editor = fuzz::StartedEditor();
+  Editor& ed = editor.ed;
   // A short sample of its own comes first, so reading appends to it.
   const int32_t before = size ? data[0] % 32 : 0;
   ed.EditLen = before;
@@ -48,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   ed.FileName = path;
   // A message that waits for a key gets one.
-  editor->frontEnd.SetEvents(ParseEventsText("key SPACE\n").events);
+  editor.frontEnd.SetEvents(ParseEventsText("key SPACE\n").events);
   const int16_t result = ReadSampleFile(ed);
   fuzz::RequireInvariants(ed, "reading a sample file");
   const bool voice = size >= kSignatureLength && std::memcmp(data, kSignature, kSignatureLength) == 0;

@@ -18,12 +18,8 @@ constexpr int32_t kWatched = 65536;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace wv;
-  static fuzz::FuzzEditor* editor = [] {
-    auto* e = new fuzz::FuzzEditor();
-    if (e->StartUp()) std::abort();
-    return e;
-  }();
-  Editor& ed = editor->ed;
+  fuzz::FuzzEditor& editor = fuzz::StartedEditor();
+  Editor& ed = editor.ed;
   ed.EditLen = kSampleBefore;
   ed.EditFree = ed.StoreCapacity - kSampleBefore;
   ed.Speed = kSpeedBefore;
@@ -38,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ed.FileName = path;
   const SampleReading reading = size && (data[size - 1] & 1) ? SampleReading::Merge : SampleReading::Load;
   // A message that waits for a key gets one.
-  editor->frontEnd.SetEvents(ParseEventsText("key SPACE\n").events);
+  editor.frontEnd.SetEvents(ParseEventsText("key SPACE\n").events);
   const int16_t result = ReadSampleFile(ed, reading);
   fuzz::RequireInvariants(ed, "reading a sound file");
   // The sample before stays; after a failure so does the silence behind it.
