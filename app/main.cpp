@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/front_end_options.h"
+#include "frontends/headless/end_signals.h"
 #include "frontends/headless/headless_front_end.h"
 #include "frontends/program.h"
 #include "frontends/sdl/audio_devices.h"
@@ -46,6 +47,7 @@ OwnedFile EditorOutput(const wv::FrontEndOptions& options) {
 }
 
 int RunHeadless(const wv::FrontEndOptions& options) {
+  wv::CatchEndSignals();
   std::vector<wv::ScriptEvent> events;
   if (!LoadScript(options, events)) return kBadStartStatus;
   // Outlives the program: the machine's sound devices write into it.

@@ -106,7 +106,14 @@ void PlayCommand(Editor& ed, CommandCode code) {
   start = std::clamp(start, int32_t(0), ed.StoreCapacity);
   end = std::clamp(end, start, ed.StoreCapacity);
   PlaybackEngine& e = ed.engine;
-  const uint16_t savedSpeed = ed.Speed;
+  // Speed comes back however the run ends: a shutdown in the middle of it
+  // keeps the sample at its own.
+  struct SpeedBack {
+    Editor& ed;
+    const uint16_t speed;
+    ~SpeedBack() { ed.Speed = speed; }
+  } speedBack{ed, ed.Speed};
+  const uint16_t savedSpeed = speedBack.speed;
   SetMouseRange(ed, true);
   const int16_t kind = OutputHandlerKind(ed.OutputDevice);
   if (kind == HandlerSpeaker) {
@@ -125,7 +132,6 @@ void PlayCommand(Editor& ed, CommandCode code) {
   SetMouseRange(ed, false);
   while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed);
   ed.store.mappedPage = -1;
-  ed.Speed = savedSpeed;
 }
 
 void ChangeSpeed(Editor& ed, CommandCode code) {

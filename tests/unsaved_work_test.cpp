@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "files/sample_file.h"
 #include "shell/dispatcher.h"
@@ -12,6 +15,7 @@
 #include "tests/file_fixture.h"
 #include "tests/run_wv.h"
 #include "tests/sample_bytes.h"
+#include "tests/window_run.h"
 
 namespace wv {
 namespace {
@@ -113,6 +117,51 @@ TEST_F(UnsavedWork, QuittingWithChangesSaysWhereTheyWent) {
   EXPECT_EQ(changed.standardError,
             "wv: unsaved work kept in " + (dir / "state" / "wavecarver" / Kept()[0]).string() + "\n");
 }
+
+struct EndSignal {
+  const char* name;
+  int signal;
+  const char* change;  // the script's keys before the sound run
+};
+
+class HeadlessRunSignalled : public UnsavedWork, public ::testing::WithParamInterface<EndSignal> {};
+
+// A signal while a scripted run is under way (a loop that plays until a
+// key) ends it through the shutdown: a changed sample is kept as Q keeps
+// it, and the exit status names the signal.
+TEST_P(HeadlessRunSignalled, EndsItAsQuitDoesAndKeepsTheWork) {
+  const EndSignal& end = GetParam();
+  dir.WriteFile(".events", std::string(end.change) +
+                               "key n\nkey e\nwait 10\nstate .state.json\nwait 100000000\nkey Q\n");
+  const pid_t run = testing::StartWv(dir, {"XDG_STATE_HOME=" + (dir / "state").string()},
+                                     {"--headless", "--events", ".events", "tone.raw"});
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(dir / ".state.json") && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(fs::exists(dir / ".state.json")) << dir.ReadFile(".stderr");
+  kill(run, end.signal);
+  EXPECT_EQ(testing::WaitForExit(run, std::chrono::seconds(20)), 128 + end.signal);
+  const std::vector<std::string> kept = Kept();
+  if (!*end.change) {
+    EXPECT_TRUE(kept.empty());
+    EXPECT_EQ(dir.ReadFile(".stderr"), "");
+    return;
+  }
+  ASSERT_EQ(kept.size(), 1u) << dir.ReadFile(".stderr");
+  const std::string path = (dir / "state" / "wavecarver" / kept[0]).string();
+  EXPECT_EQ(dir.ReadFile(".stderr"), "wv: unsaved work kept in " + path + "\n");
+  DispatchCommand(wv.ed, 'D');  // what the run did
+  testing::HeadlessEditor reloaded({path});
+  ASSERT_FALSE(reloaded.Start());
+  EXPECT_EQ(reloaded.ed.Speed, wv.ed.Speed);
+  EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.EditLen), GetBytes(wv.ed, 0, wv.ed.EditLen));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HeadlessRunSignalled,
+                         ::testing::Values(EndSignal{"Terminated", SIGTERM, "key D\n"},
+                                           EndSignal{"HungUp", SIGHUP, "key D\n"},
+                                           EndSignal{"TerminatedUnchanged", SIGTERM, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace wv
