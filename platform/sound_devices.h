@@ -59,6 +59,9 @@ class SoundDevices {
   // emulated moment of the sound being heard now.
   std::function<uint64_t()> heardAt;
   uint64_t HeardAt() const { return heardAt ? heardAt() : timer.Now(); }
+  // An emulated moment the editor waits to hear (0 for none): such a front
+  // end wakes from its poll as the card plays it.
+  uint64_t wakeWhenHeard = 0;
 
  private:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();

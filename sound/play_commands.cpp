@@ -71,18 +71,34 @@ class HeardPosition {
 RunProgress FollowRun(Editor& ed, int32_t start) {
   RunProgress r;
   HeardPosition heard;
-  const SoundDevices& sound = ed.machine.sound;
-  for (int32_t q; (q = PlayPosition(ed)) != -1;) {
-    r.last = start + q;
-    if (ed.OutputDevice == kDeviceSpeakerQuiet) continue;
-    heard.Add(ed.machine.timer.Now(), r.last);
+  SoundDevices& sound = ed.machine.sound;
+  const PlaybackEngine& e = ed.engine;
+  const bool drawn = ed.OutputDevice != kDeviceSpeakerQuiet;
+  const auto show = [&] {
     const int32_t p = heard.At(sound.HeardAt());
-    if (p == r.newest) continue;
+    if (p == r.newest) return;
     DrawMarker(ed, r.older);
     r.older = r.newest;
     r.newest = p;
     DrawMarker(ed, p);
+  };
+  // Where the run starts, for a card that has not played any of it yet.
+  heard.Add(ed.machine.timer.Now(), start + e.passLength - e.remaining);
+  for (int32_t q; (q = PlayPosition(ed)) != -1;) {
+    r.last = start + q;
+    if (!drawn) continue;
+    heard.Add(ed.machine.timer.Now(), r.last);
+    show();
   }
+  if (!drawn || !EndStillHeard(ed)) return r;
+  // The card still plays the run's last stretch: the marker goes on to its end.
+  heard.Add(*e.passEndedAt, start + e.passLength);
+  sound.wakeWhenHeard = *e.passEndedAt;
+  while (EndStillHeard(ed)) {
+    ed.machine.frontEnd.PollInput();
+    show();
+  }
+  sound.wakeWhenHeard = 0;
   return r;
 }
 

@@ -68,10 +68,11 @@ std::function<void()> HandlerFor(Editor& ed, int16_t kind) {
 }
 
 // A stop by the user is heard at once: whatever a front end has rendered
-// ahead is dropped.
+// ahead is dropped, the end of a run that ended by itself included.
 void StopRun(Editor& ed) {
-  if (ed.engine.activeFlag) ed.machine.sound.DropUnplayed();
+  if (ed.engine.activeFlag || EndStillHeard(ed)) ed.machine.sound.DropUnplayed();
   ed.engine.activeFlag = 0;
+  ed.engine.passEndedAt.reset();
 }
 
 void KeyboardHook(Editor& ed) {
@@ -106,7 +107,10 @@ void AdvancePosition(Editor& ed, uint16_t n) {
   e.curOffset = e.restartOffset;
   e.remaining = e.passLength;
   SelectPage(ed, e.curPage);
-  if (e.mode != PlayLoop) e.armedFlag = e.activeFlag = 0;
+  if (e.mode != PlayLoop) {
+    e.armedFlag = e.activeFlag = 0;
+    e.passEndedAt = ed.machine.timer.Now();
+  }
 }
 
 void InstallHandler(Editor& ed, int16_t kind) {
@@ -153,6 +157,7 @@ void StartOutput(Editor& ed, int16_t page, uint16_t offset, uint16_t divisor, in
   e.restartOffset = offset;
   e.curPage = page;
   e.curOffset = offset;
+  e.passEndedAt.reset();
   if (mode == PlayLoopTest) {
     e.mode = PlayLoop;
     // The end of the region, then the region from its start; a lead-in
@@ -181,6 +186,11 @@ int32_t PlayPosition(Editor& ed) {
   // A loop test's lead-in can begin before the region; its byte just before
   // the region must not read as "stopped".
   return position == -1 ? -2 : position;
+}
+
+bool EndStillHeard(const Editor& ed) {
+  const std::optional<uint64_t> end = ed.engine.passEndedAt;
+  return end && ed.machine.sound.HeardAt() < *end;
 }
 
 void RemoveHandler(Editor& ed) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace wv {
 
@@ -42,6 +43,9 @@ struct PlaybackEngine {
   bool keyFlag = false;
   uint8_t sbTimeConstantFlag = 0;
   uint16_t stepWhole = 0, stepFraction = 0, fractionAcc = 0;
+  // The moment a once-pass ended by itself (the tick that played its last
+  // byte): a card that plays behind still sounds the run until then.
+  std::optional<uint64_t> passEndedAt;
   std::array<uint8_t, 256> pulseTable = MakePulseTable();
 
   int16_t installedKind = HandlerCovox;
@@ -52,6 +56,9 @@ struct PlaybackEngine {
 void InstallHandler(Editor& ed, int16_t kind);
 void StartOutput(Editor& ed, int16_t page, uint16_t offset, uint16_t divisor, int32_t length, int16_t mode);
 int32_t PlayPosition(Editor& ed);
+// Whether the run that ended by itself is still being heard: until the card
+// has played up to its end, and unless the user stopped it meanwhile.
+bool EndStillHeard(const Editor& ed);
 void RemoveHandler(Editor& ed);
 
 // A handler's step past n bytes: page switches at 64 KB boundaries and the

@@ -141,6 +141,135 @@ TEST(PlayCommand, TheMarkerFollowsWhatIsHeard) {
   EXPECT_NEAR(progress.last - progress.newest, double(kLagPeriods) / kDivisor, 2);
 }
 
+// A run that ends by itself, played through a card that lags the emulated
+// time: each moment the marker on screen is where the ear is, to the run's
+// end, and the run is over once its end is heard.
+class EndOfARun {
+ public:
+  static constexpr uint16_t kSpeed = 1000;  // a byte a millisecond, near enough
+  static constexpr uint64_t kWithin = kTimerClockHz * 5 / 1000;
+  static constexpr int32_t kBytesWithin = int32_t(kWithin * kSpeed / kTimerClockHz);
+  static constexpr int kRow = 112;
+
+  EndOfARun(OutputDeviceCode device, uint64_t lagPeriods, int32_t length) : lag(lagPeriods), length(length) {
+    wv.LoadPattern(length);
+    wv.ed.Zoom = 1;
+    wv.ed.Loop = 0;
+    wv.ed.Speed = kSpeed;
+    wv.ed.OutputDevice = device;
+    before = wv.machine.video.planes;
+    // Each tick plays the byte at the engine's position (these handlers hand
+    // it over before moving on).
+    wv.machine.sound.deviceLog = [this](uint8_t) {
+      const PlaybackEngine& e = wv.ed.engine;
+      ticks.push_back({wv.machine.timer.Now(), e.passLength - e.remaining});
+    };
+    wv.machine.sound.heardAt = [this] {
+      const uint64_t now = wv.machine.timer.Now(), heard = now > lag ? now - lag : 0;
+      seen.push_back({heard, NewestMarker()});
+      return heard;
+    };
+  }
+
+  uint64_t LastTick() const { return ticks.back().moment; }
+  // How often the marker on screen was more than 5 ms from what was heard,
+  // and how often it was gone once shown, while the run was followed.
+  int MarkersOff() const {
+    int off = 0;
+    for (const Seen& s : seen)
+      off += s.marker >= 0 && std::abs(s.marker - HeardPosition(s.heard)) > kBytesWithin;
+    return off;
+  }
+  int MarkersLost() const {
+    int lost = 0;
+    bool shown = false;
+    for (const Seen& s : seen) shown = shown || s.marker >= 0, lost += shown && s.marker < 0;
+    return lost;
+  }
+  int32_t FurthestMarker() const {
+    int32_t furthest = -1;
+    for (const Seen& s : seen) furthest = std::max(furthest, s.marker);
+    return furthest;
+  }
+
+  testing::SoundEditor wv;
+  const uint64_t lag;
+  const int32_t length;
+  decltype(VideoAdapter::planes) before;
+
+ private:
+  struct Tick {
+    uint64_t moment;
+    int32_t position;
+  };
+  struct Seen {
+    uint64_t heard;
+    int32_t marker;
+  };
+  // The position the ear has reached at a moment: that of the next byte to play.
+  int32_t HeardPosition(uint64_t moment) const {
+    for (const Tick& t : ticks)
+      if (t.moment > moment) return t.position;
+    return length;
+  }
+  // The newest marker is the rightmost column that differs from the screen
+  // before the run (positions only grow in a run that plays once); -1 for none.
+  int32_t NewestMarker() const {
+    VideoAdapter old;
+    old.planes = before;
+    int32_t marker = -1;
+    for (int x = 0; x < kScreenWidth; ++x)
+      if (wv.Pixel(x, kRow) != old.PixelColour(x, kRow)) marker = x;
+    return marker;
+  }
+  std::vector<Tick> ticks;
+  std::vector<Seen> seen;
+};
+
+TEST(PlayCommand, TheMarkerFollowsWhatIsHeardToTheEnd) {
+  constexpr uint64_t kLag = kTimerClockHz * 30 / 1000;
+  struct Case {
+    OutputDeviceCode device;
+    uint64_t lagPeriods;
+    int32_t length;
+  } cases[] = {
+      {kDeviceCovox, kLag, 600},
+      {kDeviceSpeaker, kLag, 600},
+      {kDeviceCovox, 0, 600},    // no lag: the run ends as the engine stops
+      {kDeviceCovox, kLag, 12},  // over before the ear hears its start
+  };
+  for (const Case& c : cases) {
+    EndOfARun run(c.device, c.lagPeriods, c.length);
+    run.wv.Script(kNoStop);
+    PlayCommand(run.wv.ed, 'w');
+    const uint64_t end = run.LastTick() + c.lagPeriods, over = run.wv.machine.timer.Now();
+    EXPECT_GE(over, end) << c.device << " " << c.length;
+    EXPECT_LE(over, end + EndOfARun::kWithin) << c.device << " " << c.length;
+    EXPECT_EQ(run.MarkersOff(), 0) << c.device << " " << c.length;
+    EXPECT_EQ(run.MarkersLost(), 0) << c.device << " " << c.length;
+    EXPECT_GE(run.FurthestMarker(), c.length - EndOfARun::kBytesWithin) << c.device << " " << c.length;
+    EXPECT_TRUE(run.wv.machine.video.planes == run.before) << c.device << " " << c.length;
+  }
+}
+
+// The end still heard is part of the run: a key then stops it at once, as
+// during the run, and is not taken as a command.
+TEST(PlayCommand, AKeyWhileTheEndIsStillHeardStopsIt) {
+  constexpr uint64_t kLag = kTimerClockHz * 30 / 1000;
+  EndOfARun run(kDeviceCovox, kLag, 600);
+  int drops = 0;
+  run.wv.machine.sound.dropUnplayed = [&] { ++drops; };
+  run.wv.ScriptFromNow("wait 610\nkey k\n" + std::string(kNoStop));
+  PlayCommand(run.wv.ed, 'w');
+  const uint64_t over = run.wv.machine.timer.Now();
+  EXPECT_EQ(drops, 1);
+  EXPECT_LT(over, run.LastTick() + kLag - EndOfARun::kWithin);
+  EXPECT_GT(over, run.LastTick());
+  EXPECT_EQ(run.wv.ed.Loop, 0) << "the key 'k' would have switched Loop on";
+  EXPECT_TRUE(run.wv.machine.keyboard.Empty());
+  EXPECT_TRUE(run.wv.machine.video.planes == run.before);
+}
+
 TEST(PlayCommand, ChoosesItsRegionAndPlaysAtLeastOneByte) {
   struct Case {
     CommandCode code;

@@ -142,7 +142,12 @@ bool SdlAudio::Busy(const Machine& m) const {
 int SdlAudio::MillisUntilDue() const {
   if (!output) return 1;
   const uint64_t queuedMillis = played.Queued() * 1000 / cardRate, topUpAt = LeadMillis();
-  return int(std::max<uint64_t>(queuedMillis > topUpAt ? queuedMillis - topUpAt : 0, 1));
+  uint64_t due = queuedMillis > topUpAt ? queuedMillis - topUpAt : 0;
+  // The editor waits for a moment to be heard (the end of a run).
+  const uint64_t awaited = machine->sound.wakeWhenHeard, heardNow = HeardAt(*machine);
+  if (awaited > heardNow)
+    due = std::min(due, ((awaited - heardNow) * 1000 + kTimerClockHz - 1) / kTimerClockHz);
+  return int(std::max<uint64_t>(due, 1));
 }
 
 uint64_t SdlAudio::HeardAt(const Machine& m) const {
