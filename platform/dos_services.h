@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,11 @@ class DosServices;
 // at commit, so a kill leaves nothing) beside the old file, and is renamed
 // over it; where a rename would lose something of the old file (other hard
 // links, its owner or group, a directory that refuses the temporary) the
-// temporary lies elsewhere and the old file is rewritten in place once the
-// new content is safe and the room for it taken. Until Commit succeeds the
-// old file stays whole.
+// temporary lies aside (the state directory, else the temporary one) and the
+// old file is rewritten in place once the new content is safe, named there,
+// and the room for it taken. Until Commit succeeds the old file stays whole;
+// only a rewrite in place cut short changes part of it, and then its whole
+// new content stays under that name (see UnfinishedSaves).
 class ReplacementFile {
  public:
   explicit ReplacementFile(DosServices& dos) : dos(dos) {}
@@ -61,13 +64,17 @@ class ReplacementFile {
   // 0, or -1 when the bytes did not all reach the temporary.
   int Write(const uint8_t* bytes, size_t count);
   // Flushes and puts the new content in place: 0, or -1 with the old file
-  // as it was and no temporary left.
+  // as it was and no temporary left (but for a rewrite in place that failed
+  // half way, which leaves its copy).
   int Commit();
 
  private:
   void Abandon();
   int CommitByRename();
   int CommitInPlace();
+  bool RewriteInPlace(bool& touched);
+  // Gives the temporary the name as well; 0, or -1 with errno.
+  int LinkTemporary(const std::string& name) const;
   std::string TemporaryName(const std::string& where, const std::string& base);
 
   DosServices& dos;
@@ -77,6 +84,7 @@ class ReplacementFile {
   int64_t size = 0;
   std::string temporaryName;  // only where no unnamed temporary can be made
   std::string finalName, directory;
+  std::string asideDirectory;  // where the temporary of a rewrite in place lies
 };
 
 class DosServices {
@@ -127,6 +135,9 @@ class DosServices {
   // Bytes that writes to files may still put on the disk before it is full;
   // -1 means no limit. Tests set it to stand for a full disk.
   int64_t diskRoom = -1;
+  // Called in a rewrite in place after each stretch of the new content has
+  // gone over the old file (tests end the process there).
+  std::function<void()> afterRewriteStretch;
   // Numbers the temporary files of replacements.
   uint32_t temporaryCount = 0;
   int errorsReported = 0;

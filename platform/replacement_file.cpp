@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "platform/dos_services.h"
+#include "platform/state_files.h"
 
 namespace wv {
 
@@ -62,11 +62,6 @@ bool RenameKeepsAll(const struct stat& old, const std::string& directory) {
   const bool root = geteuid() == 0;
   return old.st_nlink == 1 && (root || old.st_uid == geteuid()) && (root || InMyGroups(old.st_gid)) &&
          access(directory.c_str(), W_OK | X_OK) == 0;
-}
-
-std::string TemporaryDirectory() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp && *tmp ? tmp : "/tmp";
 }
 
 bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
@@ -132,11 +127,14 @@ int ReplacementFile::Create(const std::string& name) {
       }
     }
   };
-  open(inPlace ? TemporaryDirectory() : directory);
-  if (fd < 0 && exists && !inPlace) {
-    inPlace = true;
-    open(TemporaryDirectory());
-  }
+  if (!inPlace) open(directory);
+  // A directory that takes no temporary: the old file is rewritten in place.
+  inPlace = inPlace || (fd < 0 && exists);
+  // Aside, where the new content can be named while the old file is
+  // rewritten: where the program keeps its own files, else with temporaries.
+  if (inPlace)
+    for (const std::string& where : {MadeStateDirectory(), TemporaryDirectory()})
+      if (fd < 0 && !where.empty()) open(asideDirectory = where);
   if (fd < 0) return -1;
   if (exists && !inPlace) {
     if (fchmod(fd, mode) != 0 ||
@@ -170,17 +168,12 @@ int ReplacementFile::Commit() {
 // The temporary gets a name beside the old file only now, and takes its
 // place at once.
 int ReplacementFile::CommitByRename() {
-  if (temporaryName.empty()) {
-    for (;;) {
-      temporaryName = TemporaryName(directory, BaseOf(finalName));
-      if (linkat(AT_FDCWD, ProcessPathOf(fd).c_str(), AT_FDCWD, temporaryName.c_str(), AT_SYMLINK_FOLLOW) ==
-          0)
-        break;
-      if (errno != EEXIST) {
-        temporaryName.clear();
-        return -1;
-      }
-    }
+  while (temporaryName.empty()) {
+    const std::string name = TemporaryName(directory, BaseOf(finalName));
+    if (LinkTemporary(name) == 0)
+      temporaryName = name;
+    else if (errno != EEXIST)
+      return -1;
   }
   if (std::rename(temporaryName.c_str(), finalName.c_str()) != 0) return -1;
   temporaryName.clear();
@@ -188,11 +181,43 @@ int ReplacementFile::CommitByRename() {
   return 0;
 }
 
+int ReplacementFile::LinkTemporary(const std::string& name) const {
+  return temporaryName.empty()
+             ? linkat(AT_FDCWD, ProcessPathOf(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW)
+             : link(temporaryName.c_str(), name.c_str());
+}
+
+// The whole new content is named before the old file changes, and the name
+// goes only once the rewrite is on the disk: a kill in the middle leaves a
+// complete copy, which the next start names.
+int ReplacementFile::CommitInPlace() {
+  const std::string stem =
+      asideDirectory + "/" + TimeStamped(BaseOf(finalName).substr(0, kTemporaryStemLength));
+  std::string copy;
+  for (int n = 0; copy.empty(); ++n) {
+    std::string name = stem;
+    if (n > 0) name.append("-").append(std::to_string(n));
+    name += kUnfinishedSaveEnding;
+    if (LinkTemporary(name) == 0)
+      copy = name;
+    else if (errno != EEXIST)
+      return -1;
+  }
+  bool touched = false;
+  const bool rewritten = SyncDirectory(asideDirectory) && RewriteInPlace(touched);
+  // A rewrite that failed half way keeps the copy too.
+  if (rewritten || !touched) {
+    std::remove(copy.c_str());
+    SyncDirectory(asideDirectory);
+  }
+  return rewritten ? 0 : -1;
+}
+
 // The old file is written over only with the room for all of the new content
 // taken first, so a full disk refuses before the first byte changes.
-int ReplacementFile::CommitInPlace() {
+bool ReplacementFile::RewriteInPlace(bool& touched) {
   const int target = open(finalName.c_str(), O_WRONLY | O_CLOEXEC);
-  if (target < 0) return -1;
+  if (target < 0) return false;
   struct stat old;
   bool done = fstat(target, &old) == 0;
   if (done && size > old.st_size) {
@@ -202,11 +227,13 @@ int ReplacementFile::CommitInPlace() {
   std::vector<uint8_t> chunk(kCopyChunk);
   for (int64_t at = 0; done && at < size;) {
     const ssize_t n = pread(fd, chunk.data(), std::min<int64_t>(int64_t(chunk.size()), size - at), at);
+    touched = true;
     done = n > 0 && pwrite(target, chunk.data(), size_t(n), at) == n;  // a short write is a failure
     at += std::max<ssize_t>(n, 0);
+    if (dos.afterRewriteStretch) dos.afterRewriteStretch();
   }
   done = done && ftruncate(target, size) == 0 && fsync(target) == 0;
-  return close(target) == 0 && done ? 0 : -1;
+  return close(target) == 0 && done;
 }
 
 void ReplacementFile::Abandon() {
@@ -217,6 +244,7 @@ void ReplacementFile::Abandon() {
   failed = false;
   inPlace = false;
   size = 0;
+  asideDirectory.clear();
 }
 
 }  // namespace wv

@@ -1,11 +1,13 @@
 #include "shell/startup.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "files/sample_file.h"
 #include "files/unsaved_work.h"
+#include "platform/state_files.h"
 #include "shell/editing.h"
 #include "shell/editor.h"
 #include "shell/main_loop.h"
@@ -125,6 +127,10 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   m.graphics.SetVideoMode(ed.videoModeChosen);
   if (found("E")) ed.emsWanted = true;
   ed.ditherWanted = HasOption(argc, argv, kDitherOption);
+  // A rewrite in place that an earlier run did not finish left the whole
+  // new file aside; the file it rewrote may be part new.
+  for (const std::string& copy : UnfinishedSaves())
+    std::fprintf(stderr, "wv: a save was cut short; the whole new file is in %s\n", copy.c_str());
   ed.savedDirectory = m.dos.GetCurrentDirectory();
   ed.FileName.clear();
   BuildLineOffsetTable(ed.screen);

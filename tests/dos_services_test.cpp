@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/run_wv.h"
+#include "tests/sample_bytes.h"
 
 namespace wv {
 namespace {
@@ -46,7 +51,8 @@ class DirectorySearches : public ::testing::Test {
       names.push_back(search.found.name);
     return names;
   }
-  ScratchDirectory dir;
+  ScratchDirectory dir, stateHome;
+  std::string savedStateHome;
   DosServices dos;
 };
 
@@ -87,6 +93,19 @@ TEST(DirectorySearch, TheRootHasNoDotEntriesAndThereIsOneDrive) {
 
 class Replacement : public ::testing::Test {
  protected:
+  // The copies of rewrites in place go into a state directory of the test's own.
+  void SetUp() override {
+    if (const char* old = std::getenv("XDG_STATE_HOME")) savedStateHome = old;
+    setenv("XDG_STATE_HOME", stateHome.Path().c_str(), 1);
+  }
+  void TearDown() override { setenv("XDG_STATE_HOME", savedStateHome.c_str(), 1); }
+  std::vector<fs::path> Aside() const {
+    std::vector<fs::path> files;
+    std::error_code none;
+    for (const auto& entry : fs::directory_iterator(stateHome / "wavecarver", none))
+      files.push_back(entry.path());
+    return files;
+  }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.Path()))
@@ -100,7 +119,8 @@ class Replacement : public ::testing::Test {
     file.Write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     return file.Commit();
   }
-  ScratchDirectory dir;
+  ScratchDirectory dir, stateHome;
+  std::string savedStateHome;
   DosServices dos;
 };
 
@@ -166,6 +186,37 @@ TEST_F(Replacement, OtherHardLinksSeeTheNewContent) {
   EXPECT_EQ(dir.ReadFile("other.raw"), "new");
   EXPECT_EQ(fs::hard_link_count(dir / "old.raw"), 2u);
   EXPECT_EQ(Names(), (std::vector<std::string>{"old.raw", "other.raw"}));
+  EXPECT_TRUE(Aside().empty()) << "the copy goes once the rewrite is done";
+}
+
+// Killed in the middle of a rewrite in place: the file is part new, but its
+// whole new content is named in the state directory, and the program's next
+// start says where.
+TEST_F(Replacement, AKillInTheMiddleOfARewriteInPlaceLeavesTheWholeNewFileAside) {
+  constexpr size_t kStretch = 1 << 20, kSize = 3 * kStretch;
+  const std::vector<uint8_t> random = testing::RandomBytes(kSize, 7);
+  const std::string old(kSize, 'o'), fresh(random.begin(), random.end());
+  dir.WriteFile("old.raw", old);
+  fs::create_hard_link(dir / "old.raw", dir / "other.raw");
+  const pid_t child = fork();
+  if (child == 0) {
+    dos.afterRewriteStretch = [] { raise(SIGKILL); };
+    Replace("old.raw", fresh);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the rewrite never began";
+  EXPECT_EQ(dir.ReadFile("other.raw"), fresh.substr(0, kStretch) + old.substr(kStretch)) << "killed half way";
+  const std::vector<fs::path> aside = Aside();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(aside[0].filename().string().ends_with("-old.raw.unfinished")) << aside[0];
+  EXPECT_EQ(stateHome.ReadFile(fs::relative(aside[0], stateHome.Path()).string()), fresh);
+  testing::WvStart start;
+  start.environment = "XDG_STATE_HOME=" + stateHome.Path().string();
+  const testing::WvRun next = testing::RunWv(dir, {}, "key Q\n", start);
+  EXPECT_EQ(next.standardError,
+            "wv: a save was cut short; the whole new file is in " + aside[0].string() + "\n");
 }
 
 TEST_F(Replacement, ADanglingLinkCreatesItsTarget) {
