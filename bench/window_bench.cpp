@@ -1,8 +1,10 @@
-// The window's cost while a sound plays: the real program under a private
-// X server, its card SDL's disk driver in real time, playing a 10 s run;
-// its processor time as a fraction of one core over the run's wall time,
-// beside the same window left idle as long (the baseline). The goal is
-// under 5% while playing; idle stays at 0.
+// The window's cost while a sound plays and while it records: the real
+// program under a private X server, its card SDL's disk driver in real time,
+// for a 10 s run; its processor time as a fraction of one core, beside the
+// same window left idle as long (the baseline). Idle is the idle window
+// beside one that starts and quits at once. The X server's share of the run
+// (what showing the pictures costs it) is counted apart. The goal is under 5%
+// while playing or recording; idle stays at 0.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -10,8 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,23 +26,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPlayMillis = 10000, kSettleMillis = 1000;
+constexpr int kRunMillis = 10000, kSettleMillis = 1000;
 constexpr int kSpeed = 13000;
+constexpr int kInputRate = 44100;
 
-// Runs the window on `events` in `dir`; the processor seconds it used, and
-// the wall seconds from its start to its end.
+// Processor seconds a process has used, from /proc (the X server is not
+// our child, so its use is read there).
+double ProcessSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string field;
+  // The name in brackets holds no blank for Xvfb; fields 14 and 15 are the
+  // user and system clock ticks.
+  for (int i = 1; i < 14 && stat >> field; ++i) {
+  }
+  double user = 0, system = 0;
+  stat >> user >> system;
+  return (user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The processor seconds the window used on `events` in `dir`, and those the
+// X server used meanwhile.
 struct Used {
-  double cpu = 0, wall = 0;
+  double window = 0, server = 0;
+  Used operator-(const Used& o) const { return {window - o.window, server - o.server}; }
 };
 Used RunWindow(const wv::testing::Xvfb& display, const fs::path& dir, const std::string& events) {
   std::ofstream(dir / "run.events") << events;
-  const auto start = std::chrono::steady_clock::now();
+  const double serverBefore = ProcessSeconds(display.Pid());
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     setenv("DISPLAY", display.Display().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIOFILEIN", "in.raw", 1);
+    setenv("XDG_STATE_HOME", ".", 1);  // where a recording left unsaved goes
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1), dup2(null, 2);
     execl(WV_BINARY, WV_BINARY, "--events", "run.events", "/X1", "tone.raw", static_cast<char*>(nullptr));
@@ -50,13 +70,24 @@ Used RunWindow(const wv::testing::Xvfb& display, const fs::path& dir, const std:
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   Used used;
-  used.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  used.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-             double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  used.window = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  used.server = ProcessSeconds(display.Pid()) - serverBefore;
   return used;
 }
 
-void WindowPlaying(benchmark::State& state) {
+void WriteFixtures(const fs::path& dir) {
+  std::ofstream tone(dir / "tone.raw", std::ios::binary);
+  for (int i = 0; i < kSpeed; ++i) tone.put(char(uint8_t(128 + std::lround(100 * std::sin(i * 0.24)))));
+  // What the microphone hears: a 16-bit tone, longer than the recording.
+  std::ofstream input(dir / "in.raw", std::ios::binary);
+  for (int i = 0; i < kInputRate * (kRunMillis / 1000 + 5); ++i) {
+    const auto v = uint16_t(int16_t(std::lround(20000 * std::sin(2 * M_PI * 700 * i / kInputRate))));
+    input.put(char(v & 0xFF)).put(char(v >> 8));
+  }
+}
+
+void Window(benchmark::State& state) {
   wv::testing::Xvfb display;
   if (!display.Running()) {
     state.SkipWithError("Xvfb is needed to run the window");
@@ -64,26 +95,30 @@ void WindowPlaying(benchmark::State& state) {
   }
   const fs::path dir = fs::temp_directory_path() / ("wv-window-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  {
-    std::ofstream tone(dir / "tone.raw", std::ios::binary);
-    for (int i = 0; i < kSpeed; ++i) tone.put(char(uint8_t(128 + std::lround(100 * std::sin(i * 0.24)))));
-  }
+  WriteFixtures(dir);
+  // The start-up and the quit are in all of them, so the differences are the runs.
   const std::string settle = "wait " + std::to_string(kSettleMillis) + "\n";
-  const std::string run = std::to_string(kPlayMillis);
-  double playing = 0, idle = 0, playingWall = 0, idleWall = 0;
+  const std::string run = "wait " + std::to_string(kRunMillis) + "\n";
+  const std::string quit = "wait 300\nkey Q\n";
+  Used playing, recording, idle, started;
   for (auto _ : state) {
-    // The start-up and the quit are in both, so the difference is the run.
-    const Used p = RunWindow(display, dir, settle + "key w\nwait " + run + "\nkey x\nwait 300\nkey Q\n");
-    const Used i = RunWindow(display, dir, settle + "wait " + run + "\nwait 300\nkey Q\n");
-    playing += p.cpu, playingWall += p.wall, idle += i.cpu, idleWall += i.wall;
-    state.SetIterationTime(p.wall);
+    started = RunWindow(display, dir, settle + quit);
+    idle = RunWindow(display, dir, settle + run + quit);
+    playing = RunWindow(display, dir, settle + "key w\n" + run + "key x\n" + quit) - idle;
+    // A sample recorded is not saved: the quit keeps it as unsaved work.
+    recording = RunWindow(display, dir, settle + "key 0\n" + run + "key x\n" + quit) - idle;
+    idle = idle - started;
+    state.SetIterationTime(kRunMillis / 1000.0);
   }
-  const double seconds = kPlayMillis / 1000.0 * double(state.iterations());
-  state.counters["core_while_playing"] = (playing - idle) / seconds;
-  state.counters["core_idle"] = idle / idleWall;
+  const double seconds = kRunMillis / 1000.0;
+  state.counters["core_while_playing"] = playing.window / seconds;
+  state.counters["core_while_recording"] = recording.window / seconds;
+  state.counters["core_idle"] = idle.window / seconds;
+  state.counters["x_server_while_playing"] = playing.server / seconds;
+  state.counters["x_server_while_recording"] = recording.server / seconds;
   fs::remove_all(dir);
 }
-BENCHMARK(WindowPlaying)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(Window)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

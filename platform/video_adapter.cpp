@@ -1,5 +1,7 @@
 #include "platform/video_adapter.h"
 
+#include <algorithm>
+
 namespace wv {
 
 const std::array<Rgb, 16> VideoAdapter::kDefaultPalette = {{
@@ -56,19 +58,38 @@ Rgb VideoAdapter::DisplayColour(uint8_t index) const {
   return {grey, grey, grey};
 }
 
-void VideoAdapter::RenderRgb(uint32_t* out) const {
-  const int height = VisibleHeight();
+namespace {
+
+// A byte of one plane spread over eight lanes, its leftmost pixel in the
+// lowest: lane i holds bit 7 - i of the byte.
+constexpr std::array<uint64_t, 256> kSpreadBits = [] {
+  std::array<uint64_t, 256> spread{};
+  for (int byte = 0; byte < 256; ++byte)
+    for (int i = 0; i < 8; ++i) spread[size_t(byte)] |= uint64_t((byte >> (7 - i)) & 1) << (8 * i);
+  return spread;
+}();
+
+}  // namespace
+
+void VideoAdapter::RenderRgb(uint32_t* out) const { RenderRgbRows(out, 0, VisibleHeight()); }
+
+void VideoAdapter::RenderRgbRows(uint32_t* picture, int firstRow, int endRow) const {
+  uint32_t* out = picture + size_t(firstRow) * kScreenWidth;
   if (mode == kTextMode) {
-    for (int i = 0; i < kScreenWidth * height; ++i) out[i] = 0;
+    std::fill(out, picture + size_t(endRow) * kScreenWidth, 0);
     return;
   }
   std::array<uint32_t, 16> lookup;
   for (int i = 0; i < 16; ++i) {
     const Rgb c = DisplayColour(uint8_t(i));
-    lookup[i] = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    lookup[size_t(i)] = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
   }
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) *out++ = lookup[PixelColour(x, y)];
+  // Eight pixels at a time: their colour indexes side by side in one word.
+  for (int byte = firstRow * kBytesPerLine; byte < endRow * kBytesPerLine; ++byte) {
+    uint64_t colours = 0;
+    for (int p = 0; p < 4; ++p) colours |= kSpreadBits[planes[size_t(p)][size_t(byte)]] << p;
+    for (int i = 0; i < 8; ++i, colours >>= 8) *out++ = lookup[colours & 0xF];
+  }
 }
 
 }  // namespace wv

@@ -36,6 +36,8 @@ class VideoAdapter {
   Rgb DisplayColour(uint8_t index) const;
   // Renders the visible picture as 0xRRGGBB pixels, VisibleHeight() rows.
   void RenderRgb(uint32_t* out) const;
+  // Renders rows [firstRow, endRow) of it into their place in `picture`.
+  void RenderRgbRows(uint32_t* picture, int firstRow, int endRow) const;
 
   static const std::array<Rgb, 16> kDefaultPalette;
 

@@ -1,42 +1,18 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <vector>
 
 #include "platform/video_adapter.h"
+#include "tests/picture_file.h"
 #include "tests/run_wv.h"
 
 namespace wv {
 namespace {
 
+using testing::Picture;
+using testing::ReadPng;
 using testing::RunWv;
 using testing::ScratchDirectory;
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  // The palette index whose colour the pixel shows (-1 for none).
-  int Colour(int x, int y) const {
-    const uint8_t* p = &rgb[size_t((y * width + x) * 3)];
-    for (int i = 0; i < 16; ++i) {
-      const Rgb c = VideoAdapter::kDefaultPalette[size_t(i)];
-      if (c.r == p[0] && c.g == p[1] && c.b == p[2]) return i;
-    }
-    return -1;
-  }
-};
-
-Picture ReadPng(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  picture.width = int(image.width), picture.height = int(image.height);
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr);
-  return picture;
-}
 
 TEST(EndToEnd, FreshStartShowsTheBandsBoxesAndStartUpBox) {
   ScratchDirectory dir;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "platform/builtin_font.h"
 #include "tests/editor_fixture.h"
@@ -159,6 +160,28 @@ TEST(VideoAdapter, MonochromeModeShowsDistinctGreysForTheColoursInUse) {
     greys.insert(rgb.r);
   }
   EXPECT_EQ(greys.size(), std::size(used));
+}
+
+// The picture shows each pixel in its display colour, in both modes; a band
+// of rows renders those rows alone, in their place.
+TEST(VideoAdapter, RenderedRowsShowEachPixelsColourInItsPlace) {
+  for (const int16_t mode : {kEgaMode, kMonochromeMode}) {
+    VideoAdapter video;
+    video.SetMode(mode);
+    Scribble(video);
+    const int height = video.VisibleHeight();
+    constexpr uint32_t kUntouched = 0x12345678;
+    std::vector<uint32_t> picture(size_t(kScreenWidth * height), kUntouched);
+    const int first = 17, end = 203;
+    video.RenderRgbRows(picture.data(), first, end);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const Rgb c = video.DisplayColour(video.PixelColour(x, y));
+        const uint32_t rgb = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+        ASSERT_EQ(picture[size_t(y * kScreenWidth + x)], y >= first && y < end ? rgb : kUntouched)
+            << "mode " << mode << " at " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "frontends/sdl/sdl_keys.h"
+#include "frontends/sdl/window_mapping.h"
+#include "frontends/sdl/window_renderer.h"
 #include "shell/startup.h"
+#include "tests/picture_file.h"
 #include "tests/run_wv.h"
 #include "tests/window_run.h"
 
@@ -120,6 +123,27 @@ TEST(SdlKeys, TextBeyondAsciiIsLeftOutAndEachCharacterCounts) {
   EXPECT_EQ(keys[0].ascii, 'a');
   EXPECT_EQ(keys[1].ascii, 'B');
   EXPECT_EQ(keys[1].scan, 48);
+}
+
+// Mesa's, Windows' and macOS's own rasterizers by the names their OpenGL
+// gives; a graphics card's driver is none of them.
+TEST(WindowRenderer, KnowsTheRasterizersThatRunOnTheProcessor) {
+  struct Case {
+    const char* glRenderer;
+    bool software;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa DRI Intel(R) HD Graphics 620 (KBL GT2)", false},
+      {"Software Rasterizer", true},
+      {"GDI Generic", true},
+      {"Apple Software Renderer", true},
+      {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSoftwareRasterizer(c.glRenderer), c.software) << c.glRenderer;
 }
 
 // --- The real binary, in a window --------------------------------------
@@ -339,7 +363,7 @@ TEST(SdlFrontEnd, TheWindowIsNamedAfterTheFileAndTakesTheWheelAndDrops) {
   const testing::WvRun byKeys =
       testing::RunWv(dir, {"tiny.smp"}, "key i\nwait 1\nkey i\nwait 1\nkey u\nstate keys.json\n");
   ASSERT_EQ(byKeys.exitStatus, 0) << byKeys.standardError;
-  dir.WriteFile("desktop.events", "wait 3000\nstate wheel.json\ndrop other.raw\nwait 500\nstate drop.json\n");
+  dir.WriteFile("desktop.events", "wait 2000\nstate wheel.json\ndrop other.raw\nwait 500\nstate drop.json\n");
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
                            {"--key-log", "keys.log", "--events", "desktop.events", "tiny.smp"});
   const std::string window = FindWindow(x);
@@ -429,6 +453,69 @@ TEST(SdlFrontEnd, AltEnterFillsTheDisplayWithoutAWindowManager) {
   EXPECT_EQ(placeBecomes(windowed), windowed);
   x.Run("xdotool type Q");
   EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+}
+
+// The window shows the screen pixel for pixel: the first picture whole, and
+// after a change only the rows that changed are drawn again, the pointer's
+// old place among them. Checked where the program picks its renderer (on
+// Xvfb, whose OpenGL runs on the processor, SDL's software renderer) and
+// with OpenGL asked for.
+TEST(SdlFrontEnd, TheWindowShowsTheScreenAsItChanges) {
+  if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("import"))
+    GTEST_SKIP()
+        << "Xvfb, xdotool and import (imagemagick) are needed to look at the window (./test installs them)";
+  struct Shot {
+    const char* file;
+    int pointerX, pointerY;  // where the pointer is drawn over the screen
+  };
+  constexpr Shot kShots[] = {{"one.png", 100, 100}, {"two.png", 400, 250}};
+  constexpr int kPointerWidth = 10, kPointerHeight = 14;
+  for (const char* renderer : {"SDL_RENDER_DRIVER", "SDL_RENDER_DRIVER=opengl"}) {
+    SCOPED_TRACE(renderer);
+    Xvfb x;
+    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    ScratchDirectory dir;
+    std::string sample;
+    for (int i = 0; i < 20000; ++i) sample += char(128 + (i / 300 % 2 ? 90 : -90));
+    dir.WriteFile("tiny.smp", sample);
+    // Each screenshot is followed by a quiet while in which the window is
+    // looked at; the zoom between them changes the waveform's rows only.
+    // The mouse is moved once start-up has put it in the middle.
+    dir.WriteFile("look.events",
+                  "wait 500\nmouse 100 100 0\nwait 500\nscreenshot one.png\nwait 2000\n"
+                  "key i\nmouse 400 250 0\nwait 500\nscreenshot two.png\nwait 2000\nkey Q\n");
+    const pid_t wv =
+        StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER", renderer},
+                {"--events", "look.events", "tiny.smp"});
+    const std::string window = FindWindow(x);
+    ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << dir.ReadFile(".stderr");
+    const std::string geometry = x.Run("xdotool getwindowgeometry --shell " + window);
+    const PixelRect r =
+        PictureRect(ShellValue(geometry, "WIDTH"), ShellValue(geometry, "HEIGHT"), kMonitorShape);
+    for (const Shot& shot : kShots) {
+      SCOPED_TRACE(shot.file);
+      for (int tries = 0; tries < 100 && !std::filesystem::exists(dir.Path() / shot.file); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));  // shown by now
+      const testing::Picture shown = testing::ParsePpm(x.Run("import -window " + window + " -depth 8 ppm:-"));
+      const testing::Picture screen = testing::ReadPng((dir.Path() / shot.file).string());
+      ASSERT_GT(screen.width, 0) << "no screenshot";
+      ASSERT_GE(shown.width, r.x + r.w) << "no picture of the window";
+      ASSERT_GE(shown.height, r.y + r.h);
+      int wrong = 0;
+      for (int y = 0; y < screen.height; ++y)
+        for (int sx = 0; sx < screen.width; ++sx) {
+          const bool underPointer = sx >= shot.pointerX && sx < shot.pointerX + kPointerWidth &&
+                                    y >= shot.pointerY && y < shot.pointerY + kPointerHeight;
+          // The middle of the window pixels that show screen pixel (sx, y).
+          const int wx = r.x + (2 * sx + 1) * r.w / (2 * screen.width);
+          const int wy = r.y + (2 * y + 1) * r.h / (2 * screen.height);
+          if (!underPointer && !std::equal(screen.At(sx, y), screen.At(sx, y) + 3, shown.At(wx, wy))) ++wrong;
+        }
+      EXPECT_EQ(wrong, 0) << "screen pixels the window shows otherwise";
+    }
+    EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+  }
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ class Xvfb {
   }
   bool Running() const { return pid > 0 && !number.empty(); }
   std::string Display() const { return ":" + number; }
+  pid_t Pid() const { return pid; }
   // A command run against this display.
   std::string Run(const std::string& command) const {
     return Capture("DISPLAY=" + Display() + " timeout 30 " + command);

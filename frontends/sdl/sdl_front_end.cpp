@@ -6,9 +6,11 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstring>
 
 #include "frontends/script/script_snapshot.h"
 #include "frontends/sdl/sdl_keys.h"
+#include "frontends/sdl/window_renderer.h"
 #include "frontends/sdl/window_title.h"
 #include "platform/machine.h"
 
@@ -38,6 +40,7 @@ constexpr const char* kPointerShape[] = {
     "#",        "##",        "#+#",       "#++#", "#+++#", "#++++#", "#+++++#",
     "#++++++#", "#+++++++#", "#++++####", "#++#", "#+#",   "##",     "#",
 };
+constexpr int kPointerHeight = int(std::size(kPointerShape));
 constexpr uint32_t kPointerOutline = 0x000000, kPointerFill = 0xFFFFFF;
 
 // A hang-up (the terminal closed) ends the program as SDL makes a terminate
@@ -82,7 +85,7 @@ void SdlFrontEnd::OpenWindow() {
   window =
       SDL_CreateWindow(WindowTitle("").c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        roomy ? 960 : 640, roomy ? 720 : 480, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window) renderer = SDL_CreateRenderer(window, -1, 0);
+  if (window) renderer = CreateWindowRenderer(window);
   if (renderer)
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                 kPlaneHeight);
@@ -116,7 +119,7 @@ void SdlFrontEnd::DrawPointer() {
   const MouseDriver& mouse = machine->mouse;
   if (!mouse.PointerVisible()) return;
   const int height = machine->video.VisibleHeight();
-  for (int row = 0; row < int(std::size(kPointerShape)); ++row)
+  for (int row = 0; row < kPointerHeight; ++row)
     for (int col = 0; kPointerShape[row][col]; ++col) {
       const int x = mouse.X() + col, y = mouse.Y() + row;
       if (x >= kScreenWidth || y >= height) continue;
@@ -124,13 +127,33 @@ void SdlFrontEnd::DrawPointer() {
     }
 }
 
-bool SdlFrontEnd::PictureChanged() const {
+SdlFrontEnd::RowBand SdlFrontEnd::ChangedRows() const {
   const VideoAdapter& video = machine->video;
   const MouseDriver& mouse = machine->mouse;
+  const int height = video.VisibleHeight();
+  if (shown.mode != video.Mode()) return {0, height};
+  RowBand band{height, 0};
+  const auto include = [&](int first, int end) {
+    band.first = std::min(band.first, std::max(first, 0));
+    band.end = std::max(band.end, std::min(end, height));
+  };
+  const auto rowDiffers = [&](int y) {
+    const size_t at = size_t(y) * kBytesPerLine;
+    for (size_t p = 0; p < video.planes.size(); ++p)
+      if (std::memcmp(&video.planes[p][at], &shown.planes[p][at], kBytesPerLine) != 0) return true;
+    return false;
+  };
+  int first = 0, end = height;
+  while (first < height && !rowDiffers(first)) ++first;
+  while (end > first && !rowDiffers(end - 1)) --end;
+  if (first < end) include(first, end);
+  // The pointer is drawn over the planes: its old place shows them again.
   const bool pointer = mouse.PointerVisible();
-  return windowChanged || shown.mode != video.Mode() || shown.pointer != pointer ||
-         (pointer && (shown.pointerX != mouse.X() || shown.pointerY != mouse.Y())) ||
-         shown.planes != video.planes;
+  const bool pointerMoved =
+      shown.pointer != pointer || (pointer && (shown.pointerX != mouse.X() || shown.pointerY != mouse.Y()));
+  if (pointerMoved && shown.pointer) include(shown.pointerY, shown.pointerY + kPointerHeight);
+  if (pointerMoved && pointer) include(mouse.Y(), mouse.Y() + kPointerHeight);
+  return band;
 }
 
 void SdlFrontEnd::ShowTitle() {
@@ -147,21 +170,29 @@ void SdlFrontEnd::ShowTitle() {
 
 void SdlFrontEnd::Present() {
   ShowTitle();
-  if (!PictureChanged()) return;
+  const RowBand band = ChangedRows();
+  if (band.first >= band.end && !windowChanged) return;
   const uint64_t began = MicrosSinceOpening();
   const VideoAdapter& video = machine->video;
   const MouseDriver& mouse = machine->mouse;
-  shown.planes = video.planes;
-  shown.mode = video.Mode();
-  shown.pointer = mouse.PointerVisible();
-  shown.pointerX = mouse.X(), shown.pointerY = mouse.Y();
+  // Only the rows that changed are drawn again and handed to the texture.
+  if (band.first < band.end) {
+    for (size_t p = 0; p < video.planes.size(); ++p) {
+      const size_t from = size_t(band.first) * kBytesPerLine, to = size_t(band.end) * kBytesPerLine;
+      std::copy(&video.planes[p][from], &video.planes[p][0] + to, &shown.planes[p][from]);
+    }
+    shown.mode = video.Mode();
+    shown.pointer = mouse.PointerVisible();
+    shown.pointerX = mouse.X(), shown.pointerY = mouse.Y();
+    video.RenderRgbRows(pixels.data(), band.first, band.end);
+    DrawPointer();
+    const SDL_Rect rows{0, band.first, kScreenWidth, band.end - band.first};
+    SDL_UpdateTexture(texture, &rows, &pixels[size_t(band.first) * kScreenWidth],
+                      kScreenWidth * int(sizeof(uint32_t)));
+  }
   windowChanged = false;
 
-  const int height = video.VisibleHeight();
-  video.RenderRgb(pixels.data());
-  DrawPointer();
-  const SDL_Rect source{0, 0, kScreenWidth, height};
-  SDL_UpdateTexture(texture, &source, pixels.data(), kScreenWidth * int(sizeof(uint32_t)));
+  const SDL_Rect source{0, 0, kScreenWidth, video.VisibleHeight()};
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer, &w, &h);
   const PixelRect r = PictureRect(w, h, Shape());

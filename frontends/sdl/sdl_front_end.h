@@ -64,7 +64,12 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
   void Present();
   // The window's title names the program's file.
   void ShowTitle();
-  bool PictureChanged() const;
+  // The rows [first, end) of the picture that differ from what the window
+  // shows; empty when first >= end.
+  struct RowBand {
+    int first, end;
+  };
+  RowBand ChangedRows() const;
   // Handles every event SDL has queued; true when input reached the machine.
   bool HandleQueuedEvents();
   bool Handle(const SDL_Event& event);

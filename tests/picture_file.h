@@ -1,0 +1,59 @@
+// Pictures read back from files, for tests that look at what was shown: the
+// program's PNG screenshots, and X window dumps as binary PPM.
+#pragma once
+#include <png.h>
+
+#include <cstdint>
+#include <istream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/video_adapter.h"
+
+namespace wv::testing {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* At(int x, int y) const { return &rgb[size_t((y * width + x) * 3)]; }
+  // The palette index whose colour the pixel shows (-1 for none).
+  int Colour(int x, int y) const {
+    const uint8_t* p = At(x, y);
+    for (int i = 0; i < 16; ++i) {
+      const Rgb c = VideoAdapter::kDefaultPalette[size_t(i)];
+      if (c.r == p[0] && c.g == p[1] && c.b == p[2]) return i;
+    }
+    return -1;
+  }
+};
+
+// Empty when the file is not a PNG.
+inline Picture ReadPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture picture;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  picture.width = int(image.width), picture.height = int(image.height);
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr);
+  return picture;
+}
+
+// A binary PPM ("P6", 8 bits a channel) held in `bytes`; empty when it is not one.
+inline Picture ParsePpm(const std::string& bytes) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int width = 0, height = 0, most = 0;
+  in >> magic >> width >> height >> most;
+  Picture picture;
+  if (magic != "P6" || width <= 0 || height <= 0 || most != 255) return picture;
+  in.get();  // the one blank before the pixels
+  picture.rgb.resize(size_t(width) * size_t(height) * 3);
+  if (!in.read(reinterpret_cast<char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()))) return {};
+  picture.width = width, picture.height = height;
+  return picture;
+}
+
+}  // namespace wv::testing
