@@ -146,6 +146,13 @@ void MarkLoop(Editor& ed, int32_t at, int32_t count, SoundLoop loop) {
   ed.AreaEnd = at + end;
 }
 
+// The marked area, where it lies inside the sample, travels as the file's
+// sustain loop.
+SoundLoop SampleLoop(const Editor& ed) {
+  const bool loop = AreaMarked(ed) && ed.AreaBegin < ed.AreaEnd && ed.AreaEnd <= ed.EditLen;
+  return loop ? SoundLoop{ed.AreaBegin, ed.AreaEnd} : SoundLoop{};
+}
+
 int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message, SoundLoop loop = {}) {
   EnterDialog(ed);
   ShowMessage(ed, message);
@@ -209,15 +216,10 @@ int16_t WriteStoreRange(Editor& ed, const std::string& name, int32_t begin, int3
 }
 
 int16_t WriteWaveFile(Editor& ed, const std::string& name, uint16_t rate) {
-  return WriteStoreRange(ed, name, 0, ed.EditLen, SoundFormat::Wave, rate);
+  return WriteStoreRange(ed, name, 0, ed.EditLen, SoundFormat::Wave, rate, SampleLoop(ed));
 }
 
-// The marked area travels as the file's sustain loop.
-int16_t WriteSampleFile(Editor& ed) {
-  const bool loop = AreaMarked(ed) && ed.AreaBegin < ed.AreaEnd && ed.AreaEnd <= ed.EditLen;
-  return WriteRange(ed, 0, ed.EditLen, kSavingMessage,
-                    loop ? SoundLoop{ed.AreaBegin, ed.AreaEnd} : SoundLoop{});
-}
+int16_t WriteSampleFile(Editor& ed) { return WriteRange(ed, 0, ed.EditLen, kSavingMessage, SampleLoop(ed)); }
 
 int16_t WriteBlockFile(Editor& ed) {
   return WriteRange(ed, std::max(ed.AreaBegin, int32_t(0)), ed.AreaEnd, kSavingBlockMessage);

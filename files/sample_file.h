@@ -25,7 +25,8 @@ int16_t WriteBlockFile(Editor& ed);   // the marked area to FileName
 // whole).
 int16_t WriteStoreRange(Editor& ed, const std::string& name, int32_t begin, int32_t end, SoundFormat format,
                         uint16_t rate, SoundLoop loop = {});
-// The whole sample as a WAV file at rate, the same way.
+// The whole sample as a WAV file at rate, the same way, its marked area as
+// the loop as a save writes it.
 int16_t WriteWaveFile(Editor& ed, const std::string& name, uint16_t rate);
 
 }  // namespace wv

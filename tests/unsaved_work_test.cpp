@@ -54,21 +54,37 @@ TEST_F(UnsavedWork, NothingIsKeptOfASampleAsLoadedOrSaved) {
   EXPECT_TRUE(Kept().empty());
 }
 
+// The marked area comes back as the loop a save writes; an area that is no
+// loop of the sample (none, or past its end) comes back as no area.
 TEST_F(UnsavedWork, AChangedSampleIsKeptAsAWaveAtItsSpeedAndLoadsBack) {
+  struct Case {
+    const char* name;
+    int32_t areaBegin, areaEnd;  // marked before the end
+    int32_t loadedBegin, loadedEnd;
+  } cases[] = {
+      {"an area", 1000, 4500, 1000, 4500},
+      {"no area", -1, -1, -1, -1},
+      {"an area past the end", 1000, 7000, -1, -1},
+  };
   DispatchCommand(wv.ed, 'D');
   wv.ed.Speed = 22050;
   const std::vector<uint8_t> sample = GetBytes(wv.ed, 0, wv.ed.EditLen);
-  const std::string kept = KeepUnsavedWork(wv.ed);
-  ASSERT_NE(kept, "");
-  EXPECT_EQ(fs::path(kept).parent_path(), dir / "state" / "wavecarver");
-  EXPECT_TRUE(kept.ends_with("-tone.raw.wav")) << kept;
-  EXPECT_EQ(dir.ReadFile(fs::relative(kept, dir.Path()).string()).substr(0, 4), "RIFF");
-  ClearMemory(wv.ed);
-  wv.ed.Speed = 8000;
-  wv.ed.FileName = kept;
-  ASSERT_EQ(ReadSampleFile(wv.ed), 0);
-  EXPECT_EQ(wv.ed.Speed, 22050);
-  EXPECT_EQ(GetBytes(wv.ed, 0, wv.ed.EditLen), sample);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wv.ed.AreaBegin = c.areaBegin, wv.ed.AreaEnd = c.areaEnd;
+    const std::string kept = KeepUnsavedWork(wv.ed);
+    ASSERT_NE(kept, "");
+    EXPECT_EQ(fs::path(kept).parent_path(), dir / "state" / "wavecarver");
+    EXPECT_TRUE(kept.ends_with("-tone.raw.wav")) << kept;
+    EXPECT_EQ(dir.ReadFile(fs::relative(kept, dir.Path()).string()).substr(0, 4), "RIFF");
+    testing::HeadlessEditor reloaded({kept});
+    ASSERT_FALSE(reloaded.Start());
+    EXPECT_EQ(reloaded.ed.Speed, 22050);
+    EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.EditLen), sample);
+    EXPECT_EQ(reloaded.ed.AreaBegin, c.loadedBegin);
+    EXPECT_EQ(reloaded.ed.AreaEnd, c.loadedEnd);
+    fs::remove(kept);  // the next one takes the same name
+  }
 }
 
 TEST_F(UnsavedWork, OnlyTheNewestTenAreKept) {
