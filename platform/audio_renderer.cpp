@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "platform/timer.h"
 
@@ -35,6 +36,9 @@ void AudioRenderer::Open(uint32_t newRate, Sink newSink, uint64_t periods) {
   last = periods;
   rendered = quietSamples = 0;
   settleSamples = uint64_t(rate) * kSettleMillis / 1000;
+  const uint64_t common = std::gcd(uint64_t(kTimerClockHz), uint64_t(rate));
+  ratesCyclePeriods = kTimerClockHz / common, ratesCycleSamples = rate / common;
+  skippedPeriods = skippedSamples = resampledToDrop = 0;
   speakerPole = PolePerPeriod(kSpeakerCutoffHz);
   sbPole = PolePerPeriod(kSbCutoffHz);
   couplingPole = std::exp(-2 * M_PI * kCouplingCutoffHz / rate);
@@ -50,7 +54,9 @@ void AudioRenderer::Open(uint32_t newRate, Sink newSink, uint64_t periods) {
 
 void AudioRenderer::SetLevel(Source source, uint64_t periods, float value) {
   if (rate) MixUntil(periods);
-  if (value != level[source]) quietSamples = 0;
+  if (value == level[source]) return;
+  if (skippedPeriods) RejoinResampler();
+  quietSamples = 0;
   level[source] = value;
 }
 
@@ -69,6 +75,11 @@ bool AudioRenderer::Settled() const {
 }
 
 void AudioRenderer::MixUntil(uint64_t periods) {
+  if (periods > last && Settled()) {
+    ResampleBlock();
+    SkipSettled(periods - last);
+    last = periods;
+  }
   while (periods > last) {
     const uint64_t count = std::min<uint64_t>(periods - last, kBlockPeriods - block.size());
     MixRun(count);
@@ -104,7 +115,37 @@ void AudioRenderer::ResampleBlock() {
   resampled.clear();
   resampler->Process(block.data(), block.size(), resampled);
   block.clear();
+  const size_t dropped = size_t(std::min<uint64_t>(resampledToDrop, resampled.size()));
+  resampledToDrop -= dropped;
+  Emit(resampled.data() + dropped, resampled.size() - dropped);
+}
+
+void AudioRenderer::SkipSettled(uint64_t count) {
+  skippedPeriods += count;
+  // Output sample k is the moment k / rate: as many as the time skipped
+  // holds. What the resampler held back when it was left out stays held
+  // back, so the output stays as late as the resampler keeps it.
+  const uint64_t due = skippedPeriods / ratesCyclePeriods * ratesCycleSamples +
+                       skippedPeriods % ratesCyclePeriods * rate / kTimerClockHz;
+  const float still = float(level[kCovox] + filters.sb + filters.speaker2 - restingMix);
+  resampled.assign(size_t(due - skippedSamples), still);
+  skippedSamples = due;
   Emit(resampled.data(), resampled.size());
+}
+
+void AudioRenderer::RejoinResampler() {
+  // Whole cycles leave the resampler's phase as it was: as many as were
+  // emitted are left out, and it is fed the rest.
+  const uint64_t cycles = skippedSamples / ratesCycleSamples;
+  resampledToDrop += skippedSamples - cycles * ratesCycleSamples;
+  const uint64_t rest = skippedPeriods - cycles * ratesCyclePeriods;
+  skippedPeriods = skippedSamples = 0;
+  for (uint64_t fed = 0; fed < rest;) {
+    const uint64_t count = std::min<uint64_t>(rest - fed, kBlockPeriods - block.size());
+    MixRun(count);
+    fed += count;
+    if (block.size() == kBlockPeriods) ResampleBlock();
+  }
 }
 
 double AudioRenderer::TriangularDither() {

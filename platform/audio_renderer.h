@@ -47,6 +47,18 @@ class AudioRenderer {
   void MixRun(uint64_t count);
   void ResampleBlock();
   void Emit(const float* samples, size_t count);
+  // While settled the resampler is left out: its input holds still, so its
+  // output is that value. When a level changes it is fed the periods it
+  // missed, less whole cycles of the two rates (they leave its phase as it
+  // was); what it then yields for the time already emitted is not emitted
+  // again. What it held back when left out comes out then: the lead into
+  // the change.
+  void SkipSettled(uint64_t count);
+  void RejoinResampler();
+
+  uint64_t ratesCyclePeriods = 0, ratesCycleSamples = 0;  // the rates' common period, in each
+  uint64_t skippedPeriods = 0, skippedSamples = 0;
+  uint64_t resampledToDrop = 0;
   // -1..1 LSB, triangular: rounding's error made independent of the signal.
   double TriangularDither();
 

@@ -72,6 +72,76 @@ TEST(Renderer, KeepsTimeAtTheCardRate) {
   }
 }
 
+constexpr uint64_t kBurstHalfPeriod = kTimerClockHz / 400;
+
+// Rendered as the window renders, a little at a time: a square of about
+// 200 Hz on the Covox for 1/20 s from `start`, then until `end`.
+std::vector<int16_t> BurstFrom(uint32_t rate, uint64_t start, uint64_t end) {
+  AudioRenderer renderer;
+  std::vector<int16_t> pcm;
+  renderer.Open(rate, [&](const int16_t* s, size_t n) { pcm.insert(pcm.end(), s, s + n); });
+  constexpr uint64_t kStep = kTimerClockHz / 100;
+  constexpr uint64_t kHalfPeriod = kBurstHalfPeriod;
+  uint64_t rendered = 0;
+  const auto renderUntil = [&](uint64_t to) {
+    for (; rendered + kStep < to; rendered += kStep) renderer.RenderUntil(rendered + kStep);
+  };
+  for (uint64_t i = 0; i <= 20; ++i) {
+    renderUntil(start + i * kHalfPeriod);
+    renderer.SetLevel(AudioRenderer::kCovox, start + i * kHalfPeriod, i == 20 ? 0.0f : i % 2 ? -0.8f : 0.8f);
+  }
+  renderUntil(end);
+  renderer.RenderUntil(end);
+  return pcm;
+}
+
+// A long silence costs the renderer next to nothing, and what follows it is
+// what would have followed a short one, at its own moment: the square's
+// edges and its lead-in, to the sample.
+TEST(Renderer, ASoundAfterALongSilenceIsTheSoundAfterAShortOne) {
+  constexpr uint64_t kShort = kTimerClockHz / 50;  // too short to settle
+  for (const uint32_t rate : {44100u, 48000u, 22050u}) {
+    const std::vector<int16_t> soon = BurstFrom(rate, kShort, kShort + kTimerClockHz);
+    for (const uint64_t seconds : {1u, 7u}) {
+      const std::vector<int16_t> late =
+          BurstFrom(rate, kShort + seconds * kTimerClockHz, kShort + (seconds + 1) * kTimerClockHz);
+      const size_t shift = seconds * rate;
+      // Both are rendered to the end of the burst's decay (what is still in
+      // the resampler differs by how it was fed).
+      const size_t compared = rate / 2;
+      ASSERT_GE(soon.size(), compared);
+      ASSERT_GE(late.size(), compared + shift);
+      // Dithered until it settles, then silent until the short silence's
+      // moment.
+      for (size_t i = rate / 10; i < shift; ++i)
+        ASSERT_EQ(late[i], 0) << rate << " at " << i << " of the silence";
+      // The dither differs by the silence's own: up to 2 steps of 16 bits.
+      for (size_t i = 0; i < compared; ++i)
+        ASSERT_NEAR(late[i + shift], soon[i], 2) << rate << " Hz, " << seconds << " s late, sample " << i;
+    }
+  }
+}
+
+// However long the silence, in periods that make no whole number of
+// samples, the next sound's edges fall at their moments.
+TEST(Renderer, ASoundAfterAnyLongSilenceKeepsItsTime) {
+  for (const uint32_t rate : {44100u, 48000u}) {
+    for (const uint64_t start : {uint64_t(kTimerClockHz) + 777, 3 * uint64_t(kTimerClockHz) + 59658}) {
+      const std::vector<int16_t> pcm = BurstFrom(rate, start, start + kTimerClockHz);
+      const double startSample = double(start) * rate / kTimerClockHz;
+      std::vector<double> crossings;
+      for (size_t i = size_t(startSample) + rate / 800; i < size_t(startSample) + rate / 20; ++i)
+        if ((pcm[i - 1] < 0) != (pcm[i] < 0))
+          crossings.push_back(double(i) - pcm[i] / double(pcm[i] - pcm[i - 1]));
+      ASSERT_EQ(crossings.size(), 19u) << rate << " from " << start;
+      // A quarter of a sample: the burst's own edges land within a sixth.
+      for (size_t k = 0; k < crossings.size(); ++k)
+        ASSERT_NEAR(crossings[k], double(start + (k + 1) * kBurstHalfPeriod) * rate / kTimerClockHz, 0.25)
+            << rate << " edge " << k + 1;
+    }
+  }
+}
+
 TEST(PulseTable, RunsFromFiftyDownToOneInStepsOfFiveOrSix) {
   const auto& table = PlaybackEngine{}.pulseTable;
   for (int s = 0; s < 256; ++s) EXPECT_EQ(table[size_t(s)], int(std::lround(50 - 49.0 * s / 255))) << s;
