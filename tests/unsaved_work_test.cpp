@@ -1,6 +1,8 @@
 #include "files/unsaved_work.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <csignal>
@@ -134,27 +136,37 @@ TEST_F(UnsavedWork, QuittingWithChangesSaysWhereTheyWent) {
             "wv: unsaved work kept in " + (dir / "state" / "wavecarver" / Kept()[0]).string() + "\n");
 }
 
+// The real program in a scripted run that is under way (a loop that plays
+// until a key), the whole sample marked.
+class SignalledRun : public UnsavedWork {
+ protected:
+  // change: the script's keys before the run.
+  pid_t StartSoundRun(const std::string& change) {
+    dir.WriteFile(".events", change + "key n\nkey e\nwait 10\nstate .state.json\nwait 100000000\nkey Q\n");
+    const pid_t run = testing::StartWv(dir, {"XDG_STATE_HOME=" + (dir / "state").string()},
+                                       {"--headless", "--events", ".events", "tone.raw"});
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(dir / ".state.json") && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(fs::exists(dir / ".state.json")) << dir.ReadFile(".stderr");
+    return run;
+  }
+};
+
 struct EndSignal {
   const char* name;
   int signal;
-  const char* change;  // the script's keys before the sound run
+  const char* change;
 };
 
-class HeadlessRunSignalled : public UnsavedWork, public ::testing::WithParamInterface<EndSignal> {};
+class HeadlessRunSignalled : public SignalledRun, public ::testing::WithParamInterface<EndSignal> {};
 
-// A signal while a scripted run is under way (a loop that plays until a
-// key) ends it through the shutdown: a changed sample is kept as Q keeps
-// it, and the exit status names the signal.
+// A signal in the middle of the run ends it through the shutdown: a changed
+// sample is kept as Q keeps it, its area as the loop, and the exit status
+// names the signal.
 TEST_P(HeadlessRunSignalled, EndsItAsQuitDoesAndKeepsTheWork) {
   const EndSignal& end = GetParam();
-  dir.WriteFile(".events", std::string(end.change) +
-                               "key n\nkey e\nwait 10\nstate .state.json\nwait 100000000\nkey Q\n");
-  const pid_t run = testing::StartWv(dir, {"XDG_STATE_HOME=" + (dir / "state").string()},
-                                     {"--headless", "--events", ".events", "tone.raw"});
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(dir / ".state.json") && std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(fs::exists(dir / ".state.json")) << dir.ReadFile(".stderr");
+  const pid_t run = StartSoundRun(end.change);
   kill(run, end.signal);
   EXPECT_EQ(testing::WaitForExit(run, std::chrono::seconds(20)), 128 + end.signal);
   const std::vector<std::string> kept = Kept();
@@ -171,11 +183,31 @@ TEST_P(HeadlessRunSignalled, EndsItAsQuitDoesAndKeepsTheWork) {
   ASSERT_FALSE(reloaded.Start());
   EXPECT_EQ(reloaded.ed.Speed, wv.ed.Speed);
   EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.EditLen), GetBytes(wv.ed, 0, wv.ed.EditLen));
+  EXPECT_EQ(reloaded.ed.AreaBegin, 0);
+  EXPECT_EQ(reloaded.ed.AreaEnd, wv.ed.EditLen);
+}
+
+// Started with hang-ups ignored, as nohup starts it: a hang-up changes
+// nothing, and the run goes on until something else ends it.
+TEST_F(SignalledRun, AHangUpIgnoredFromTheStartStaysIgnored) {
+  struct sigaction ignore {
+  }, was{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &was);
+  const pid_t run = StartSoundRun("key D\n");
+  sigaction(SIGHUP, &was, nullptr);
+  kill(run, SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(waitpid(run, nullptr, WNOHANG), 0) << "the hang-up ended the run";
+  kill(run, SIGTERM);
+  EXPECT_EQ(testing::WaitForExit(run, std::chrono::seconds(20)), 128 + SIGTERM);
+  EXPECT_EQ(Kept().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HeadlessRunSignalled,
                          ::testing::Values(EndSignal{"Terminated", SIGTERM, "key D\n"},
                                            EndSignal{"HungUp", SIGHUP, "key D\n"},
+                                           EndSignal{"Interrupted", SIGINT, "key D\n"},
                                            EndSignal{"TerminatedUnchanged", SIGTERM, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -21,7 +21,12 @@ void CatchEndSignals() {
   sigemptyset(&action.sa_mask);
   // A read or write under way goes on; the run ends after it.
   action.sa_flags = SA_RESTART;
-  for (const int signal : {SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    // One ignored from the start (nohup, a shell's background job) stays so.
+    struct sigaction was {};
+    if (sigaction(signal, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 int CaughtEndSignal() { return caughtSignal; }
