@@ -7,6 +7,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 
 #include "frontends/script/script_snapshot.h"
 #include "frontends/sdl/sdl_keys.h"
@@ -24,10 +25,11 @@ namespace {
 
 constexpr const char* kUtf8Locale = "C.UTF-8";
 constexpr uint64_t kPresentEveryMicros = 16000;  // picture updates while the program is busy
-// While a sound runs only the markers move: ten pictures a second show them
-// well, and where pictures are drawn without a graphics card (7 ms of a
-// core each under Xvfb) the run stays cheap.
-constexpr uint64_t kRunPresentEveryMicros = 100000;
+// While a sound runs only the markers move: up to 25 pictures a second, as
+// long as drawing them takes no more than 2% of the processor; where they are
+// drawn without a graphics card there are fewer, and the run stays cheap.
+constexpr uint64_t kRunPresentEveryMicros = 40000;
+constexpr uint64_t kRunPictureShareDivisor = 50;
 constexpr int kPointerButtonLeft = 1, kPointerButtonRight = 2;
 constexpr int kClosedStatus = 0;    // closing the window quits as Q does
 constexpr int kNoWindowStatus = 1;  // no display, or no window on it
@@ -42,6 +44,12 @@ constexpr const char* kPointerShape[] = {
 };
 constexpr int kPointerHeight = int(std::size(kPointerShape));
 constexpr uint32_t kPointerOutline = 0x000000, kPointerFill = 0xFFFFFF;
+
+uint64_t ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return uint64_t(t.tv_sec) * 1000000 + uint64_t(t.tv_nsec) / 1000;
+}
 
 // A hang-up (the terminal closed) ends the program as SDL makes a terminate
 // signal end it: as a closed window, through the editor's own shutdown.
@@ -172,7 +180,7 @@ void SdlFrontEnd::Present() {
   ShowTitle();
   const RowBand band = ChangedRows();
   if (band.first >= band.end && !windowChanged) return;
-  const uint64_t began = MicrosSinceOpening();
+  const uint64_t began = MicrosSinceOpening(), beganWorking = ThreadCpuMicros();
   const VideoAdapter& video = machine->video;
   const MouseDriver& mouse = machine->mouse;
   // Only the rows that changed are drawn again and handed to the texture.
@@ -205,6 +213,10 @@ void SdlFrontEnd::Present() {
   // A busy program spends at most a fifth of its time on the picture, even
   // where presenting is slow (software rendering).
   presentEveryMicros = std::max(kPresentEveryMicros, 4 * (lastPresentMicros - began));
+  // By the processor time it took: a present that waits for the display's
+  // refresh costs nothing while it waits.
+  runPresentEveryMicros =
+      std::max(kRunPresentEveryMicros, kRunPictureShareDivisor * (ThreadCpuMicros() - beganWorking));
 }
 
 void SdlFrontEnd::Log(const char* format, int a, int b, int c) {
@@ -408,9 +420,7 @@ int SdlFrontEnd::MillisUntilDue() const {
 bool SdlFrontEnd::WaitForDue(bool waiting) {
   CatchUpToWallClock();
   if (script.Deliver(*machine, *this, waiting) || HandleQueuedEvents()) return true;
-  if (waiting ||
-      MicrosSinceOpening() - lastPresentMicros >= std::max(presentEveryMicros, kRunPresentEveryMicros))
-    Present();
+  if (waiting || MicrosSinceOpening() - lastPresentMicros >= runPresentEveryMicros) Present();
   // Blocks without using the processor; wakes for a scripted event when
   // due, and when the sound card wants more.
   const int timeout = MillisUntilDue();

@@ -118,7 +118,8 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
   std::chrono::steady_clock::time_point openedAt;
   uint64_t lastPumpMicros = 0;
   uint64_t lastPresentMicros = 0;
-  uint64_t presentEveryMicros = 0;
+  uint64_t presentEveryMicros = 0;     // while the program is busy
+  uint64_t runPresentEveryMicros = 0;  // while a sound runs
 
   // What the window shows now.
   struct ShownPicture {
