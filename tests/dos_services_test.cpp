@@ -1,6 +1,7 @@
 #include "platform/dos_services.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,34 +190,57 @@ TEST_F(Replacement, OtherHardLinksSeeTheNewContent) {
   EXPECT_TRUE(Aside().empty()) << "the copy goes once the rewrite is done";
 }
 
-// Killed in the middle of a rewrite in place: the file is part new, but its
-// whole new content is named in the state directory, and the program's next
-// start says where.
-TEST_F(Replacement, AKillInTheMiddleOfARewriteInPlaceLeavesTheWholeNewFileAside) {
-  constexpr size_t kStretch = 1 << 20, kSize = 3 * kStretch;
+// Killed, or the disk failing, in the middle of a rewrite in place: the
+// file is part new, but its whole new content is named in the state
+// directory, and the program's next start says where.
+TEST_F(Replacement, ARewriteInPlaceCutShortLeavesTheWholeNewFileAside) {
+  static constexpr size_t kStretch = 1 << 20, kSize = 3 * kStretch;
+  const struct Case {
+    const char* name;
+    void (*afterAStretch)();
+    bool killed;  // else the save fails
+  } cases[] = {
+      {"killed", [] { raise(SIGKILL); }, true},
+      {"a write that fails",
+       [] {
+         signal(SIGXFSZ, SIG_IGN);
+         const rlimit limit{kStretch + kStretch / 2, kStretch + kStretch / 2};
+         setrlimit(RLIMIT_FSIZE, &limit);
+       },
+       false},
+  };
   const std::vector<uint8_t> random = testing::RandomBytes(kSize, 7);
   const std::string old(kSize, 'o'), fresh(random.begin(), random.end());
-  dir.WriteFile("old.raw", old);
-  fs::create_hard_link(dir / "old.raw", dir / "other.raw");
-  const pid_t child = fork();
-  if (child == 0) {
-    dos.afterRewriteStretch = [] { raise(SIGKILL); };
-    Replace("old.raw", fresh);
-    _exit(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.WriteFile("old.raw", old);
+    fs::remove(dir / "other.raw");
+    fs::create_hard_link(dir / "old.raw", dir / "other.raw");
+    const pid_t child = fork();
+    if (child == 0) {
+      dos.afterRewriteStretch = c.afterAStretch;
+      _exit(Replace("old.raw", fresh) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (c.killed)
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the rewrite never began";
+    else
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the save did not fail";
+    const std::string after = dir.ReadFile("other.raw");
+    EXPECT_EQ(after.substr(0, kStretch), fresh.substr(0, kStretch));
+    EXPECT_NE(after, fresh) << "the rewrite was cut short";
+    const std::vector<fs::path> aside = Aside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(aside[0].filename().string().ends_with("-old.raw.unfinished")) << aside[0];
+    EXPECT_EQ(stateHome.ReadFile(fs::relative(aside[0], stateHome.Path()).string()), fresh);
+    testing::WvStart start;
+    start.environment = "XDG_STATE_HOME=" + stateHome.Path().string();
+    const testing::WvRun next = testing::RunWv(dir, {}, "key Q\n", start);
+    EXPECT_EQ(next.standardError,
+              "wv: a save was cut short; the whole new file is in " + aside[0].string() + "\n");
+    fs::remove(aside[0]);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the rewrite never began";
-  EXPECT_EQ(dir.ReadFile("other.raw"), fresh.substr(0, kStretch) + old.substr(kStretch)) << "killed half way";
-  const std::vector<fs::path> aside = Aside();
-  ASSERT_EQ(aside.size(), 1u);
-  EXPECT_TRUE(aside[0].filename().string().ends_with("-old.raw.unfinished")) << aside[0];
-  EXPECT_EQ(stateHome.ReadFile(fs::relative(aside[0], stateHome.Path()).string()), fresh);
-  testing::WvStart start;
-  start.environment = "XDG_STATE_HOME=" + stateHome.Path().string();
-  const testing::WvRun next = testing::RunWv(dir, {}, "key Q\n", start);
-  EXPECT_EQ(next.standardError,
-            "wv: a save was cut short; the whole new file is in " + aside[0].string() + "\n");
 }
 
 TEST_F(Replacement, ADanglingLinkCreatesItsTarget) {
