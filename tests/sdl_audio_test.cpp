@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +61,90 @@ TEST(SampleRing, OneProducerAndOneConsumerThreadLoseNothing) {
     }
   }
   producer.join();
+}
+
+// A microphone on a clock of its own, simulated: it opens as a recording
+// starts and hands over 512-sample chunks of a 1 kHz tone at its own pace,
+// each up to 4 ms late; the emulated time runs as the window keeps it, its
+// card's lead ahead of the wall clock, topped up by a refill whenever it
+// falls below (up to 5 ms late); the Sound Blaster reads at every tick.
+class DriftingMicrophone {
+ public:
+  static constexpr uint32_t kRate = 48000, kChunk = 512;
+  static constexpr uint64_t kLeadMillis = 100, kRefillMillis = 20;
+  static constexpr uint32_t kDivisor = 91;
+  static constexpr double kToneHz = 1000;
+
+  explicit DriftingMicrophone(double drift) : drift(drift) {}
+
+  void Record(double seconds) {
+    const auto periodsAt = [](double millis) { return uint64_t(millis * kTimerClockHz / 1000); };
+    std::uniform_real_distribution<double> within(0, 1);
+    // The card holds up to its lead and a refill as the run starts (less
+    // when the editor was busy before).
+    uint64_t periods = periodsAt(double(kLeadMillis + kRefillMillis) * within(random));
+    for (double pollLate = 0; wallMillis < uint64_t(seconds * 1000);) {
+      Deliver(++wallMillis);
+      const double ahead = double(periods) * 1000 / kTimerClockHz - double(wallMillis);
+      if (ahead + pollLate >= kLeadMillis) continue;
+      pollLate = 5 * within(random);
+      for (const uint64_t until = periodsAt(double(wallMillis + kLeadMillis + kRefillMillis));
+           periods < until; periods += kDivisor) {
+        mostFill = std::max(mostFill, ring.Size());
+        recorded.push_back((reader.Read(periods, kDivisor) - 128) / 128.0f);
+      }
+    }
+  }
+
+  const double drift;  // how much faster than its rate the microphone's clock runs
+  SampleRing ring{1 << 16};
+  MicrophoneReader reader{ring, kRate, true};
+  std::vector<float> recorded;
+  size_t mostFill = 0;  // the ring's, at the reads
+
+ private:
+  // The chunks the microphone has handed over by a wall-clock millisecond.
+  void Deliver(uint64_t millis) {
+    const double rate = kRate * (1 + drift);
+    std::uniform_real_distribution<double> late(0, 0.004);
+    for (;;) {
+      if (!lateness) lateness = late(random);
+      if (double(sent + kChunk) / rate + *lateness > double(millis) / 1000) return;
+      int16_t chunk[kChunk];
+      for (uint32_t i = 0; i < kChunk; ++i)
+        chunk[i] = int16_t(std::lround(16000 * std::sin(2 * M_PI * kToneHz * double(sent + i) / rate)));
+      ASSERT_EQ(ring.Push(chunk, kChunk), kChunk) << "the ring overflowed";
+      sent += kChunk, lateness.reset();
+    }
+  }
+  std::mt19937 random{14};
+  std::optional<double> lateness;  // of the next chunk
+  uint64_t wallMillis = 0, sent = 0;
+};
+
+// Against a microphone that runs fast or slow, the ring never runs dry nor
+// fills up, and the recorded tone keeps its pitch: on the whole once the
+// correction has settled (to a tenth of the least drift), and every second
+// after the first ten (under 2 cents).
+TEST(MicrophoneReader, FollowsAMicrophoneThatDrifts) {
+  constexpr double kSeconds = 40, kSettledSeconds = 10;
+  constexpr double kHz = DriftingMicrophone::kToneHz,
+                   kTickRate = double(kTimerClockHz) / DriftingMicrophone::kDivisor;
+  for (const double drift : {0.0, 0.001, -0.001, 0.005, -0.005}) {
+    DriftingMicrophone mic(drift);
+    mic.Record(kSeconds);
+    EXPECT_EQ(mic.reader.TimesDry(), 0u) << drift;
+    EXPECT_LT(mic.mostFill, DriftingMicrophone::kRate / 5) << drift << " (200 ms)";
+    const auto hertz = [&](double from, double to) {
+      const auto at = [&](double second) {
+        return mic.recorded.begin() + long(std::min(size_t(second * kTickRate), mic.recorded.size()));
+      };
+      return testing::ToneFrequency(std::vector<float>(at(from), at(to)), kTickRate, kHz);
+    };
+    EXPECT_NEAR(hertz(kSeconds / 2, kSeconds), kHz, kHz * 0.0001) << drift;
+    for (double second = kSettledSeconds; second + 1 <= kSeconds; ++second)
+      EXPECT_NEAR(hertz(second, second + 1), kHz, kHz * 0.001) << drift << " in second " << second;
+  }
 }
 
 bool Installed(const char* program) {

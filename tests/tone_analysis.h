@@ -31,6 +31,32 @@ inline double StrongestTone(const std::vector<float>& x, double rate) {
   return best;
 }
 
+// The frequency of a tone near `hz` in x, to far better than a hertz: the
+// slope of its phase over short blocks (each turns by well under half a
+// cycle while the tone is within 10 Hz of hz).
+inline double ToneFrequency(const std::vector<float>& x, double rate, double hz) {
+  const size_t block = size_t(rate / 50);
+  std::vector<double> moments, phases;
+  for (size_t from = 0; from + block <= x.size(); from += block) {
+    double re = 0, im = 0;
+    for (size_t n = from; n < from + block; ++n) {
+      const double w = 2 * M_PI * hz * double(n) / rate;
+      re += x[n] * std::cos(w), im -= x[n] * std::sin(w);
+    }
+    double phase = std::atan2(im, re);
+    if (!phases.empty()) phase += 2 * M_PI * std::round((phases.back() - phase) / (2 * M_PI));
+    moments.push_back((double(from) + double(block) / 2) / rate), phases.push_back(phase);
+  }
+  // Least squares: the slope of phase over time, in radians a second.
+  double mt = 0, mp = 0;
+  for (size_t i = 0; i < moments.size(); ++i) mt += moments[i], mp += phases[i];
+  mt /= double(moments.size()), mp /= double(moments.size());
+  double covariance = 0, variance = 0;
+  for (size_t i = 0; i < moments.size(); ++i)
+    covariance += (moments[i] - mt) * (phases[i] - mp), variance += (moments[i] - mt) * (moments[i] - mt);
+  return hz + covariance / variance / (2 * M_PI);
+}
+
 // Writes two seconds of a sine of `hz` at `rate`, `swing` of 32767 high, as
 // a 16-bit WAV file; false when it cannot be written.
 inline bool WriteToneWav(const std::string& path, uint32_t rate, double hz, double swing) {

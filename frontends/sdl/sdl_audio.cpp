@@ -21,15 +21,18 @@ constexpr int kFileWaitMillis = 50;
 constexpr uint32_t kRefillMillis = 20;
 constexpr double kLeadGrowth = 1.5, kLeadShrink = 0.9;
 constexpr uint64_t kCalmMicrosBeforeShrinking = 5000000;
-// The microphone's ring is kept this much fuller than the card's lead, so
-// a read never finds it empty; a ring this many times fuller is skipped
-// down at once (the program was held up), smaller errors are made up by
-// nudging the rate.
-constexpr uint32_t kInputMarginMillis = 20;
+// A recording starts with silence until the microphone's first sound, and
+// this much more, so the ring then holds enough for the emulated time's
+// steps (up to a refill), the microphone's chunks and their lateness. A ring
+// this many times fuller is skipped down at once (the program was held up);
+// smaller changes are made up by nudging the ratio, in proportion to how far
+// the ring's mean fill over a stretch of emulated time is from the first
+// stretch's (in seconds): the fill settles where the nudge makes up for the
+// microphone's drift, as far as that drift goes.
+constexpr uint32_t kInputMarginMillis = 60;
 constexpr size_t kInputSkipFactor = 4;
-constexpr uint32_t kPrefillMostMillis = 250;
-constexpr uint64_t kReadsPerCorrection = 1000;
-constexpr double kDriftGain = 0.01, kMostDriftCorrection = 0.002;
+constexpr uint64_t kCorrectionPeriods = kTimerClockHz / 4;
+constexpr double kFillGain = 0.25, kMostDriftCorrection = 0.01;
 
 SDL_AudioSpec WantedSpec(SDL_AudioCallback callback, void* self) {
   SDL_AudioSpec wanted{};
@@ -267,47 +270,61 @@ void SdlAudio::Listen() {
   int16_t stale[1024];
   while (heard.Pop(stale, std::size(stale))) {
   }
-  resampler = std::make_unique<InputResampler>(
-      captureRate,
-      [this](float& s) {
-        int16_t v;
-        if (!heard.Pop(&v, 1)) return false;
-        s = v / 32768.0f;
-        return true;
-      },
-      true);
-  prefilling = true;
-  readsSinceCorrection = 0;
+  microphone = std::make_unique<MicrophoneReader>(heard, captureRate, !fileDriverWaits);
 }
 
 uint8_t SdlAudio::ReadInput(uint64_t periods) {
-  if (!capture || !resampler) {
+  if (!capture || !microphone) {
     if (!warned) std::fputs(kNoInputWarning, stderr);
     warned = true;
     return 128;
   }
-  const uint32_t divisor = machine->timer.Channel0Divisor();
-  // A file read flat out keeps no clock of its own.
-  if (fileDriverWaits) return resampler->Read(periods, divisor);
-  const size_t target = size_t(captureRate) * (LeadMillis() + kInputMarginMillis) / 1000;
-  if (prefilling) {
-    // Emulated time runs the card's lead ahead of the wall clock: the first
-    // read waits until the microphone has heard that much.
-    prefilling = false;
-    for (uint32_t waited = 0; heard.Size() < target && waited < kPrefillMostMillis && !closing; ++waited)
-      SDL_Delay(1);
+  return microphone->Read(periods, machine->timer.Channel0Divisor());
+}
+
+MicrophoneReader::MicrophoneReader(SampleRing& ring, uint32_t rate, bool followsClock)
+    : ring(ring),
+      followsClock(followsClock),
+      margin(size_t(rate) * kInputMarginMillis / 1000),
+      rate(rate),
+      resampler(
+          rate, [this](float& s) { return Pull(s); }, followsClock) {}
+
+bool MicrophoneReader::Pull(float& s) {
+  s = 0;
+  if (followsClock && !heardAny) {
+    if (!ring.Size()) return true;
+    heardAny = true, padding = margin;
   }
-  if (++readsSinceCorrection >= kReadsPerCorrection) {
-    readsSinceCorrection = 0;
-    const size_t fill = heard.Size();
-    int16_t skipped[1024];
-    while (heard.Size() > kInputSkipFactor * target)
-      heard.Pop(skipped, std::min(std::size(skipped), heard.Size() - target));
-    const double error = (double(fill) - double(target)) / double(target);
-    resampler->SetRatioCorrection(
-        1 - std::clamp(error * kDriftGain, -kMostDriftCorrection, kMostDriftCorrection));
+  if (padding) return --padding, true;
+  int16_t v;
+  if (!ring.Pop(&v, 1)) return ++timesDry, false;
+  s = v / 32768.0f;
+  return true;
+}
+
+uint8_t MicrophoneReader::Read(uint64_t periods, uint32_t divisor) {
+  if (heardAny && followsClock) {
+    if (!fillReads) fillSince = periods;
+    fillSum += double(ring.Size() + padding), ++fillReads;
+    if (periods - fillSince >= kCorrectionPeriods) Correct();
   }
-  return resampler->Read(periods, divisor);
+  return resampler.Read(periods, divisor);
+}
+
+void MicrophoneReader::Correct() {
+  const double fill = fillSum / double(fillReads);
+  fillSum = 0, fillReads = 0;
+  // The first stretch shows the mean fill the start gave (the reads come in
+  // bursts, the microphone in chunks): that is the fill kept.
+  if (!target) target = fill;
+  int16_t skipped[1024];
+  while (ring.Size() > kInputSkipFactor * margin)
+    ring.Pop(skipped, std::min(std::size(skipped), ring.Size() - margin));
+  // More of the stream per tick while the ring is too full.
+  const double error = (fill - target) / rate;
+  const double faster = std::clamp(error * kFillGain, -kMostDriftCorrection, kMostDriftCorrection);
+  resampler.SetRatioCorrection(1 / (1 + faster));
 }
 
 }  // namespace wv

@@ -57,6 +57,36 @@ class SampleRing {
   std::atomic<uint64_t> written{0}, read{0}, dropTo{0};
 };
 
+// The Sound Blaster's reads of a microphone that fills `ring` on a clock of
+// its own: the ring is kept at a fill that never runs dry, the drift of that
+// clock against ours made up by nudging the resampler's ratio.
+class MicrophoneReader {
+ public:
+  // followsClock false: the stream comes as fast as it is taken (a file
+  // written flat out), so there is no clock to follow nor to wait for.
+  MicrophoneReader(SampleRing& ring, uint32_t rate, bool followsClock);
+  MicrophoneReader(const MicrophoneReader&) = delete;
+  MicrophoneReader& operator=(const MicrophoneReader&) = delete;
+  // The input for a read at the emulated moment `periods`, the timer ticking
+  // every `divisor` periods; unsigned 8-bit.
+  uint8_t Read(uint64_t periods, uint32_t divisor);
+  // Times the microphone's sound had begun and the ring was found empty.
+  uint64_t TimesDry() const { return timesDry; }
+
+ private:
+  bool Pull(float& sample);
+  void Correct();
+
+  SampleRing& ring;
+  bool followsClock, heardAny = false;
+  size_t margin, padding = 0;  // silence still to come before the ring's samples
+  double rate, target = 0;     // the mean fill kept
+  InputResampler resampler;
+  // The ring's fill summed over the reads since the emulated moment fillSince.
+  double fillSum = 0;
+  uint64_t fillReads = 0, fillSince = 0, timesDry = 0;
+};
+
 class SdlAudio {
  public:
   SdlAudio() = default;
@@ -143,9 +173,8 @@ class SdlAudio {
   std::atomic<uint32_t> leadMillis{kLeadMillis}, mostLeadMillis{kLeadMillis};
   uint64_t lastDropouts = 0, calmSinceMicros = 0;
 
-  bool prefilling = false, warned = false;
-  std::unique_ptr<InputResampler> resampler;
-  uint64_t readsSinceCorrection = 0;
+  bool warned = false;
+  std::unique_ptr<MicrophoneReader> microphone;
   AudioRenderer::Sink record;
   AudioDeviceChoice devices;
   std::function<void(uint32_t)> recordRate;
