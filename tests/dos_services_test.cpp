@@ -243,6 +243,21 @@ TEST_F(Replacement, ARewriteInPlaceCutShortLeavesTheWholeNewFileAside) {
   }
 }
 
+// The file gone by the commit (a directory in its place): the rewrite never
+// begins, the save fails, and nothing is left aside.
+TEST_F(Replacement, ARewriteInPlaceThatCannotBeginLeavesNoCopy) {
+  dir.WriteFile("old.raw", "old contents");
+  fs::create_hard_link(dir / "old.raw", dir / "other.raw");
+  ReplacementFile file(dos);
+  ASSERT_EQ(file.Create((dir / "old.raw").string()), 0);
+  ASSERT_EQ(file.Write(reinterpret_cast<const uint8_t*>("new"), 3), 0);
+  fs::remove(dir / "old.raw");
+  fs::create_directory(dir / "old.raw");
+  EXPECT_EQ(file.Commit(), -1);
+  EXPECT_EQ(dir.ReadFile("other.raw"), "old contents");
+  EXPECT_TRUE(Aside().empty());
+}
+
 TEST_F(Replacement, ADanglingLinkCreatesItsTarget) {
   fs::create_symlink("made.raw", dir / "link.raw");
   ASSERT_EQ(Replace("link.raw", "new"), 0);
