@@ -423,6 +423,28 @@ TEST(SdlFrontEnd, TheQuitEventShutsTheEditorDown) {
   EXPECT_EQ(dir.ReadFile("last.png").substr(1, 3), "PNG");
 }
 
+// Started with hang-ups ignored, as nohup starts it, the window stays open
+// through a hang-up; a terminate signal still closes it.
+TEST(SdlFrontEnd, AHangUpIgnoredFromTheStartStaysIgnored) {
+  if (!Installed("Xvfb") || !Installed("xdotool"))
+    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
+  Xvfb x;
+  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+  ScratchDirectory dir;
+  struct sigaction ignore {
+  }, was{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &was);
+  const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"}, {});
+  sigaction(SIGHUP, &was, nullptr);
+  ASSERT_FALSE(FindWindow(x).empty());
+  kill(wv, SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(waitpid(wv, nullptr, WNOHANG), 0) << "the hang-up closed the window";
+  kill(wv, SIGTERM);
+  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+}
+
 // Xvfb alone has no window manager to make a window full screen: the
 // window covers its 1280x1024 screen itself, and goes back where it was.
 TEST(SdlFrontEnd, AltEnterFillsTheDisplayWithoutAWindowManager) {

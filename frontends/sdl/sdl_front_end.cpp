@@ -1,6 +1,7 @@
 #include "frontends/sdl/sdl_front_end.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -82,7 +83,10 @@ void SdlFrontEnd::OpenWindow() {
     std::fprintf(stderr, kNoDisplayText, videoUp ? ("video driver " + driver).c_str() : SDL_GetError());
     throw ShutDownRequest{kNoWindowStatus};
   }
-  std::signal(SIGHUP, QuitOnHangUp);
+  // A hang-up ignored from the start (nohup) stays so.
+  struct sigaction hangUp {};
+  if (sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_IGN)
+    std::signal(SIGHUP, QuitOnHangUp);
   audio.RecordTo(settings.recordSound, settings.recordRate);
   audio.Choose(settings.audioDevices);
   audio.Open(*machine);
