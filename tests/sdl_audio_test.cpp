@@ -75,7 +75,10 @@ class DriftingMicrophone {
   static constexpr uint32_t kDivisor = 91;
   static constexpr double kToneHz = 1000;
 
-  explicit DriftingMicrophone(double drift) : drift(drift) {}
+  // leadGrowth: the card's lead grows by that many milliseconds at the
+  // wall-clock moment growsAt, as after a starved card.
+  DriftingMicrophone(double drift, uint64_t leadGrowth = 0, uint64_t growsAt = 0)
+      : drift(drift), leadGrowth(leadGrowth), growsAt(growsAt) {}
 
   void Record(double seconds) {
     const auto periodsAt = [](double millis) { return uint64_t(millis * kTimerClockHz / 1000); };
@@ -83,20 +86,23 @@ class DriftingMicrophone {
     // The card holds up to its lead and a refill as the run starts (less
     // when the editor was busy before).
     uint64_t periods = periodsAt(double(kLeadMillis + kRefillMillis) * within(random));
+    uint64_t lead = kLeadMillis;
     for (double pollLate = 0; wallMillis < uint64_t(seconds * 1000);) {
       Deliver(++wallMillis);
+      if (wallMillis == growsAt) lead += leadGrowth;
       const double ahead = double(periods) * 1000 / kTimerClockHz - double(wallMillis);
-      if (ahead + pollLate >= kLeadMillis) continue;
+      if (ahead + pollLate >= double(lead)) continue;
       pollLate = 5 * within(random);
-      for (const uint64_t until = periodsAt(double(wallMillis + kLeadMillis + kRefillMillis));
-           periods < until; periods += kDivisor) {
+      for (const uint64_t until = periodsAt(double(wallMillis + lead + kRefillMillis)); periods < until;
+           periods += kDivisor) {
         mostFill = std::max(mostFill, ring.Size());
-        recorded.push_back((reader.Read(periods, kDivisor) - 128) / 128.0f);
+        recorded.push_back((reader.Read(periods, kDivisor, kRate * lead / 1000) - 128) / 128.0f);
       }
     }
   }
 
   const double drift;  // how much faster than its rate the microphone's clock runs
+  const uint64_t leadGrowth, growsAt;
   SampleRing ring{1 << 16};
   MicrophoneReader reader{ring, kRate, true};
   std::vector<float> recorded;
@@ -122,28 +128,36 @@ class DriftingMicrophone {
   uint64_t wallMillis = 0, sent = 0;
 };
 
-// Against a microphone that runs fast or slow, the ring never runs dry nor
-// fills up, and the recorded tone keeps its pitch: on the whole once the
-// correction has settled (to a tenth of the least drift), and every second
-// after the first ten (under 2 cents).
+// Against a microphone that runs fast or slow, and a lead that grows, the
+// ring never runs dry nor fills up, and the recorded tone keeps its pitch: on
+// the whole once the correction has settled (to a tenth of the least drift),
+// and every second after the first ten but the one where the lead grows
+// (under 2 cents).
 TEST(MicrophoneReader, FollowsAMicrophoneThatDrifts) {
-  constexpr double kSeconds = 40, kSettledSeconds = 10;
+  constexpr double kSeconds = 40, kSettledSeconds = 10, kGrowsAt = 12.5;
   constexpr double kHz = DriftingMicrophone::kToneHz,
                    kTickRate = double(kTimerClockHz) / DriftingMicrophone::kDivisor;
-  for (const double drift : {0.0, 0.001, -0.001, 0.005, -0.005}) {
-    DriftingMicrophone mic(drift);
+  struct Case {
+    double drift;
+    uint64_t leadGrowth = 0;
+  } cases[] = {{0.0}, {0.001}, {-0.001}, {0.005}, {-0.005}, {0.0, 50}, {-0.005, 150}};
+  for (const Case& c : cases) {
+    DriftingMicrophone mic(c.drift, c.leadGrowth, uint64_t(kGrowsAt * 1000));
     mic.Record(kSeconds);
-    EXPECT_EQ(mic.reader.TimesDry(), 0u) << drift;
-    EXPECT_LT(mic.mostFill, DriftingMicrophone::kRate / 5) << drift << " (200 ms)";
+    EXPECT_EQ(mic.reader.TimesDry(), 0u) << c.drift << " " << c.leadGrowth;
+    EXPECT_LT(mic.mostFill, DriftingMicrophone::kRate / 5) << c.drift << " (200 ms)";
     const auto hertz = [&](double from, double to) {
       const auto at = [&](double second) {
         return mic.recorded.begin() + long(std::min(size_t(second * kTickRate), mic.recorded.size()));
       };
       return testing::ToneFrequency(std::vector<float>(at(from), at(to)), kTickRate, kHz);
     };
-    EXPECT_NEAR(hertz(kSeconds / 2, kSeconds), kHz, kHz * 0.0001) << drift;
-    for (double second = kSettledSeconds; second + 1 <= kSeconds; ++second)
-      EXPECT_NEAR(hertz(second, second + 1), kHz, kHz * 0.001) << drift << " in second " << second;
+    EXPECT_NEAR(hertz(kSeconds / 2, kSeconds), kHz, kHz * 0.0001) << c.drift << " " << c.leadGrowth;
+    for (double second = kSettledSeconds; second + 1 <= kSeconds; ++second) {
+      if (c.leadGrowth && second + 1 > kGrowsAt && second < kGrowsAt + 1) continue;
+      EXPECT_NEAR(hertz(second, second + 1), kHz, kHz * 0.001)
+          << c.drift << " " << c.leadGrowth << " in second " << second;
+    }
   }
 }
 
@@ -258,6 +272,41 @@ TEST(SdlAudio, TheDigitizerRecordsFromTheCardsInput) {
   for (size_t i = 0; i < std::min<size_t>(saved.size(), 13000); ++i)
     recorded.push_back((uint8_t(saved[i]) - 128) / 128.0f);
   EXPECT_NEAR(StrongestTone(recorded, double(kTimerClockHz) / 91), 700, 4.0);
+}
+
+// Recording in real time from the disk driver's capture: the ring never runs
+// out, the recording holds the tone, and it starts with no more silence than
+// the card's lead, a refill and the margin. (The disk driver's two clocks
+// are its threads' sleeps, which a loaded machine stretches apart; the pitch
+// against a clock that drifts is shown above.)
+TEST(SdlAudio, TheDigitizerRecordsInRealTimeWithoutRunningOut) {
+  if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
+  ScratchDirectory dir;
+  constexpr double kHz = 700;
+  std::string input;
+  for (int i = 0; i < 10 * SdlAudio::kWantedRate; ++i) {
+    const int16_t v = int16_t(20000 * std::sin(2 * M_PI * kHz * i / SdlAudio::kWantedRate));
+    input += char(uint8_t(v)), input += char(uint8_t(uint16_t(v) >> 8));
+  }
+  dir.WriteFile("in.raw", input);
+  dir.WriteFile(
+      "record.events",
+      "wait 500\nkey 0\nwait 3000\nkey x\nwait 200\nkey s\ntext rec.raw\nkey ENTER\nwait 300\nkey Q\n");
+  ASSERT_EQ(RunWindowed(dir, std::string(kRealTimeDiskDriver) + "SDL_DISKAUDIOFILEIN=in.raw",
+                        "--events record.events"),
+            0)
+      << dir.ReadFile(".stderr");
+  EXPECT_EQ(dir.ReadFile(".stderr").find("microphone's sound ran out"), std::string::npos)
+      << dir.ReadFile(".stderr");
+  const std::string saved = dir.ReadFile("rec.raw");
+  const double tickRate = double(kTimerClockHz) / 91;
+  size_t first = 0;
+  while (first < saved.size() && std::abs(uint8_t(saved[first]) - 128) < 8) ++first;
+  EXPECT_LT(double(first) / tickRate, 0.001 * (SdlAudio::kLeadMillis + 20 + 60 + 50)) << "seconds of silence";
+  std::vector<float> recorded;
+  for (size_t i = first; i < saved.size(); ++i) recorded.push_back((uint8_t(saved[i]) - 128) / 128.0f);
+  ASSERT_GT(recorded.size(), size_t(2.5 * tickRate));
+  EXPECT_NEAR(testing::ToneFrequency(recorded, tickRate, kHz), kHz, kHz * 0.005);
 }
 
 // --audio-out gets what the card plays, and --audio-in takes the microphone's

@@ -13,6 +13,7 @@ namespace wv {
 
 const char* const kDropoutsText =
     "wv: the sound card ran short %llu times; it was then fed up to %u ms ahead\n";
+const char* const kMicrophoneDryText = "wv: the microphone's sound ran out %llu times while recording\n";
 
 namespace {
 constexpr int kCallbackSamples = 512;
@@ -23,12 +24,13 @@ constexpr double kLeadGrowth = 1.5, kLeadShrink = 0.9;
 constexpr uint64_t kCalmMicrosBeforeShrinking = 5000000;
 // A recording starts with silence until the microphone's first sound, and
 // this much more, so the ring then holds enough for the emulated time's
-// steps (up to a refill), the microphone's chunks and their lateness. A ring
-// this many times fuller is skipped down at once (the program was held up);
-// smaller changes are made up by nudging the ratio, in proportion to how far
-// the ring's mean fill over a stretch of emulated time is from the first
-// stretch's (in seconds): the fill settles where the nudge makes up for the
-// microphone's drift, as far as that drift goes.
+// steps (up to a refill), the microphone's chunks and their lateness; a lead
+// that grows puts as much silence in. A ring this many margins fuller than
+// it should be is skipped down at once; smaller changes are made up by
+// nudging the ratio, in proportion to how far the ring's mean fill over a
+// stretch of emulated time is from the first stretch's (in seconds): the fill
+// settles where the nudge makes up for the microphone's drift, as far as that
+// drift goes.
 constexpr uint32_t kInputMarginMillis = 60;
 constexpr size_t kInputSkipFactor = 4;
 constexpr uint64_t kCorrectionPeriods = kTimerClockHz / 4;
@@ -118,6 +120,8 @@ void SdlAudio::StopPlaying() {
   // Worth knowing on a machine too busy to keep the card fed.
   if (const uint64_t times = Dropouts())
     std::fprintf(stderr, kDropoutsText, (unsigned long long)times, unsigned(mostLeadMillis.load()));
+  if (const uint64_t times = MicrophoneDry())
+    std::fprintf(stderr, kMicrophoneDryText, (unsigned long long)times);
 }
 
 // The machine may be gone by now (it is made after the front end): only the
@@ -270,6 +274,7 @@ void SdlAudio::Listen() {
   int16_t stale[1024];
   while (heard.Pop(stale, std::size(stale))) {
   }
+  earlierDry = MicrophoneDry();
   microphone = std::make_unique<MicrophoneReader>(heard, captureRate, !fileDriverWaits);
 }
 
@@ -279,7 +284,8 @@ uint8_t SdlAudio::ReadInput(uint64_t periods) {
     warned = true;
     return 128;
   }
-  return microphone->Read(periods, machine->timer.Channel0Divisor());
+  return microphone->Read(periods, machine->timer.Channel0Divisor(),
+                          size_t(captureRate) * LeadMillis() / 1000);
 }
 
 MicrophoneReader::MicrophoneReader(SampleRing& ring, uint32_t rate, bool followsClock)
@@ -294,36 +300,43 @@ bool MicrophoneReader::Pull(float& s) {
   s = 0;
   if (followsClock && !heardAny) {
     if (!ring.Size()) return true;
-    heardAny = true, padding = margin;
+    heardAny = true, padding += margin;
   }
   if (padding) return --padding, true;
   int16_t v;
-  if (!ring.Pop(&v, 1)) return ++timesDry, false;
+  if (!ring.Pop(&v, 1)) return timesDry += heardAny, false;
   s = v / 32768.0f;
   return true;
 }
 
-uint8_t MicrophoneReader::Read(uint64_t periods, uint32_t divisor) {
-  if (heardAny && followsClock) {
+uint8_t MicrophoneReader::Read(uint64_t periods, uint32_t divisor, size_t lead) {
+  if (!followsClock) return resampler.Read(periods, divisor);
+  // Emulated time runs further ahead of the microphone from now on: the ring
+  // would fall short by as much, so as much silence comes first.
+  if (!leadSeen) leadSeen = lead;
+  if (lead > leadSeen) padding += lead - leadSeen, leadSeen = lead;
+  if (heardAny) {
     if (!fillReads) fillSince = periods;
     fillSum += double(ring.Size() + padding), ++fillReads;
-    if (periods - fillSince >= kCorrectionPeriods) Correct();
+    if (periods - fillSince >= kCorrectionPeriods) Correct(lead);
   }
   return resampler.Read(periods, divisor);
 }
 
-void MicrophoneReader::Correct() {
+void MicrophoneReader::Correct(size_t lead) {
   const double fill = fillSum / double(fillReads);
   fillSum = 0, fillReads = 0;
   // The first stretch shows the mean fill the start gave (the reads come in
-  // bursts, the microphone in chunks): that is the fill kept.
+  // bursts, the microphone in chunks): that is the fill kept. A lead that has
+  // shrunk since leaves the ring that much fuller, and it may stay so.
   if (!target) target = fill;
+  const double kept = target + double(leadSeen - lead);
   int16_t skipped[1024];
-  while (ring.Size() > kInputSkipFactor * margin)
-    ring.Pop(skipped, std::min(std::size(skipped), ring.Size() - margin));
+  while (double(ring.Size()) > kept + double(kInputSkipFactor * margin))
+    ring.Pop(skipped, std::min(std::size(skipped), ring.Size() - size_t(kept)));
   // More of the stream per tick while the ring is too full.
-  const double error = (fill - target) / rate;
-  const double faster = std::clamp(error * kFillGain, -kMostDriftCorrection, kMostDriftCorrection);
+  const double faster =
+      std::clamp((fill - kept) / rate * kFillGain, -kMostDriftCorrection, kMostDriftCorrection);
   resampler.SetRatioCorrection(1 / (1 + faster));
 }
 

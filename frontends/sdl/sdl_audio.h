@@ -23,6 +23,8 @@ class Machine;
 // Standard error's text at the end when the card ran short: how often, and
 // the longest lead it was then given.
 extern const char* const kDropoutsText;
+// And when a recording found the microphone's ring empty: how often.
+extern const char* const kMicrophoneDryText;
 
 // One producer thread, one consumer thread; counts only grow.
 class SampleRing {
@@ -68,18 +70,20 @@ class MicrophoneReader {
   MicrophoneReader(const MicrophoneReader&) = delete;
   MicrophoneReader& operator=(const MicrophoneReader&) = delete;
   // The input for a read at the emulated moment `periods`, the timer ticking
-  // every `divisor` periods; unsigned 8-bit.
-  uint8_t Read(uint64_t periods, uint32_t divisor);
-  // Times the microphone's sound had begun and the ring was found empty.
+  // every `divisor` periods, emulated time running `lead` microphone samples
+  // ahead of the wall clock at least; unsigned 8-bit.
+  uint8_t Read(uint64_t periods, uint32_t divisor, size_t lead);
+  // Times the ring was found empty once the microphone's sound had begun.
   uint64_t TimesDry() const { return timesDry; }
 
  private:
   bool Pull(float& sample);
-  void Correct();
+  void Correct(size_t lead);
 
   SampleRing& ring;
   bool followsClock, heardAny = false;
   size_t margin, padding = 0;  // silence still to come before the ring's samples
+  size_t leadSeen = 0;         // the longest lead in this recording
   double rate, target = 0;     // the mean fill kept
   InputResampler resampler;
   // The ring's fill summed over the reads since the emulated moment fillSince.
@@ -128,6 +132,8 @@ class SdlAudio {
   // Times the card found nothing to play while a sound was going on.
   uint64_t Dropouts() const { return dropouts.load(std::memory_order_relaxed); }
   uint32_t LeadMillis() const { return leadMillis.load(std::memory_order_relaxed); }
+  // Reads that found the microphone's ring empty, in every recording so far.
+  uint64_t MicrophoneDry() const { return earlierDry + (microphone ? microphone->TimesDry() : 0); }
 
   static constexpr int kWantedRate = 48000;
   // The card is fed this far ahead at first and at least; it grows when the
@@ -175,6 +181,7 @@ class SdlAudio {
 
   bool warned = false;
   std::unique_ptr<MicrophoneReader> microphone;
+  uint64_t earlierDry = 0;
   AudioRenderer::Sink record;
   AudioDeviceChoice devices;
   std::function<void(uint32_t)> recordRate;
