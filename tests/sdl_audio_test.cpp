@@ -275,10 +275,10 @@ TEST(SdlAudio, TheDigitizerRecordsFromTheCardsInput) {
 }
 
 // Recording in real time from the disk driver's capture: the ring never runs
-// out, the recording holds the tone, and it starts with no more silence than
-// the card's lead, a refill and the margin. (The disk driver's two clocks
-// are its threads' sleeps, which a loaded machine stretches apart; the pitch
-// against a clock that drifts is shown above.)
+// out, the recording holds the tone, and it starts with the microphone's
+// first sound, not with silence. (The disk driver's two clocks are its
+// threads' sleeps, which a loaded machine stretches apart; the pitch against
+// a clock that drifts is shown above.)
 TEST(SdlAudio, TheDigitizerRecordsInRealTimeWithoutRunningOut) {
   if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
   ScratchDirectory dir;
@@ -302,7 +302,7 @@ TEST(SdlAudio, TheDigitizerRecordsInRealTimeWithoutRunningOut) {
   const double tickRate = double(kTimerClockHz) / 91;
   size_t first = 0;
   while (first < saved.size() && std::abs(uint8_t(saved[first]) - 128) < 8) ++first;
-  EXPECT_LT(double(first) / tickRate, 0.001 * (SdlAudio::kLeadMillis + 20 + 60 + 50)) << "seconds of silence";
+  EXPECT_LT(double(first) / tickRate, 0.005) << "seconds of silence";
   std::vector<float> recorded;
   for (size_t i = first; i < saved.size(); ++i) recorded.push_back((uint8_t(saved[i]) - 128) / 128.0f);
   ASSERT_GT(recorded.size(), size_t(2.5 * tickRate));

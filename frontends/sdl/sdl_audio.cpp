@@ -22,16 +22,22 @@ constexpr int kFileWaitMillis = 50;
 constexpr uint32_t kRefillMillis = 20;
 constexpr double kLeadGrowth = 1.5, kLeadShrink = 0.9;
 constexpr uint64_t kCalmMicrosBeforeShrinking = 5000000;
-// A recording starts with silence until the microphone's first sound, and
-// this much more, so the ring then holds enough for the emulated time's
-// steps (up to a refill), the microphone's chunks and their lateness; a lead
-// that grows puts as much silence in. A ring this many margins fuller than
+// A recording starts once the ring holds this much of the microphone's
+// sound (or, where it cannot wait for it, with silence until the first sound
+// and this much more), enough for the emulated time's steps (up to a refill),
+// the microphone's chunks and their lateness; a lead that grows puts as much
+// silence in. A ring this many margins fuller than
 // it should be is skipped down at once; smaller changes are made up by
 // nudging the ratio, in proportion to how far the ring's mean fill over a
 // stretch of emulated time is from the first stretch's (in seconds): the fill
 // settles where the nudge makes up for the microphone's drift, as far as that
 // drift goes.
 constexpr uint32_t kInputMarginMillis = 60;
+// The most a recording's first read waits for the microphone's first sound
+// (a device that never sends any).
+constexpr uint32_t kMostMicrophoneWaitMillis = 250;
+// While the machine listens, the polls come this often.
+constexpr int kListeningPollMillis = 20;
 constexpr size_t kInputSkipFactor = 4;
 constexpr uint64_t kCorrectionPeriods = kTimerClockHz / 4;
 constexpr double kFillGain = 0.25, kMostDriftCorrection = 0.01;
@@ -148,6 +154,7 @@ bool SdlAudio::Busy(const Machine& m) const {
 
 int SdlAudio::MillisUntilDue() const {
   if (!output) return 1;
+  if (listening) return kListeningPollMillis;
   const uint64_t queuedMillis = played.Queued() * 1000 / cardRate, topUpAt = LeadMillis();
   uint64_t due = queuedMillis > topUpAt ? queuedMillis - topUpAt : 0;
   // The editor waits for a moment to be heard (the end of a run).
@@ -175,7 +182,14 @@ void SdlAudio::CatchUp(Machine& m, uint64_t wallMicros) {
   PassRecording();
   // The next run is heard again.
   if (m.timer.HandlerStarts() != stoppedRun) stopped.store(false, std::memory_order_release);
-  if (Busy(m)) {
+  // The run that listened is over: what follows (a tail) is sound again.
+  if (listenedSince && !m.timer.HandlerInstalled()) listening = false;
+  if (!listening) listenedSince = waitedSamples = 0;
+  if (Busy(m) && listening) {
+    const uint64_t played = CardSamplesPlayed();
+    if (!listenedSince) listenedFrom = m.timer.Now(), listenedSince = played + 1;
+    m.CatchUp(listenedFrom + (played + 1 - listenedSince - waitedSamples) * kTimerClockHz / cardRate);
+  } else if (Busy(m)) {
     ShrinkLead(wallMicros);
     // Topped up past the lead, so the resampler's uneven output never
     // leaves it short right after.
@@ -183,8 +197,9 @@ void SdlAudio::CatchUp(Machine& m, uint64_t wallMicros) {
     if (queued < lead)
       m.CatchUp(m.timer.Now() + (lead + RefillSamples() - queued) * kTimerClockHz / cardRate);
   }
-  // A tail that has died away leaves the rest of the ring to play out.
-  feeding.store(Busy(m), std::memory_order_relaxed);
+  // A tail that has died away leaves the rest of the ring to play out; the
+  // silence of a machine that listens is no sound to keep up.
+  feeding.store(Busy(m) && !listening, std::memory_order_relaxed);
 }
 
 size_t SdlAudio::RefillSamples() const { return size_t(cardRate) * kRefillMillis / 1000; }
@@ -216,6 +231,7 @@ void SdlAudio::PlayCallback(void* self, Uint8* stream, int bytes) {
   a.Play(reinterpret_cast<int16_t*>(stream), count);
   a.callbackMicros.store(SteadyMicros(), std::memory_order_release);
   a.takenAtCallback.store(a.played.Taken(), std::memory_order_release);
+  a.cardSamplesAtCallback.fetch_add(count, std::memory_order_acq_rel);
 }
 
 // A stop and a starved card both fade out, and what follows fades in, so
@@ -276,6 +292,23 @@ void SdlAudio::Listen() {
   }
   earlierDry = MicrophoneDry();
   microphone = std::make_unique<MicrophoneReader>(heard, captureRate, !fileDriverWaits);
+  listening = output && !fileDriverWaits;
+}
+
+uint64_t SdlAudio::CardSamplesPlayed() const {
+  // Between callbacks, the part of the last one's buffer played since.
+  const uint64_t at = cardSamplesAtCallback.load(std::memory_order_acquire);
+  const uint64_t since = SteadyMicros() - callbackMicros.load(std::memory_order_acquire);
+  return at + std::min<uint64_t>(since * cardRate / 1000000, deviceSamples);
+}
+
+void SdlAudio::WaitForMicrophone() {
+  const uint64_t began = CardSamplesPlayed();
+  for (uint32_t waited = 0;
+       heard.Size() < microphone->Margin() && waited < kMostMicrophoneWaitMillis && !closing; ++waited)
+    SDL_Delay(1);
+  waitedSamples += CardSamplesPlayed() - began;
+  if (heard.Size() >= microphone->Margin()) microphone->StartFull();
 }
 
 uint8_t SdlAudio::ReadInput(uint64_t periods) {
@@ -284,8 +317,10 @@ uint8_t SdlAudio::ReadInput(uint64_t periods) {
     warned = true;
     return 128;
   }
-  return microphone->Read(periods, machine->timer.Channel0Divisor(),
-                          size_t(captureRate) * LeadMillis() / 1000);
+  if (listening && !microphone->Started()) WaitForMicrophone();
+  // Listening, emulated time keeps to the wall clock: no lead to make up.
+  const size_t lead = listening ? 0 : size_t(captureRate) * LeadMillis() / 1000;
+  return microphone->Read(periods, machine->timer.Channel0Divisor(), lead);
 }
 
 MicrophoneReader::MicrophoneReader(SampleRing& ring, uint32_t rate, bool followsClock)

@@ -75,6 +75,11 @@ class MicrophoneReader {
   uint8_t Read(uint64_t periods, uint32_t divisor, size_t lead);
   // Times the ring was found empty once the microphone's sound had begun.
   uint64_t TimesDry() const { return timesDry; }
+  // Before the first read: how much sound the ring should hold for the
+  // recording to start from it with no silence before; then call StartFull.
+  size_t Margin() const { return margin; }
+  bool Started() const { return heardAny; }
+  void StartFull() { heardAny = true; }
 
  private:
   bool Pull(float& sample);
@@ -151,6 +156,10 @@ class SdlAudio {
   void Listen();
   void PassRecording();
   void ShrinkLead(uint64_t wallMicros);
+  // A recording's first read waits until the microphone has heard its margin.
+  void WaitForMicrophone();
+  // The card's clock: the samples it has played.
+  uint64_t CardSamplesPlayed() const;
   size_t LeadSamples() const { return size_t(cardRate) * LeadMillis() / 1000; }
   size_t RefillSamples() const;
 
@@ -176,9 +185,18 @@ class SdlAudio {
   bool starved = true;
   std::atomic<uint64_t> dropouts{0};
   std::atomic<uint64_t> callbackMicros{0}, takenAtCallback{0};
+  std::atomic<uint64_t> cardSamplesAtCallback{0};  // every sample the card was given, silence too
   std::atomic<uint32_t> leadMillis{kLeadMillis}, mostLeadMillis{kLeadMillis};
   uint64_t lastDropouts = 0, calmSinceMicros = 0;
 
+  // While the machine listens (the Sound Blaster's speaker is off for it)
+  // the card plays silence, so emulated time keeps to the card's clock
+  // without running its lead ahead: the microphone's sound is read as soon
+  // as it is heard. The time spent waiting for its first sound is left out.
+  bool listening = false;
+  uint64_t listenedFrom = 0;   // the emulated moment listening began
+  uint64_t listenedSince = 0;  // the card's samples played then, plus one (0: not yet)
+  uint64_t waitedSamples = 0;
   bool warned = false;
   std::unique_ptr<MicrophoneReader> microphone;
   uint64_t earlierDry = 0;
