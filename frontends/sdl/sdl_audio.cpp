@@ -26,12 +26,11 @@ constexpr uint64_t kCalmMicrosBeforeShrinking = 5000000;
 // sound (or, where it cannot wait for it, with silence until the first sound
 // and this much more), enough for the emulated time's steps (up to a refill),
 // the microphone's chunks and their lateness; a lead that grows puts as much
-// silence in. A ring this many margins fuller than
-// it should be is skipped down at once; smaller changes are made up by
-// nudging the ratio, in proportion to how far the ring's mean fill over a
-// stretch of emulated time is from the first stretch's (in seconds): the fill
-// settles where the nudge makes up for the microphone's drift, as far as that
-// drift goes.
+// silence in. A ring this many margins fuller than it should be is skipped
+// down at once; smaller changes are made up by nudging the ratio, in
+// proportion to how far the ring's mean fill over a stretch of emulated time
+// is from the first stretch's (in seconds): the fill settles where the nudge
+// makes up for the microphone's drift, as far as that drift goes.
 constexpr uint32_t kInputMarginMillis = 60;
 // The most a recording's first read waits for the microphone's first sound
 // (a device that never sends any).
@@ -318,7 +317,7 @@ uint8_t SdlAudio::ReadInput(uint64_t periods) {
     return 128;
   }
   if (listening && !microphone->Started()) WaitForMicrophone();
-  // Listening, emulated time keeps to the wall clock: no lead to make up.
+  // Listening, emulated time keeps to the card's clock: no lead to make up.
   const size_t lead = listening ? 0 : size_t(captureRate) * LeadMillis() / 1000;
   return microphone->Read(periods, machine->timer.Channel0Divisor(), lead);
 }
