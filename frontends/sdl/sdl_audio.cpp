@@ -183,11 +183,13 @@ void SdlAudio::CatchUp(Machine& m, uint64_t wallMicros) {
   if (m.timer.HandlerStarts() != stoppedRun) stopped.store(false, std::memory_order_release);
   // The run that listened is over: what follows (a tail) is sound again.
   if (listenedSince && !m.timer.HandlerInstalled()) listening = false;
-  if (!listening) listenedSince = waitedSamples = 0;
+  if (!listening) listenedSince.reset(), waitedSamples = 0;
   if (Busy(m) && listening) {
     const uint64_t played = CardSamplesPlayed();
-    if (!listenedSince) listenedFrom = m.timer.Now(), listenedSince = played + 1;
-    m.CatchUp(listenedFrom + (played + 1 - listenedSince - waitedSamples) * kTimerClockHz / cardRate);
+    if (!listenedSince) listenedFrom = m.timer.Now(), listenedSince = played;
+    // Read between a callback's two stores the clock may seem a buffer back.
+    const uint64_t since = played - std::min(played, *listenedSince);
+    m.CatchUp(listenedFrom + (since - std::min(since, waitedSamples)) * kTimerClockHz / cardRate);
   } else if (Busy(m)) {
     ShrinkLead(wallMicros);
     // Topped up past the lead, so the resampler's uneven output never

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frontends/sdl/audio_devices.h"
@@ -194,8 +195,8 @@ class SdlAudio {
   // without running its lead ahead: the microphone's sound is read as soon
   // as it is heard. The time spent waiting for its first sound is left out.
   bool listening = false;
-  uint64_t listenedFrom = 0;   // the emulated moment listening began
-  uint64_t listenedSince = 0;  // the card's samples played then, plus one (0: not yet)
+  uint64_t listenedFrom = 0;              // the emulated moment listening began
+  std::optional<uint64_t> listenedSince;  // the card's samples played then
   uint64_t waitedSamples = 0;
   bool warned = false;
   std::unique_ptr<MicrophoneReader> microphone;
