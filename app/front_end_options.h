@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "store/undo_history.h"
+#include "machine/machine.h"
+#include "document/undo_history.h"
 
 namespace wv {
 

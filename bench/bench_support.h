@@ -13,7 +13,7 @@
 
 #include "frontends/headless/headless_front_end.h"
 #include "frontends/program.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 #include "testing/console.h"
 
 namespace wv::bench {

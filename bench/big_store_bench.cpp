@@ -10,7 +10,7 @@
 #include "effects/effects.h"
 #include "files/sample_file.h"
 #include "shell/editing.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 #include "ui/status_panel.h"
 
 namespace wv::bench {

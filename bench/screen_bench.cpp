@@ -2,7 +2,7 @@
 // over the whole 255-page store (/E), each against a memcpy of the bytes its
 // view spans, and the field refresh (level 2) that follows every command.
 #include "bench/bench_support.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 #include "ui/status_panel.h"
 
 namespace wv::bench {

@@ -8,10 +8,10 @@
 
 #include "bench/bench_support.h"
 #include "frontends/script/events_file.h"
-#include "platform/sound_input.h"
+#include "machine/sound_input.h"
 #include "sound/play_commands.h"
 #include "sound/sound_blaster.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 
 namespace wv::bench {
 namespace {

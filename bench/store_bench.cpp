@@ -1,7 +1,7 @@
 // The store's hot paths over a full 255-page store (/E), each as a ratio to
 // a plain memcpy of the same bytes.
 #include "bench/bench_support.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 
 namespace wv::bench {
 namespace {

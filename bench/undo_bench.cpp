@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "bench/bench_support.h"
-#include "store/sample_store.h"
-#include "store/undo_history.h"
+#include "document/sample_store.h"
+#include "document/undo_history.h"
 
 namespace wv::bench {
 namespace {

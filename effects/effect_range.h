@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "shell/command_codes.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 
 namespace wv {
 

@@ -4,7 +4,7 @@
 
 #include "effects/effect_range.h"
 #include "shell/editor.h"
-#include "store/undo_history.h"
+#include "document/undo_history.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
 

@@ -3,7 +3,7 @@
 
 #include "effects/effect_range.h"
 #include "shell/editor.h"
-#include "store/sample_store.h"
+#include "document/sample_store.h"
 #include "ui/message_box.h"
 
 namespace wv {

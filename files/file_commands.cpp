@@ -6,8 +6,8 @@
 
 #include "files/sample_file.h"
 #include "shell/editor.h"
-#include "store/sample_store.h"
-#include "store/undo_history.h"
+#include "document/sample_store.h"
+#include "document/undo_history.h"
 #include "ui/file_selector.h"
 #include "ui/input.h"
 #include "ui/status_panel.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "store/sample_store.h"
+#include "document/sample_store.h"
 
 struct soxr;
 

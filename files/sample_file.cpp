@@ -6,7 +6,7 @@
 
 #include "files/sound_file.h"
 #include "shell/editor.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
 

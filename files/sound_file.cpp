@@ -11,7 +11,7 @@
 
 #include "files/rate_converter.h"
 #include "shell/editor.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 
 namespace wv {
 

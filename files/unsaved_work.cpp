@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "files/sample_file.h"
-#include "platform/state_files.h"
+#include "host/state_files.h"
 #include "shell/editor.h"
-#include "store/undo_history.h"
+#include "document/undo_history.h"
 
 namespace wv {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontends/script/script_snapshot.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "shell/editor.h"
 #include "shell/startup.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace wv {
 

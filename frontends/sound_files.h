@@ -8,8 +8,8 @@
 #include <string>
 
 #include "frontends/wav_file.h"
-#include "platform/audio_renderer.h"
-#include "platform/sound_input.h"
+#include "machine/audio_renderer.h"
+#include "machine/sound_input.h"
 
 namespace wv {
 

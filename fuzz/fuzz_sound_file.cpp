@@ -5,7 +5,7 @@
 
 #include "files/sample_file.h"
 #include "fuzz/fuzz_harness.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 
 namespace {
 

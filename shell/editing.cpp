@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "shell/editor.h"
-#include "store/page_runs.h"
-#include "store/undo_history.h"
+#include "document/page_runs.h"
+#include "document/undo_history.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "sound/play_commands.h"
 #include "sound/playback_engine.h"
 #include "sound/sound_blaster.h"
-#include "store/sample_store.h"
-#include "store/undo_history.h"
+#include "document/sample_store.h"
+#include "document/undo_history.h"
 #include "ui/menus.h"
 #include "ui/screen.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "shell/editor.h"
-#include "store/undo_history.h"
+#include "document/undo_history.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/timer.h"
+#include "machine/timer.h"
 #include "shell/command_codes.h"
 
 namespace wv {

@@ -2,7 +2,7 @@
 
 #include "shell/editor.h"
 #include "sound/sound_blaster.h"
-#include "store/sample_store.h"
+#include "document/sample_store.h"
 
 namespace wv {
 

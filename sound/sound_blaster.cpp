@@ -5,7 +5,7 @@
 #include "shell/editor.h"
 #include "sound/play_commands.h"
 #include "sound/playback_engine.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 #include "ui/input.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"

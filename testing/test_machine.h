@@ -1,7 +1,7 @@
 // The machine every test, storm and fuzz target runs on: the strict EMS
 // frame, where a stray access to a page that is not mapped shows.
 #pragma once
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace wv::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/dos_services.h"
+#include "machine/dos_services.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/video_adapter.h"
+#include "machine/video_adapter.h"
 #include "tests/picture_file.h"
 #include "tests/run_wv.h"
 

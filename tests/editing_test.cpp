@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "store/sample_store.h"
+#include "document/sample_store.h"
 #include "tests/editor_fixture.h"
 #include "tests/sample_bytes.h"
 

@@ -1,6 +1,6 @@
 #include "tests/editor_fixture.h"
 
-#include "platform/builtin_font.h"
+#include "machine/builtin_font.h"
 #include "shell/main_loop.h"
 
 namespace wv::testing {

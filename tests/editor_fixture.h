@@ -11,7 +11,7 @@
 
 #include "frontends/headless/headless_front_end.h"
 #include "frontends/program.h"
-#include "platform/bios_keys.h"
+#include "machine/bios_keys.h"
 #include "testing/console.h"
 #include "testing/test_machine.h"
 

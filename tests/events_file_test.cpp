@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/timer.h"
+#include "machine/timer.h"
 #include "tests/run_wv.h"
 
 namespace wv {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "store/sample_store.h"
+#include "document/sample_store.h"
 #include "tests/editor_fixture.h"
 #include "tests/run_wv.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/builtin_font.h"
+#include "machine/builtin_font.h"
 
 namespace wv {
 namespace {

@@ -22,16 +22,16 @@ TEST(Layers, AnIncludeThatGoesUpFails) {
     const char* include;
     bool allowed;
   } cases[] = {
-      {"ui/menus.cpp", "store/page_runs.h", true},
-      {"store/sample_store.cpp", "ui/status_panel.h", false},
-      {"store/sample_store.cpp", "shell/main_loop.h", false},
-      {"store/page_runs.h", "shell/editor.h", true},
+      {"ui/menus.cpp", "document/page_runs.h", true},
+      {"document/sample_store.cpp", "ui/status_panel.h", false},
+      {"document/sample_store.cpp", "shell/main_loop.h", false},
+      {"document/page_runs.h", "shell/editor.h", true},
       {"ui/menus.h", "shell/command_codes.h", true},
       {"effects/effects.cpp", "shell/editing.h", false},
       {"sound/play_commands.cpp", "files/sample_file.h", false},
       {"files/sample_file.cpp", "effects/effects.h", false},
       {"shell/dispatcher.cpp", "effects/effects.h", true},
-      {"platform/machine.h", "store/sample_store.h", false},
+      {"machine/machine.h", "document/sample_store.h", false},
       {"shell/startup.cpp", "frontends/program.h", false},
       {"frontends/program.h", "shell/startup.h", true},
       {"frontends/sdl/sdl_front_end.cpp", "ui/screen.h", false},

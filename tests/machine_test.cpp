@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/bios_keys.h"
-#include "platform/expanded_memory.h"
-#include "platform/mouse_driver.h"
+#include "machine/bios_keys.h"
+#include "machine/expanded_memory.h"
+#include "machine/mouse_driver.h"
 
 namespace wv {
 namespace {

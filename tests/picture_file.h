@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video_adapter.h"
+#include "machine/video_adapter.h"
 
 namespace wv::testing {
 

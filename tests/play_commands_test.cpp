@@ -4,7 +4,7 @@
 
 #include "shell/dispatcher.h"
 #include "sound/playback_engine.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 #include "tests/sound_fixture.h"
 #include "ui/screen.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/audio_renderer.h"
-#include "platform/timer.h"
+#include "machine/audio_renderer.h"
+#include "machine/timer.h"
 #include "sound/play_commands.h"
 #include "tests/sound_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/editor.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 
 namespace wv::testing {
 

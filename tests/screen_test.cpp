@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/builtin_font.h"
+#include "machine/builtin_font.h"
 #include "tests/editor_fixture.h"
 
 namespace wv {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sound_devices.h"
+#include "machine/sound_devices.h"
 #include "sound/play_commands.h"
 #include "sound/playback_engine.h"
 #include "tests/sound_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 #include "tests/editor_fixture.h"
 
 namespace wv::testing {

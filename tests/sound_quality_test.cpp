@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frontends/wav_file.h"
-#include "platform/timer.h"
+#include "machine/timer.h"
 #include "tests/run_wv.h"
 #include "tests/sound_measure.h"
 #include "tests/tone_analysis.h"

@@ -3,8 +3,8 @@
 #include <numeric>
 #include <vector>
 
-#include "store/page_runs.h"
-#include "store/sample_store.h"
+#include "document/page_runs.h"
+#include "document/sample_store.h"
 #include "tests/editor_fixture.h"
 
 namespace wv {

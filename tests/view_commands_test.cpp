@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "store/sample_store.h"
+#include "document/sample_store.h"
 #include "tests/editor_fixture.h"
 #include "ui/status_panel.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/startup.h"
-#include "store/sample_store.h"
+#include "document/sample_store.h"
 #include "tests/editor_fixture.h"
 #include "ui/input.h"
 #include "ui/status_panel.h"

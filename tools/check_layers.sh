@@ -1,72 +1,95 @@
 #!/usr/bin/env bash
-# Fails when a folder of the program includes a folder above it. The order,
+# Fails when a file of the program reaches a folder above its own: through an
+# include it names, or through any header those include in turn. The order,
 # bottom to top (README, "Layers"):
-#   platform/                     the machine's stand-ins
-#   store/                        the sample store
-#   ui/                           screen, input, panel, menus, dialogs
-#   sound/  files/  effects/      side by side: none includes another
-#   shell/                        start-up, main loop, dispatcher, commands
-#   frontends/                    the machine, and the editor through shell/;
-#                                 inside it script/ below headless/ and sdl/,
-#                                 which know nothing of each other
+#   host/                         what the real machine gives
+#   machine/                      the old PC's stand-ins
+#   document/                     the sample and its undo history
+#   ui/                           view, screen, panel, menus, dialogs, input
+#   sound/  files/  effects/      side by side: none reaches another
+#   shell/                        the editor put together: start-up, main loop,
+#                                 dispatcher
+#   frontends/script/             the events-script player, over the machine
+#   frontends/headless/ frontends/sdl/
+#                                 the two front ends, over the machine and the
+#                                 script player; they know nothing of each other
+#   frontends/                    the program made whole (program.h) and the
+#                                 machine's sound in files
 #   app/                          main: everything
-# Every editor folder may include the editor's state (shell/editor.h) and the
-# command code type (shell/command_codes.h). tests/, testing/, fuzz/ and
-# bench/ put an editor and a front end together as app/ does: not checked.
+# tests/, testing/, fuzz/ and bench/ put an editor and a front end together
+# as app/ does: not checked.
 # Usage: tools/check_layers.sh [ROOT]   (ROOT: the tree, by default this one)
 set -u
 root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 
+machine="host machine"
+editor="$machine document ui sound files effects shell"
 declare -A allowed=(
-  [platform]="platform"
-  [store]="platform store"
-  [ui]="platform store ui"
-  [sound]="platform store ui sound"
-  [files]="platform store ui files"
-  [effects]="platform store ui effects"
-  [shell]="platform store ui sound files effects shell"
-  [frontends]="platform shell frontends"
-  [app]="platform store ui sound files effects shell frontends app"
+  [host]="host"
+  [machine]="$machine"
+  [document]="$machine document"
+  [ui]="$machine document ui"
+  [sound]="$machine document ui sound"
+  [files]="$machine document ui files"
+  [effects]="$machine document ui effects"
+  [shell]="$editor"
+  [frontends/script]="$machine frontends/script"
+  [frontends/headless]="$machine frontends/script frontends/headless"
+  [frontends/sdl]="$machine frontends/script frontends/sdl"
+  [frontends]="$editor frontends/script frontends"
+  [app]="$editor frontends/script frontends/headless frontends/sdl frontends app"
 )
-shared="shell/editor.h shell/command_codes.h"
-editor="store ui sound files effects shell"
+
+# The layer a path belongs to: its folder, or frontends/ and a subfolder.
+layer_of() {
+  local path=$1
+  case $path in
+    frontends/*/*) local rest=${path#frontends/}; echo "frontends/${rest%%/*}" ;;
+    */*) echo "${path%%/*}" ;;
+    *) echo "-" ;;
+  esac
+}
+
+# The quoted includes of a file that name a file of the tree.
+declare -A direct=()
+includes_of() {
+  local file=$1
+  if [ -z "${direct[$file]+set}" ]; then
+    local found="" target
+    while IFS= read -r target; do
+      [ -f "$root/$target" ] && found+="$target "
+    done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$root/$file")
+    direct[$file]=$found
+  fi
+  echo "${direct[$file]}"
+}
 
 status=0
-for folder in "${!allowed[@]}"; do
-  [ -d "$root/$folder" ] || continue
-  while IFS=: read -r file line text; do
-    target=${text#*\"}
-    target=${target%%\"*}
-    to=${target%%/*}
-    [ "$to" = "$target" ] && continue  # a file beside it, no folder named
-    case " ${allowed[$folder]} " in *" $to "*) continue ;; esac
-    case " $editor " in *" $folder "*)
-      case " $shared " in *" $target "*) continue ;; esac ;;
-    esac
-    echo "${file#"$root"/}:$line: $folder/ may not include $target (allowed: ${allowed[$folder]})" >&2
-    status=1
-  done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$root/$folder")
-done
-# Inside frontends/: the two front ends share the script player and know
-# nothing of each other; the script player knows neither.
-declare -A frontEndsAllowed=(
-  [script]="script"
-  [headless]="script headless"
-  [sdl]="script sdl"
-)
-for sub in "${!frontEndsAllowed[@]}"; do
-  [ -d "$root/frontends/$sub" ] || continue
-  while IFS=: read -r file line text; do
-    target=${text#*\"}
-    target=${target%%\"*}
-    rest=${target#frontends/}
-    [ "$rest" = "$target" ] && continue  # not in frontends/
-    to=${rest%%/*}
-    [ "$to" = "$rest" ] && to="-"          # frontends/ itself: the program and the sound files
-    case " ${frontEndsAllowed[$sub]} " in *" $to "*) continue ;; esac
-    echo "${file#"$root"/}:$line: frontends/$sub/ may not include $target (allowed: $(printf 'frontends/%s/ ' ${frontEndsAllowed[$sub]}))" >&2
-    status=1
-  done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"frontends/' "$root/frontends/$sub")
+for layer in "${!allowed[@]}"; do
+  [ -d "$root/$layer" ] || continue
+  while IFS= read -r -d '' path; do
+    file=${path#"$root"/}
+    [ "$(layer_of "$file")" = "$layer" ] || continue
+    # Every header the file reaches, each with the include that led to it.
+    declare -A seen=()
+    queue=("$file")
+    while [ ${#queue[@]} -gt 0 ]; do
+      current=${queue[0]}
+      queue=("${queue[@]:1}")
+      for target in $(includes_of "$current"); do
+        [ -n "${seen[$target]+set}" ] && continue
+        seen[$target]=$current
+        queue+=("$target")
+        to=$(layer_of "$target")
+        case " ${allowed[$layer]} " in *" $to "*) continue ;; esac
+        via=""
+        [ "$current" != "$file" ] && via=" (through $current)"
+        echo "$file: $layer/ may not reach $target$via (allowed: ${allowed[$layer]})" >&2
+        status=1
+      done
+    done
+    unset seen
+  done < <(find "$root/$layer" \( -name '*.cpp' -o -name '*.h' \) -print0)
 done
 [ $status -eq 0 ] || echo "wv: an include goes the wrong way between layers (see tools/check_layers.sh)" >&2
 exit $status

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/builtin_font.h"
+#include "machine/builtin_font.h"
 #include "shell/editor.h"
 
 namespace wv {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "shell/editor.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 
 namespace wv {
 

@@ -1,7 +1,7 @@
 #include "frontends/headless/headless_front_end.h"
 
 #include "frontends/headless/end_signals.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace wv {
 

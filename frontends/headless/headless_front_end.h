@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "frontends/script/script_player.h"
-#include "platform/front_end.h"
-#include "platform/timer.h"
+#include "host/front_end.h"
+#include "machine/timer.h"
 
 namespace wv {
 

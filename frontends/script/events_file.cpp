@@ -6,7 +6,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/bios_keys.h"
+#include "machine/bios_keys.h"
 
 namespace wv {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard_buffer.h"
+#include "machine/keyboard_buffer.h"
 
 namespace wv {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/video_adapter.h"
+#include "machine/video_adapter.h"
 
 namespace wv {
 

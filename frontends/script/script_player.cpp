@@ -1,7 +1,7 @@
 #include "frontends/script/script_player.h"
 
 #include "frontends/script/script_snapshot.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace wv {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "frontends/script/png_writer.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace wv {
 

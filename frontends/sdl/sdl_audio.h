@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "frontends/sdl/audio_devices.h"
-#include "platform/audio_renderer.h"
-#include "platform/sound_input.h"
+#include "machine/audio_renderer.h"
+#include "machine/sound_input.h"
 
 namespace wv {
 

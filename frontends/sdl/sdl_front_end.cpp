@@ -14,7 +14,7 @@
 #include "frontends/sdl/sdl_keys.h"
 #include "frontends/sdl/window_renderer.h"
 #include "frontends/sdl/window_title.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace wv {
 

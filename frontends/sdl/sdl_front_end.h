@@ -14,9 +14,9 @@
 #include "frontends/script/script_player.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/window_mapping.h"
-#include "platform/audio_renderer.h"
-#include "platform/front_end.h"
-#include "platform/video_adapter.h"
+#include "machine/audio_renderer.h"
+#include "host/front_end.h"
+#include "machine/video_adapter.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,6 +1,6 @@
 #include "frontends/sdl/sdl_keys.h"
 
-#include "platform/bios_keys.h"
+#include "machine/bios_keys.h"
 
 namespace wv {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard_buffer.h"
+#include "machine/keyboard_buffer.h"
 
 namespace wv {
 

@@ -1,10 +1,10 @@
-#include "store/undo_history.h"
+#include "document/undo_history.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "shell/editor.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 
 namespace wv {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/keyboard_buffer.h"
+#include "machine/keyboard_buffer.h"
 
 namespace wv {
 

@@ -1,10 +1,10 @@
-#include "platform/audio_renderer.h"
+#include "machine/audio_renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "platform/timer.h"
+#include "machine/timer.h"
 
 namespace wv {
 

@@ -1,6 +1,6 @@
-#include "platform/keyboard_buffer.h"
+#include "machine/keyboard_buffer.h"
 
-#include "platform/front_end.h"
+#include "host/front_end.h"
 
 namespace wv {
 

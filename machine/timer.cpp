@@ -1,4 +1,4 @@
-#include "platform/timer.h"
+#include "machine/timer.h"
 
 namespace wv {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dos_services.h"
-#include "platform/state_files.h"
+#include "machine/dos_services.h"
+#include "host/state_files.h"
 
 namespace wv {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <limits>
 
-#include "platform/audio_renderer.h"
-#include "platform/timer.h"
+#include "machine/audio_renderer.h"
+#include "machine/timer.h"
 
 namespace wv {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "store/sample_store.h"
+#include "document/sample_store.h"
 
 namespace wv {
 

@@ -1,4 +1,4 @@
-#include "platform/expanded_memory.h"
+#include "machine/expanded_memory.h"
 
 #include <sys/mman.h>
 

@@ -1,4 +1,4 @@
-#include "platform/state_files.h"
+#include "host/state_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/sound_devices.h"
+#include "machine/sound_devices.h"
 
 #include <cstdio>
 

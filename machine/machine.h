@@ -4,18 +4,18 @@
 #include <functional>
 #include <string>
 
-#include "platform/conventional_memory.h"
-#include "platform/desktop.h"
-#include "platform/dos_services.h"
-#include "platform/expanded_memory.h"
-#include "platform/front_end.h"
-#include "platform/graphics_library.h"
-#include "platform/io_ports.h"
-#include "platform/keyboard_buffer.h"
-#include "platform/mouse_driver.h"
-#include "platform/sound_devices.h"
-#include "platform/timer.h"
-#include "platform/video_adapter.h"
+#include "machine/conventional_memory.h"
+#include "machine/desktop.h"
+#include "machine/dos_services.h"
+#include "machine/expanded_memory.h"
+#include "host/front_end.h"
+#include "machine/graphics_library.h"
+#include "machine/io_ports.h"
+#include "machine/keyboard_buffer.h"
+#include "machine/mouse_driver.h"
+#include "machine/sound_devices.h"
+#include "machine/timer.h"
+#include "machine/video_adapter.h"
 
 namespace wv {
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/sound_devices.h"
-#include "platform/timer.h"
+#include "machine/sound_devices.h"
+#include "machine/timer.h"
 
 namespace wv {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop.h"
+#include "machine/desktop.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-#include "store/sample_store.h"
+#include "document/sample_store.h"
 
 #include <cstring>
 
 #include "shell/editor.h"
-#include "store/page_runs.h"
+#include "document/page_runs.h"
 
 namespace wv {
 

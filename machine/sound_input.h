@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/band_limited_resampler.h"
+#include "host/band_limited_resampler.h"
 
 namespace wv {
 

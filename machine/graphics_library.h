@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/video_adapter.h"
+#include "machine/video_adapter.h"
 
 namespace wv {
 

@@ -1,4 +1,4 @@
-#include "platform/conventional_memory.h"
+#include "machine/conventional_memory.h"
 
 namespace wv {
 

@@ -1,4 +1,4 @@
-#include "platform/builtin_font.h"
+#include "machine/builtin_font.h"
 
 #include <algorithm>
 #include <span>

@@ -1,4 +1,4 @@
-#include "platform/video_adapter.h"
+#include "machine/video_adapter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/band_limited_resampler.h"
+#include "host/band_limited_resampler.h"
 
 #include <soxr.h>
 

@@ -1,4 +1,4 @@
-#include "platform/mouse_driver.h"
+#include "machine/mouse_driver.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/graphics_library.h"
+#include "machine/graphics_library.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-#include "platform/sound_input.h"
+#include "machine/sound_input.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/timer.h"
+#include "machine/timer.h"
 
 namespace wv {
 

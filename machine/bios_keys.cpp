@@ -1,4 +1,4 @@
-#include "platform/bios_keys.h"
+#include "machine/bios_keys.h"
 
 #include <cstring>
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/keyboard_buffer.h"
-#include "platform/mouse_driver.h"
+#include "machine/keyboard_buffer.h"
+#include "machine/mouse_driver.h"
 
 namespace wv {
 
