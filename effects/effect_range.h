@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "shell/command_codes.h"
+#include "ui/command_codes.h"
 #include "document/page_runs.h"
 
 namespace wv {

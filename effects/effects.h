@@ -1,6 +1,6 @@
 // The effects that rewrite the marked area, or the whole sample, in place.
 #pragma once
-#include "shell/command_codes.h"
+#include "ui/command_codes.h"
 
 namespace wv {
 

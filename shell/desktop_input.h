@@ -1,7 +1,7 @@
 // What the desktop hands the main loop beside keys and the mouse: a file
 // dropped onto the window and the mouse wheel; and the name it shows.
 #pragma once
-#include "shell/command_codes.h"
+#include "ui/command_codes.h"
 
 namespace wv {
 

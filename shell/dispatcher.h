@@ -1,6 +1,6 @@
 // The one switch from command codes to commands.
 #pragma once
-#include "shell/command_codes.h"
+#include "ui/command_codes.h"
 
 namespace wv {
 

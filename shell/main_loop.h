@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/command_codes.h"
+#include "ui/command_codes.h"
 
 namespace wv {
 

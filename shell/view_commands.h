@@ -1,6 +1,6 @@
 // The view commands (v z u i [ ] h r) and the pointer keys.
 #pragma once
-#include "shell/command_codes.h"
+#include "ui/command_codes.h"
 
 namespace wv {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "machine/timer.h"
-#include "shell/command_codes.h"
+#include "ui/command_codes.h"
 
 namespace wv {
 

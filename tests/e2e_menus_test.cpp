@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/command_codes.h"
+#include "ui/command_codes.h"
 #include "tests/run_wv.h"
 
 namespace wv {

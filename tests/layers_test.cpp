@@ -26,7 +26,7 @@ TEST(Layers, AnIncludeThatGoesUpFails) {
       {"document/sample_store.cpp", "ui/status_panel.h", false},
       {"document/sample_store.cpp", "shell/main_loop.h", false},
       {"document/page_runs.h", "shell/editor.h", true},
-      {"ui/menus.h", "shell/command_codes.h", true},
+      {"ui/menus.h", "ui/command_codes.h", true},
       {"effects/effects.cpp", "shell/editing.h", false},
       {"sound/play_commands.cpp", "files/sample_file.h", false},
       {"files/sample_file.cpp", "effects/effects.h", false},

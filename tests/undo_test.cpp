@@ -3,7 +3,7 @@
 #include <random>
 #include <sstream>
 
-#include "shell/command_codes.h"
+#include "ui/command_codes.h"
 #include "shell/dispatcher.h"
 #include "shell/editing.h"
 #include "shell/undo_commands.h"

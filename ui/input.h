@@ -1,7 +1,7 @@
 // Waiting for input: the one wait of every modal loop (the main loop, menus,
 // dialogs, prompts, sound runs), and where the mouse may go.
 #pragma once
-#include "shell/command_codes.h"
+#include "ui/command_codes.h"
 
 namespace wv {
 

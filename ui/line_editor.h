@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "shell/command_codes.h"
+#include "ui/command_codes.h"
 
 namespace wv {
 

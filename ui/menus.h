@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_codes.h"
+#include "ui/command_codes.h"
 
 namespace wv {
 
