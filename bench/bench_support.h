@@ -31,19 +31,19 @@ struct StartedEditor : testing::DiscardedConsole, Program<HeadlessFrontEnd> {
 struct NoisyStore {
   explicit NoisyStore(std::vector<std::string> arguments) : editor(std::move(arguments)) {
     std::mt19937 random(1);
-    noise.resize(size_t(editor.ed.StoreCapacity));
+    noise.resize(size_t(editor.ed.sample.StoreCapacity));
     for (uint8_t& b : noise) b = uint8_t(random());
   }
   // The noise back in the store, all of it the sample, viewed whole, no area.
   Editor& Fresh() {
     Editor& ed = editor.ed;
-    ForEachPageRun(ed, 0, ed.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t at) {
+    ForEachPageRun(ed, 0, ed.sample.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t at) {
       std::memcpy(bytes, noise.data() + at, size_t(n));
     });
-    ed.EditLen = ed.StoreCapacity;
-    ed.EditFree = 0;
-    ed.ViewBegin = 0, ed.ViewEnd = ed.EditLen;
-    ed.AreaBegin = ed.AreaEnd = -1;
+    ed.sample.EditLen = ed.sample.StoreCapacity;
+    ed.sample.EditFree = 0;
+    ed.view.ViewBegin = 0, ed.view.ViewEnd = ed.sample.EditLen;
+    ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
     return ed;
   }
   StartedEditor editor;

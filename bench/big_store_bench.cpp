@@ -29,7 +29,7 @@ template <class Op>
 void TimeOnFreshStore(benchmark::State& state, Op op) {
   Editor& ed = Store().editor.ed;
   TimeAgainstMemcpy(
-      state, size_t(ed.StoreCapacity), [&] { op(ed); }, [] { Store().Fresh(); });
+      state, size_t(ed.sample.StoreCapacity), [&] { op(ed); }, [] { Store().Fresh(); });
 }
 
 void Effect(benchmark::State& state, CommandCode code) {
@@ -43,7 +43,7 @@ BENCHMARK_CAPTURE(Effect, MaximumVolume, CommandCode('F'))->UseManualTime()->Uni
 // The whole store moves down by one byte.
 void CutOneByteAtStart(benchmark::State& state) {
   TimeOnFreshStore(state, [](Editor& ed) {
-    ed.AreaBegin = 0, ed.AreaEnd = 1;
+    ed.sample.AreaBegin = 0, ed.sample.AreaEnd = 1;
     CutArea(ed);
   });
 }
@@ -69,9 +69,9 @@ void SaveFullStore(benchmark::State& state) {
   std::fclose(file);
   const std::string dd =
       "dd if='" + source + "' of='" + (directory / "copy.raw").string() + "' bs=1M conv=fsync status=none";
-  ed.FileName = saved;
+  ed.sample.FileName = saved;
   TimeAgainst(
-      state, "x_dd", ed.StoreCapacity,
+      state, "x_dd", ed.sample.StoreCapacity,
       [&] {
         if (WriteSampleFile(ed) != 0) std::abort();
       },
@@ -88,11 +88,11 @@ void RedrawWholeStore(benchmark::State& state) {
   Editor& ed = Store().editor.ed;
   Store().Fresh();
   auto redraw = [&ed](int32_t end) {
-    ed.ViewBegin = 0, ed.ViewEnd = end;
+    ed.view.ViewBegin = 0, ed.view.ViewEnd = end;
     RefreshScreen(ed, kRefreshWaveform);
   };
   TimeAgainst(
-      state, "x_640", ed.StoreCapacity, [&] { redraw(ed.StoreCapacity - 1); }, [&] { redraw(639); });
+      state, "x_640", ed.sample.StoreCapacity, [&] { redraw(ed.sample.StoreCapacity - 1); }, [&] { redraw(639); });
 }
 BENCHMARK(RedrawWholeStore)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -34,7 +34,7 @@ constexpr CommandCode kNoEffectKey = 'K';
 void Effect(benchmark::State& state, CommandCode code, const char* answers, bool ems) {
   NoisyStore& store = StoreFor(ems);
   Editor& ed = store.editor.ed;
-  const size_t bytes = size_t(ed.StoreCapacity);
+  const size_t bytes = size_t(ed.sample.StoreCapacity);
   std::vector<uint8_t> from(bytes, 1), to(bytes);
   double effect = 0, redraw = 0, copy = 0;
   for (auto _ : state) {

@@ -17,7 +17,7 @@ struct FullStoreOnDisk {
     directory = fs::temp_directory_path() / ("wv-files-bench-" + std::to_string(getpid()));
     fs::create_directories(directory);
     Editor& ed = editor.ed;
-    std::vector<char> bytes(size_t(ed.StoreCapacity));
+    std::vector<char> bytes(size_t(ed.sample.StoreCapacity));
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 65536);
     std::FILE* file = std::fopen(Path("full.raw").c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -38,18 +38,18 @@ FullStoreOnDisk& Disk() {
 template <class Op>
 void TimeAgainstCopy(benchmark::State& state, Op op) {
   const std::string copy = "cp '" + Disk().Path("full.raw") + "' '" + Disk().Path("copy.raw") + "'";
-  TimeAgainst(state, "x_cp", Disk().editor.ed.StoreCapacity, op, [&] {
+  TimeAgainst(state, "x_cp", Disk().editor.ed.sample.StoreCapacity, op, [&] {
     if (std::system(copy.c_str()) != 0) state.SkipWithError("cp failed");
   });
 }
 
 void ReadFullStore(benchmark::State& state) {
   Editor& ed = Disk().editor.ed;
-  ed.FileName = Disk().Path("full.raw");
+  ed.sample.FileName = Disk().Path("full.raw");
   TimeAgainstCopy(state, [&] {
-    ed.EditLen = 0;
-    ed.EditFree = ed.StoreCapacity;
-    if (ReadSampleFile(ed) != 0 || ed.EditLen != ed.StoreCapacity) std::abort();
+    ed.sample.EditLen = 0;
+    ed.sample.EditFree = ed.sample.StoreCapacity;
+    if (ReadSampleFile(ed) != 0 || ed.sample.EditLen != ed.sample.StoreCapacity) std::abort();
   });
 }
 BENCHMARK(ReadFullStore)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -58,8 +58,8 @@ BENCHMARK(ReadFullStore)->UseManualTime()->Unit(benchmark::kMillisecond);
 // old one; cp does not flush.
 void SaveFullStore(benchmark::State& state) {
   Editor& ed = Disk().editor.ed;
-  ed.EditLen = ed.StoreCapacity;
-  ed.FileName = Disk().Path("saved.raw");
+  ed.sample.EditLen = ed.sample.StoreCapacity;
+  ed.sample.FileName = Disk().Path("saved.raw");
   TimeAgainstCopy(state, [&] {
     if (WriteSampleFile(ed) != 0) std::abort();
   });

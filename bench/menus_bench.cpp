@@ -13,8 +13,8 @@ constexpr const char* kWalk = "key RIGHT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey R
 
 StartedEditor& SampleOfOnePage() {
   static StartedEditor started({});
-  started.ed.EditLen = 65536;
-  started.ed.ViewBegin = 0, started.ed.ViewEnd = 65535;
+  started.ed.sample.EditLen = 65536;
+  started.ed.view.ViewBegin = 0, started.ed.view.ViewEnd = 65535;
   return started;
 }
 

@@ -14,10 +14,10 @@ StartedEditor& NoisyStore() {
     static StartedEditor started({"/E"});
     Editor& ed = started.ed;
     uint32_t seed = 12345;
-    ForEachPageRun(ed, 0, ed.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t) {
+    ForEachPageRun(ed, 0, ed.sample.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t) {
       for (int32_t i = 0; i < n; ++i) bytes[i] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
     });
-    ed.EditLen = ed.StoreCapacity;
+    ed.sample.EditLen = ed.sample.StoreCapacity;
     return started;
   }();
   return editor;
@@ -28,20 +28,20 @@ StartedEditor& NoisyStore() {
 // and the memcpy it is set against, grows.
 void WaveformRedraw(benchmark::State& state) {
   Editor& ed = NoisyStore().ed;
-  const int32_t span = state.range(0) ? int32_t(state.range(0)) : ed.EditLen;
+  const int32_t span = state.range(0) ? int32_t(state.range(0)) : ed.sample.EditLen;
   TimeAgainstMemcpy(state, size_t(span), [&] {
-    ed.ViewBegin = 0, ed.ViewEnd = span - 1;
+    ed.view.ViewBegin = 0, ed.view.ViewEnd = span - 1;
     RefreshScreen(ed, kRefreshWaveform);
   });
-  state.counters["zoom"] = double(ed.Zoom);
-  state.counters["columns"] = double((ed.ViewEnd - ed.ViewBegin) / ed.Zoom + 1);
+  state.counters["zoom"] = double(ed.view.Zoom);
+  state.counters["columns"] = double((ed.view.ViewEnd - ed.view.ViewBegin) / ed.view.Zoom + 1);
 }
 BENCHMARK(WaveformRedraw)->Arg(640)->Arg(1 << 20)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Level 2 reads no sample bytes at all: text only.
 void FieldRefresh(benchmark::State& state) {
   Editor& ed = NoisyStore().ed;
-  ed.ViewBegin = 0, ed.ViewEnd = ed.EditLen - 1;
+  ed.view.ViewBegin = 0, ed.view.ViewEnd = ed.sample.EditLen - 1;
   RefreshScreen(ed, kRefreshWaveform);
   for (auto _ : state) RefreshScreen(ed, kRefreshFields);
 }

@@ -31,7 +31,7 @@ StartedEditor& EditorWithTone(const char* deviceSwitch) {
   ForEachPageRun(ed, 0, 65536, [](uint8_t* bytes, int32_t n, int32_t offset) {
     for (int32_t i = 0; i < n; ++i) bytes[i] = uint8_t(128 + 100 * std::sin((offset + i) * 0.24));
   });
-  ed.EditLen = ed.ViewEnd = 65536;
+  ed.sample.EditLen = ed.view.ViewEnd = 65536;
   e->machine.sound.renderer.Open(kCardRate,
                                  [](const int16_t* s, size_t n) { benchmark::DoNotOptimize(s + n); });
   auto* input = new InputResampler(kCardRate, [phase = 0.0](float& sample) mutable {

@@ -46,11 +46,11 @@ struct SoundFilesOnDisk {
   // The mono sample in the store, at its rate.
   void LoadMono() {
     Editor& ed = editor.ed;
-    ed.EditLen = 0;
-    ed.EditFree = ed.StoreCapacity;
-    ed.FileName = (directory / "mono.raw").string();
-    if (ReadSampleFile(ed) != 0 || ed.EditLen != kSampleBytes) std::abort();
-    ed.Speed = kFileRate;
+    ed.sample.EditLen = 0;
+    ed.sample.EditFree = ed.sample.StoreCapacity;
+    ed.sample.FileName = (directory / "mono.raw").string();
+    if (ReadSampleFile(ed) != 0 || ed.sample.EditLen != kSampleBytes) std::abort();
+    ed.sample.Speed = kFileRate;
   }
   StartedEditor editor;
   fs::path directory;
@@ -72,10 +72,10 @@ void DecodeStereoWave(benchmark::State& state) {
   Editor& ed = Disk().editor.ed;
   TimeAgainstSox(state, int64_t(kStereoFrames) * 4,
                  Words({Disk().Path("stereo.wav"), "-D -c 1 -b 8 -e unsigned -t raw /dev/null"}), [&] {
-                   ed.EditLen = 0;
-                   ed.EditFree = ed.StoreCapacity;
-                   ed.FileName = (Disk().directory / "stereo.wav").string();
-                   if (ReadSampleFile(ed) != 0 || ed.EditLen != kStereoFrames) std::abort();
+                   ed.sample.EditLen = 0;
+                   ed.sample.EditFree = ed.sample.StoreCapacity;
+                   ed.sample.FileName = (Disk().directory / "stereo.wav").string();
+                   if (ReadSampleFile(ed) != 0 || ed.sample.EditLen != kStereoFrames) std::abort();
                  });
 }
 BENCHMARK(DecodeStereoWave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -85,7 +85,7 @@ BENCHMARK(DecodeStereoWave)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 void SaveByteWave(benchmark::State& state) {
   Disk().LoadMono();
   Editor& ed = Disk().editor.ed;
-  ed.FileName = (Disk().directory / "saved.wav").string();
+  ed.sample.FileName = (Disk().directory / "saved.wav").string();
   TimeAgainstSox(
       state, kSampleBytes,
       Words({"-t u8 -r", std::to_string(kFileRate), "-c 1", Disk().Path("mono.raw"), Disk().Path("sox.wav")}),
@@ -103,9 +103,9 @@ void Resample16Megabytes(benchmark::State& state) {
                  Words({"-D -t u8 -r", std::to_string(kFileRate), "-c 1", Disk().Path("mono.raw"),
                         "-t u8 /dev/null rate -h", std::to_string(kResampledRate)}),
                  [&] {
-                   ed.EditLen = kSampleBytes;
-                   ed.EditFree = ed.StoreCapacity - kSampleBytes;
-                   ed.Speed = kFileRate;
+                   ed.sample.EditLen = kSampleBytes;
+                   ed.sample.EditFree = ed.sample.StoreCapacity - kSampleBytes;
+                   ed.sample.Speed = kFileRate;
                    if (ResampleTo(ed, kResampledRate) != ResampleOutcome::Done) std::abort();
                  });
 }

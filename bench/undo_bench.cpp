@@ -49,14 +49,14 @@ double CopySeconds(std::vector<uint8_t>& to, const std::vector<uint8_t>& from, s
 void EffectStep(benchmark::State& state) {
   NoisyStore& store = Store();
   Editor& ed = store.editor.ed;
-  const size_t bytes = size_t(ed.StoreCapacity);
+  const size_t bytes = size_t(ed.sample.StoreCapacity);
   std::vector<uint8_t> from(bytes, 1), to(bytes);
   double record = 0, undo = 0, copy = 0;
   for (auto _ : state) {
     Fresh(store);
-    double seconds = SecondsOf([&] { RecordOverwrite(ed, 0, ed.StoreCapacity); });
+    double seconds = SecondsOf([&] { RecordOverwrite(ed, 0, ed.sample.StoreCapacity); });
     // The effect itself, untimed: every byte changes.
-    ForEachPageRun(ed, 0, ed.StoreCapacity, [](uint8_t* run, int32_t n, int32_t) {
+    ForEachPageRun(ed, 0, ed.sample.StoreCapacity, [](uint8_t* run, int32_t n, int32_t) {
       for (int32_t i = 0; i < n; ++i) run[i] = uint8_t(run[i] ^ 0x55);
     });
     seconds += SecondsOf([&] { FinishStep(ed); });
@@ -72,13 +72,13 @@ void EffectStep(benchmark::State& state) {
 void CutOfTheFirstByte(benchmark::State& state) {
   NoisyStore& store = Store();
   Editor& ed = store.editor.ed;
-  const size_t bytes = size_t(ed.StoreCapacity);
+  const size_t bytes = size_t(ed.sample.StoreCapacity);
   std::vector<uint8_t> from(bytes, 1), to(bytes);
   double record = 0, cut = 0, undo = 0, move = 0;
   int64_t held = 0;
   for (auto _ : state) {
     Fresh(store);
-    ed.AreaBegin = 0, ed.AreaEnd = 1;
+    ed.sample.AreaBegin = 0, ed.sample.AreaEnd = 1;
     const double seconds = SecondsOf([&] { RecordSplice(ed, 0, 1, 0); });
     record += seconds;
     cut += SecondsOf([&] { DeleteBytes(ed, 0, 1); });

@@ -16,7 +16,7 @@ namespace wv {
 // mapped (the store has already reported it).
 template <class EditorState, class Run>
 void ForEachPageRun(EditorState& ed, int32_t begin, int32_t end, Run&& run) {
-  SampleStore& store = ed.store;
+  SampleStore& store = ed.sample.store;
   while (begin < end) {
     const int16_t page = PageOf(begin);
     if ((page < 0 || page != store.mappedPage) && MapPage(ed, page) != 0) return;
@@ -52,14 +52,14 @@ int32_t CopyIntoStore(EditorState& ed, int32_t begin, int32_t count, const uint8
 // (-1 is both a page that never exists and "none mapped").
 template <class EditorState>
 uint8_t FastReadByte(EditorState& ed, int32_t offset) {
-  if (offset >= 0 && PageOf(offset) == ed.store.mappedPage) return ed.store.mappedBase[offset & 0xFFFF];
+  if (offset >= 0 && PageOf(offset) == ed.sample.store.mappedPage) return ed.sample.store.mappedBase[offset & 0xFFFF];
   return ReadByte(ed, offset);
 }
 
 template <class EditorState>
 void FastWriteByte(EditorState& ed, int32_t offset, uint8_t value) {
-  if (offset >= 0 && PageOf(offset) == ed.store.mappedPage)
-    ed.store.mappedBase[offset & 0xFFFF] = value;
+  if (offset >= 0 && PageOf(offset) == ed.sample.store.mappedPage)
+    ed.sample.store.mappedBase[offset & 0xFFFF] = value;
   else
     WriteByte(ed, offset, value);
 }

@@ -19,7 +19,7 @@ bool PageExists(const SampleStore& store, int16_t page) {
 
 uint16_t AllocatePages(Editor& ed) {
   Machine& m = ed.machine;
-  SampleStore& store = ed.store;
+  SampleStore& store = ed.sample.store;
   store.mappedPage = -1;
   store.pages = PageTable{};
   uint16_t n = 0;
@@ -49,27 +49,27 @@ uint16_t AllocatePages(Editor& ed) {
 }
 
 void ReleasePages(Editor& ed) {
-  for (const uint16_t kind : ed.store.pages.kind)
+  for (const uint16_t kind : ed.sample.store.pages.kind)
     if (kind >= kEmsPageBase) ed.machine.expandedMemory.DeallocatePages(uint16_t(kind - kEmsPageBase));
-  ed.store.pages = PageTable{};
-  ed.store.mappedPage = -1;
+  ed.sample.store.pages = PageTable{};
+  ed.sample.store.mappedPage = -1;
 }
 
 uint8_t* SelectPage(Editor& ed, int16_t page) {
   const size_t index = uint8_t(page);  // the table has 256 entries
-  const uint16_t kind = ed.store.pages.kind[index];
+  const uint16_t kind = ed.sample.store.pages.kind[index];
   if (kind >= kEmsPageBase) {
     ExpandedMemory& ems = ed.machine.expandedMemory;
     for (uint8_t i = 0; i < kEmsPagesPerStorePage; ++i) ems.MapPage(i, i, uint16_t(kind - kEmsPageBase));
     // A frame that moves with the mapping takes the page's base with it.
-    ed.store.pages.base[index] = ems.FrameAddress();
+    ed.sample.store.pages.base[index] = ems.FrameAddress();
   }
-  if (ed.store.reports.pageSelected) ed.store.reports.pageSelected(page);
-  return ed.store.pages.base[index];
+  if (ed.sample.store.reports.pageSelected) ed.sample.store.reports.pageSelected(page);
+  return ed.sample.store.pages.base[index];
 }
 
 int16_t MapPage(Editor& ed, int16_t page) {
-  SampleStore& store = ed.store;
+  SampleStore& store = ed.sample.store;
   SelectPage(ed, page);
   if (PageExists(store, page)) {
     store.mappedPage = page;
@@ -85,20 +85,20 @@ int16_t MapPage(Editor& ed, int16_t page) {
 
 uint8_t ReadByte(Editor& ed, int32_t offset) {
   MapPage(ed, PageOf(offset));
-  if (ed.store.mappedPage < 0 || ed.store.mappedPage != PageOf(offset)) return kSilence;
-  return ed.store.mappedBase[offset & 0xFFFF];
+  if (ed.sample.store.mappedPage < 0 || ed.sample.store.mappedPage != PageOf(offset)) return kSilence;
+  return ed.sample.store.mappedBase[offset & 0xFFFF];
 }
 
 void WriteByte(Editor& ed, int32_t offset, uint8_t value) {
   MapPage(ed, PageOf(offset));
-  if (ed.store.mappedPage >= 0 && ed.store.mappedPage == PageOf(offset))
-    ed.store.mappedBase[offset & 0xFFFF] = value;
+  if (ed.sample.store.mappedPage >= 0 && ed.sample.store.mappedPage == PageOf(offset))
+    ed.sample.store.mappedBase[offset & 0xFFFF] = value;
 }
 
 void FillSilence(Editor& ed) {
-  for (int16_t p = 0; p <= 255 && ed.store.pages.kind[size_t(p)] != kNoPage; ++p) {
+  for (int16_t p = 0; p <= 255 && ed.sample.store.pages.kind[size_t(p)] != kNoPage; ++p) {
     MapPage(ed, p);
-    std::memset(ed.store.mappedBase, kSilence, kPageBytes);
+    std::memset(ed.sample.store.mappedBase, kSilence, kPageBytes);
   }
 }
 
@@ -124,10 +124,10 @@ void FillBytes(Editor& ed, int32_t begin, int32_t end, uint8_t value) {
 
 void DeleteBytes(Editor& ed, int32_t begin, int32_t end) {
   const int32_t n = end - begin;
-  MoveBlock(ed, begin, end, ed.EditLen - end);
-  FillBytes(ed, ed.EditLen - n, ed.EditLen, kSilence);
-  ed.EditLen -= n;
-  ed.ViewEnd = std::min(ed.ViewEnd, ed.EditLen);
+  MoveBlock(ed, begin, end, ed.sample.EditLen - end);
+  FillBytes(ed, ed.sample.EditLen - n, ed.sample.EditLen, kSilence);
+  ed.sample.EditLen -= n;
+  ed.view.ViewEnd = std::min(ed.view.ViewEnd, ed.sample.EditLen);
 }
 
 }  // namespace wv

@@ -15,16 +15,16 @@ constexpr int64_t kStepOverhead = int64_t(sizeof(UndoStep));
 constexpr int32_t kSilenceBlock = 64;
 
 EditorValues ValuesOf(const Editor& ed) {
-  return {ed.EditLen,   ed.EditFree, ed.ViewBegin, ed.ViewEnd, ed.Zoom,
-          ed.AreaBegin, ed.AreaEnd,  ed.Pos,       ed.Speed,   ed.FileName};
+  return {ed.sample.EditLen,   ed.sample.EditFree, ed.view.ViewBegin, ed.view.ViewEnd, ed.view.Zoom,
+          ed.sample.AreaBegin, ed.sample.AreaEnd,  ed.view.Pos,       ed.sample.Speed,   ed.sample.FileName};
 }
 
 void PutValues(Editor& ed, const EditorValues& v) {
-  ed.EditLen = v.EditLen, ed.EditFree = v.EditFree;
-  ed.ViewBegin = v.ViewBegin, ed.ViewEnd = v.ViewEnd, ed.Zoom = v.Zoom;
-  ed.AreaBegin = v.AreaBegin, ed.AreaEnd = v.AreaEnd, ed.Pos = v.Pos;
-  ed.Speed = v.Speed;
-  ed.FileName = v.FileName;
+  ed.sample.EditLen = v.EditLen, ed.sample.EditFree = v.EditFree;
+  ed.view.ViewBegin = v.ViewBegin, ed.view.ViewEnd = v.ViewEnd, ed.view.Zoom = v.Zoom;
+  ed.sample.AreaBegin = v.AreaBegin, ed.sample.AreaEnd = v.AreaEnd, ed.view.Pos = v.Pos;
+  ed.sample.Speed = v.Speed;
+  ed.sample.FileName = v.FileName;
 }
 
 // The block is all silence; the loop has no early exit, so it vectorises.
@@ -161,7 +161,7 @@ bool Changed(Editor& ed, const UndoStep& step) {
 // The store still holds what the step left, unless something changed the
 // sample behind the history's back; then the history is no use.
 bool InStep(Editor& ed, const EditorValues& expected) {
-  if (ed.EditLen == expected.EditLen) return true;
+  if (ed.sample.EditLen == expected.EditLen) return true;
   ClearHistory(ed.undo);
   return false;
 }
@@ -183,9 +183,9 @@ int64_t UndoStep::HeldBytes() const {
 }
 
 bool RecordOverwrite(Editor& ed, int32_t at, int32_t count) {
-  at = std::clamp(at, int32_t(0), std::max(ed.StoreCapacity, int32_t(0)));
+  at = std::clamp(at, int32_t(0), std::max(ed.sample.StoreCapacity, int32_t(0)));
   const int32_t end = std::clamp(int32_t(std::min<int64_t>(int64_t(at) + count, INT32_MAX)), at,
-                                 std::max(ed.StoreCapacity, at));
+                                 std::max(ed.sample.StoreCapacity, at));
   const int32_t contentEnd = ContentEnd(ed, at, end);
   if (!MayGoOn(ed, contentEnd - at)) return false;
   UndoStep step;
@@ -198,9 +198,9 @@ bool RecordOverwrite(Editor& ed, int32_t at, int32_t count) {
 }
 
 bool RecordSplice(Editor& ed, int32_t at, int32_t removed, int32_t inserted) {
-  const int32_t length = ed.EditLen;
+  const int32_t length = ed.sample.EditLen;
   const int32_t coveredEnd =
-      std::min(length + std::max(inserted - removed, 0), std::max(ed.StoreCapacity, length));
+      std::min(length + std::max(inserted - removed, 0), std::max(ed.sample.StoreCapacity, length));
   const int64_t stepBytes =
       int64_t(ContentEnd(ed, at, at + removed) - at) + (ContentEnd(ed, length, coveredEnd) - length);
   if (!MayGoOn(ed, stepBytes)) return false;

@@ -15,16 +15,16 @@ namespace {
 // The end is held inside the store, so no effect writes beyond it.
 EffectRange RangeOfEffect(const Editor& ed) {
   const EffectRange range =
-      AreaMarked(ed) ? EffectRange{ed.AreaBegin, ed.AreaEnd} : EffectRange{0, ed.EditLen};
-  return {range.start, std::min(range.end, ed.StoreCapacity)};
+      AreaMarked(ed.sample) ? EffectRange{ed.sample.AreaBegin, ed.sample.AreaEnd} : EffectRange{0, ed.sample.EditLen};
+  return {range.start, std::min(range.end, ed.sample.StoreCapacity)};
 }
 
 // Double speed of an area inside the sample closes the gap it leaves, so
 // what follows the area moves; every other effect rewrites bytes in place.
 bool RecordEffect(Editor& ed, CommandCode code, EffectRange range) {
-  const bool closesGap = code == 'G' && !(range.start <= 0 && range.end >= ed.EditLen);
+  const bool closesGap = code == 'G' && !(range.start <= 0 && range.end >= ed.sample.EditLen);
   if (!closesGap) return RecordOverwrite(ed, range.start, range.end - range.start);
-  const int32_t end = std::min(range.end, ed.EditLen);
+  const int32_t end = std::min(range.end, ed.sample.EditLen);
   const int32_t n = std::max(end - range.start, int32_t(0));
   return RecordSplice(ed, range.start, n, (n + 1) / 2);
 }

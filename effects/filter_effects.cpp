@@ -58,19 +58,19 @@ int32_t PackEverySecondByte(Editor& ed, int32_t begin, int32_t end) {
 }
 
 void DoubleSpeed(Editor& ed, EffectRange range) {
-  if (range.start <= 0 && range.end >= ed.EditLen) {
+  if (range.start <= 0 && range.end >= ed.sample.EditLen) {
     PackEverySecondByte(ed, range.start, range.end);
-    ed.EditLen /= 2;
-    for (int32_t* mark : {&ed.ViewEnd, &ed.AreaEnd, &ed.AreaBegin}) *mark = std::min(*mark, ed.EditLen);
+    ed.sample.EditLen /= 2;
+    for (int32_t* mark : {&ed.view.ViewEnd, &ed.sample.AreaEnd, &ed.sample.AreaBegin}) *mark = std::min(*mark, ed.sample.EditLen);
     return;
   }
   // An area inside the sample: pack it into its first half and close the gap,
   // so the bytes after the area are kept.
-  const int32_t end = std::min(range.end, ed.EditLen);
+  const int32_t end = std::min(range.end, ed.sample.EditLen);
   if (end <= range.start) return;
   const int32_t packedEnd = range.start + PackEverySecondByte(ed, range.start, end);
   DeleteBytes(ed, packedEnd, end);
-  ed.AreaEnd = packedEnd;
+  ed.sample.AreaEnd = packedEnd;
 }
 
 // The first zero byte in [p, end), or end.

@@ -31,9 +31,9 @@ std::optional<std::string> ChooseFile(Editor& ed, const char* title, bool writin
 // sample that succeeded).
 class ChosenName {
  public:
-  ChosenName(Editor& ed, std::string name) : ed(ed), previous(std::exchange(ed.FileName, std::move(name))) {}
+  ChosenName(Editor& ed, std::string name) : ed(ed), previous(std::exchange(ed.sample.FileName, std::move(name))) {}
   ~ChosenName() {
-    if (!kept) ed.FileName = previous;
+    if (!kept) ed.sample.FileName = previous;
   }
   ChosenName(const ChosenName&) = delete;
   ChosenName& operator=(const ChosenName&) = delete;
@@ -46,19 +46,19 @@ class ChosenName {
 };
 
 void EmptySample(Editor& ed) {
-  ed.EditLen = 0;
-  ed.ViewEnd = 0;
-  ed.ViewBegin = 0;
-  ed.AreaEnd = -1;
-  ed.AreaBegin = -1;
-  ed.EditFree = ed.StoreCapacity;
+  ed.sample.EditLen = 0;
+  ed.view.ViewEnd = 0;
+  ed.view.ViewBegin = 0;
+  ed.sample.AreaEnd = -1;
+  ed.sample.AreaBegin = -1;
+  ed.sample.EditFree = ed.sample.StoreCapacity;
   FillSilence(ed);
 }
 
 // The file of that name in place of the sample; one that cannot be read
 // leaves the sample as it was.
 void LoadNamed(Editor& ed, const std::string& name) {
-  if (!RecordOverwrite(ed, 0, ed.StoreCapacity)) return;
+  if (!RecordOverwrite(ed, 0, ed.sample.StoreCapacity)) return;
   bool loaded = false;
   {
     ChosenName chosen(ed, name);
@@ -87,7 +87,7 @@ void LoadDroppedFile(Editor& ed) {
 
 void MergeSample(Editor& ed) {
   const auto name = ChooseFile(ed, "Merge file", false);
-  if (!name || !RecordOverwrite(ed, ed.EditLen, ed.EditFree)) return;
+  if (!name || !RecordOverwrite(ed, ed.sample.EditLen, ed.sample.EditFree)) return;
   {
     ChosenName chosen(ed, *name);
     ReadSampleFile(ed, SampleReading::Merge);
@@ -97,9 +97,9 @@ void MergeSample(Editor& ed) {
 }
 
 void LoadOriginal(Editor& ed) {
-  if (ed.FileName == kNoName || !RecordOverwrite(ed, 0, ed.StoreCapacity)) return;
-  ed.EditLen = 0;
-  ed.EditFree = ed.StoreCapacity;
+  if (ed.sample.FileName == kNoName || !RecordOverwrite(ed, 0, ed.sample.StoreCapacity)) return;
+  ed.sample.EditLen = 0;
+  ed.sample.EditFree = ed.sample.StoreCapacity;
   MouseHidden hidden(ed);
   ed.machine.graphics.ClearScreen();
   if (ReadSampleFile(ed) != 0) {
@@ -109,7 +109,7 @@ void LoadOriginal(Editor& ed) {
     WaitEvent(ed);
   } else {
     // The marks stay, but not past the end of a file that came back shorter.
-    KeepMarksInSample(ed);
+    KeepMarksInSample(ed.sample);
     FinishStep(ed);
     MarkSampleSaved(ed);
   }
@@ -131,7 +131,7 @@ void SaveSample(Editor& ed) {
 
 // Without a marked area there is no block to save: refused, silently.
 void SaveBlock(Editor& ed) {
-  if (ed.AreaBegin < 0) return;
+  if (ed.sample.AreaBegin < 0) return;
   const auto name = ChooseFile(ed, "Save block", true);
   if (!name) return;
   {

@@ -28,7 +28,7 @@ int32_t Scaled(int32_t offset, int32_t fromRate, int32_t toRate) {
 // The sample at the new rate, or false when it would hold more than room
 // bytes (or the resampler failed).
 bool Resampled(Editor& ed, int32_t toRate, int32_t room, std::vector<uint8_t>& bytes) {
-  RateConverter converter(ed.Speed, toRate);
+  RateConverter converter(ed.sample.Speed, toRate);
   ByteConverter toByte(ed.ditherWanted);
   std::vector<double> values, out;
   bool fits = converter.Ready();
@@ -38,7 +38,7 @@ bool Resampled(Editor& ed, int32_t toRate, int32_t room, std::vector<uint8_t>& b
       for (double v : out) bytes.push_back(toByte(v));
     out.clear();
   };
-  ForEachPageRun(ed, 0, ed.EditLen, [&](uint8_t* run, int32_t n, int32_t) {
+  ForEachPageRun(ed, 0, ed.sample.EditLen, [&](uint8_t* run, int32_t n, int32_t) {
     if (!fits) return;
     values.resize(size_t(n));
     for (int32_t i = 0; i < n; ++i) values[size_t(i)] = SoundValue(run[i]);
@@ -54,8 +54,8 @@ bool Resampled(Editor& ed, int32_t toRate, int32_t room, std::vector<uint8_t>& b
 
 ResampleOutcome ResampleTo(Editor& ed, int32_t rate) {
   std::vector<uint8_t> bytes;
-  const int32_t oldLength = ed.EditLen;
-  if (!Resampled(ed, rate, oldLength + ed.EditFree, bytes)) return ResampleOutcome::NoRoom;
+  const int32_t oldLength = ed.sample.EditLen;
+  if (!Resampled(ed, rate, oldLength + ed.sample.EditFree, bytes)) return ResampleOutcome::NoRoom;
   const int32_t newLength = int32_t(bytes.size());
   if (!RecordOverwrite(ed, 0, std::max(oldLength, newLength))) return ResampleOutcome::Declined;
   ForEachPageRun(ed, 0, newLength, [&](uint8_t* run, int32_t n, int32_t offset) {
@@ -64,26 +64,26 @@ ResampleOutcome ResampleTo(Editor& ed, int32_t rate) {
   // What the shorter sample gives up is silence again, as after a cut.
   ForEachPageRun(ed, newLength, oldLength,
                  [](uint8_t* run, int32_t n, int32_t) { std::memset(run, kSilence, size_t(n)); });
-  const int32_t fromRate = ed.Speed;
-  ed.EditLen = newLength;
-  ed.EditFree -= newLength - oldLength;
-  for (int32_t* offset : {&ed.ViewBegin, &ed.ViewEnd, &ed.Pos}) *offset = Scaled(*offset, fromRate, rate);
-  if (ed.AreaBegin != -1) {
-    ed.AreaBegin = Scaled(ed.AreaBegin, fromRate, rate);
-    ed.AreaEnd = Scaled(ed.AreaEnd, fromRate, rate);
-    KeepMarksInSample(ed);
+  const int32_t fromRate = ed.sample.Speed;
+  ed.sample.EditLen = newLength;
+  ed.sample.EditFree -= newLength - oldLength;
+  for (int32_t* offset : {&ed.view.ViewBegin, &ed.view.ViewEnd, &ed.view.Pos}) *offset = Scaled(*offset, fromRate, rate);
+  if (ed.sample.AreaBegin != -1) {
+    ed.sample.AreaBegin = Scaled(ed.sample.AreaBegin, fromRate, rate);
+    ed.sample.AreaEnd = Scaled(ed.sample.AreaEnd, fromRate, rate);
+    KeepMarksInSample(ed.sample);
   }
-  ed.Pos = std::min(ed.Pos, ed.EditLen);
-  ed.ViewEnd = std::min(ed.ViewEnd, ed.EditLen);
-  ed.ViewBegin = std::min(ed.ViewBegin, ed.ViewEnd);
-  ed.Speed = uint16_t(rate);
+  ed.view.Pos = std::min(ed.view.Pos, ed.sample.EditLen);
+  ed.view.ViewEnd = std::min(ed.view.ViewEnd, ed.sample.EditLen);
+  ed.view.ViewBegin = std::min(ed.view.ViewBegin, ed.view.ViewEnd);
+  ed.sample.Speed = uint16_t(rate);
   FinishStep(ed);
   return ResampleOutcome::Done;
 }
 
 void ResampleSample(Editor& ed) {
   const int32_t rate = PromptNumber(ed, kResamplePromptText);
-  if (rate >= kLowestResampleRate && rate <= kHighestRate && rate != ed.Speed) {
+  if (rate >= kLowestResampleRate && rate <= kHighestRate && rate != ed.sample.Speed) {
     ShowMessage(ed, kPleaseWaitText);
     if (ResampleTo(ed, rate) == ResampleOutcome::NoRoom) {
       ShowMessage(ed, kNoRoomText);

@@ -108,26 +108,26 @@ int32_t VoiceRate(std::FILE* file) {
 // The seed's reading: every byte as it is, a voice file's header and
 // terminator left out.
 int16_t ReadRawBytes(Editor& ed, std::FILE* file, SampleReading reading) {
-  const int32_t at = ed.EditLen;
+  const int32_t at = ed.sample.EditLen;
   const bool voiceFile = StartsWithVoiceSignature(file);
   if (voiceFile && reading == SampleReading::Load) {
-    if (const int32_t rate = VoiceRate(file)) ed.Speed = uint16_t(rate);
+    if (const int32_t rate = VoiceRate(file)) ed.sample.Speed = uint16_t(rate);
   }
   bool ended = false;
-  int32_t k = ReadIntoStore(ed, file, at, std::min(kVoiceHeaderLength, ed.EditFree), ended);
+  int32_t k = ReadIntoStore(ed, file, at, std::min(kVoiceHeaderLength, ed.sample.EditFree), ended);
   // A voice file's data overwrites its header (when the room took all of its
   // signature); the file reads on in sequence.
   const bool voice = voiceFile && k >= kVoiceSignatureLength;
   if (voice) k = 0;
-  k += ReadIntoStore(ed, file, at + k, ed.EditFree - k, ended);
+  k += ReadIntoStore(ed, file, at + k, ed.sample.EditFree - k, ended);
   const bool failed = std::ferror(file);
-  const bool cutShort = !ended && k == ed.EditFree && std::fgetc(file) != EOF;
+  const bool cutShort = !ended && k == ed.sample.EditFree && std::fgetc(file) != EOF;
   std::fclose(file);
   const int32_t count = voice ? std::max(k - 1, 0) : k;
-  ed.EditFree -= count;
-  ed.EditLen += count;
-  ed.ViewBegin = 0;
-  ed.ViewEnd = ed.EditLen;
+  ed.sample.EditFree -= count;
+  ed.sample.EditLen += count;
+  ed.view.ViewBegin = 0;
+  ed.view.ViewEnd = ed.sample.EditLen;
   // What did arrive stays loaded, but the user must know the sample is not
   // the whole file before saving it over the same name.
   if (failed)
@@ -142,21 +142,21 @@ void MarkLoop(Editor& ed, int32_t at, int32_t count, SoundLoop loop) {
   if (!loop.Present()) return;
   const int32_t begin = std::clamp(loop.begin, int32_t(0), count), end = std::clamp(loop.end, begin, count);
   if (begin == end) return;
-  ed.AreaBegin = at + begin;
-  ed.AreaEnd = at + end;
+  ed.sample.AreaBegin = at + begin;
+  ed.sample.AreaEnd = at + end;
 }
 
 // The marked area, where it lies inside the sample, travels as the file's
 // sustain loop.
 SoundLoop SampleLoop(const Editor& ed) {
-  const bool loop = AreaMarked(ed) && ed.AreaBegin < ed.AreaEnd && ed.AreaEnd <= ed.EditLen;
-  return loop ? SoundLoop{ed.AreaBegin, ed.AreaEnd} : SoundLoop{};
+  const bool loop = AreaMarked(ed.sample) && ed.sample.AreaBegin < ed.sample.AreaEnd && ed.sample.AreaEnd <= ed.sample.EditLen;
+  return loop ? SoundLoop{ed.sample.AreaBegin, ed.sample.AreaEnd} : SoundLoop{};
 }
 
 int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message, SoundLoop loop = {}) {
   EnterDialog(ed);
   ShowMessage(ed, message);
-  if (WriteStoreRange(ed, ed.FileName, begin, end, FormatForName(ed.FileName), ed.Speed, loop) != 0)
+  if (WriteStoreRange(ed, ed.sample.FileName, begin, end, FormatForName(ed.sample.FileName), ed.sample.Speed, loop) != 0)
     return Complain(ed, kWriteErrorMessage);
   return 0;
 }
@@ -166,30 +166,30 @@ int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message, 
 int16_t ReadSampleFile(Editor& ed, SampleReading reading) {
   EnterDialog(ed);
   ShowMessage(ed, kLoadingMessage);
-  std::FILE* file = ed.machine.dos.OpenForReading(ed.FileName);
+  std::FILE* file = ed.machine.dos.OpenForReading(ed.sample.FileName);
   if (!file) return Complain(ed, kReadErrorMessage);
   // The store takes a raw file a page at a time: one read each, no buffer.
   std::setvbuf(file, nullptr, _IONBF, 0);
   if (StartsWithVoiceSignature(file)) return ReadRawBytes(ed, file, reading);
   DecodedSound sound;
-  const int32_t rate = reading == SampleReading::Merge ? ed.Speed : 0;
-  const DecodeOutcome outcome = DecodeSoundFile(file, ed.FileName, ed.EditFree, rate, ed.ditherWanted, sound);
+  const int32_t rate = reading == SampleReading::Merge ? ed.sample.Speed : 0;
+  const DecodeOutcome outcome = DecodeSoundFile(file, ed.sample.FileName, ed.sample.EditFree, rate, ed.ditherWanted, sound);
   if (outcome == DecodeOutcome::NotSound) {
     std::rewind(file);
     return ReadRawBytes(ed, file, reading);
   }
   std::fclose(file);
   if (outcome == DecodeOutcome::Failed) return Complain(ed, kReadErrorMessage);
-  const int32_t at = ed.EditLen, count = int32_t(sound.bytes.size());
+  const int32_t at = ed.sample.EditLen, count = int32_t(sound.bytes.size());
   ForEachPageRun(ed, at, at + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
     std::memcpy(bytes, sound.bytes.data() + (offset - at), size_t(n));
   });
-  ed.EditFree -= count;
-  ed.EditLen += count;
-  ed.ViewBegin = 0;
-  ed.ViewEnd = ed.EditLen;
+  ed.sample.EditFree -= count;
+  ed.sample.EditLen += count;
+  ed.view.ViewBegin = 0;
+  ed.view.ViewEnd = ed.sample.EditLen;
   if (reading == SampleReading::Load) {
-    ed.Speed = uint16_t(sound.rate);
+    ed.sample.Speed = uint16_t(sound.rate);
     MarkLoop(ed, at, count, sound.loop);
   }
   if (sound.cutShort) Complain(ed, kTooBigMessage);
@@ -216,13 +216,13 @@ int16_t WriteStoreRange(Editor& ed, const std::string& name, int32_t begin, int3
 }
 
 int16_t WriteWaveFile(Editor& ed, const std::string& name, uint16_t rate) {
-  return WriteStoreRange(ed, name, 0, ed.EditLen, SoundFormat::Wave, rate, SampleLoop(ed));
+  return WriteStoreRange(ed, name, 0, ed.sample.EditLen, SoundFormat::Wave, rate, SampleLoop(ed));
 }
 
-int16_t WriteSampleFile(Editor& ed) { return WriteRange(ed, 0, ed.EditLen, kSavingMessage, SampleLoop(ed)); }
+int16_t WriteSampleFile(Editor& ed) { return WriteRange(ed, 0, ed.sample.EditLen, kSavingMessage, SampleLoop(ed)); }
 
 int16_t WriteBlockFile(Editor& ed) {
-  return WriteRange(ed, std::max(ed.AreaBegin, int32_t(0)), ed.AreaEnd, kSavingBlockMessage);
+  return WriteRange(ed, std::max(ed.sample.AreaBegin, int32_t(0)), ed.sample.AreaEnd, kSavingBlockMessage);
 }
 
 }  // namespace wv

@@ -32,15 +32,15 @@ void KeepNewest(const fs::path& directory) {
 }  // namespace
 
 std::string KeepUnsavedWork(Editor& ed) {
-  if (!SampleChanged(ed) || ed.EditLen <= 0) return "";
+  if (!SampleChanged(ed) || ed.sample.EditLen <= 0) return "";
   const fs::path directory = MadeStateDirectory();
   if (directory.empty()) return "";
-  const std::string stem = TimeStamped(fs::path(ed.FileName).filename().string());
+  const std::string stem = TimeStamped(fs::path(ed.sample.FileName).filename().string());
   fs::path file = directory / (stem + kRecoveryExtension);
   std::error_code error;
   for (int n = 1; fs::exists(file, error); ++n)
     file = directory / (stem + "-" + std::to_string(n) + kRecoveryExtension);
-  if (WriteWaveFile(ed, file.string(), ed.Speed) != 0) return "";
+  if (WriteWaveFile(ed, file.string(), ed.sample.Speed) != 0) return "";
   KeepNewest(directory);
   return file.string();
 }

@@ -36,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Editor& ed = editor.ed;
   // A short sample of its own comes first, so reading appends to it.
   const int32_t before = size ? data[0] % 32 : 0;
-  ed.EditLen = before;
-  ed.EditFree = ed.StoreCapacity - before;
+  ed.sample.EditLen = before;
+  ed.sample.EditFree = ed.sample.StoreCapacity - before;
   for (int32_t i = 0; i < before; ++i) WriteByte(ed, i, uint8_t(i));
   const std::string path = (fuzz::FuzzDirectory() / "input.bin").string();
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  ed.FileName = path;
+  ed.sample.FileName = path;
   // A message that waits for a key gets one.
   editor.frontEnd.SetEvents(ParseEventsText("key SPACE\n").events);
   const int16_t result = ReadSampleFile(ed);
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t first = voice ? kHeaderLength : 0;
   const size_t stored = size > first ? size - first : 0;
   const size_t added = voice ? (stored ? stored - 1 : 0) : stored;
-  if (ed.EditLen != before + int32_t(added) || ed.ViewBegin != 0 || ed.ViewEnd != ed.EditLen) std::abort();
+  if (ed.sample.EditLen != before + int32_t(added) || ed.view.ViewBegin != 0 || ed.view.ViewEnd != ed.sample.EditLen) std::abort();
   for (int32_t i = 0; i < before; ++i)
     if (ReadByte(ed, i) != uint8_t(i)) std::abort();
   for (size_t i = 0; i < added; ++i)

@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace wv;
   fuzz::FuzzEditor& editor = fuzz::StartedEditor();
   Editor& ed = editor.ed;
-  ed.EditLen = kSampleBefore;
-  ed.EditFree = ed.StoreCapacity - kSampleBefore;
-  ed.Speed = kSpeedBefore;
-  ed.AreaBegin = ed.AreaEnd = -1;
+  ed.sample.EditLen = kSampleBefore;
+  ed.sample.EditFree = ed.sample.StoreCapacity - kSampleBefore;
+  ed.sample.Speed = kSpeedBefore;
+  ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
   ForEachPageRun(ed, 0, kSampleBefore + kWatched, [](uint8_t* bytes, int32_t n, int32_t offset) {
     for (int32_t i = 0; i < n; ++i) bytes[i] = offset + i < kSampleBefore ? uint8_t(offset + i) : kSilence;
   });
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = (fuzz::FuzzDirectory() / "input.wav").string();
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  ed.FileName = path;
+  ed.sample.FileName = path;
   const SampleReading reading = size && (data[size - 1] & 1) ? SampleReading::Merge : SampleReading::Load;
   // A message that waits for a key gets one.
   editor.frontEnd.SetEvents(ParseEventsText("key SPACE\n").events);
@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (bytes[i] != (offset + i < kSampleBefore ? uint8_t(offset + i) : kSilence)) std::abort();
   });
   if (result != 0) {
-    if (ed.EditLen != kSampleBefore || ed.Speed != kSpeedBefore) std::abort();
+    if (ed.sample.EditLen != kSampleBefore || ed.sample.Speed != kSpeedBefore) std::abort();
     return 0;
   }
-  if (ed.ViewBegin != 0 || ed.ViewEnd != ed.EditLen) std::abort();
-  if (reading == SampleReading::Merge && ed.Speed != kSpeedBefore) std::abort();
-  if (ed.Speed < 1 || ed.Speed > kHighestRate) std::abort();
+  if (ed.view.ViewBegin != 0 || ed.view.ViewEnd != ed.sample.EditLen) std::abort();
+  if (reading == SampleReading::Merge && ed.sample.Speed != kSpeedBefore) std::abort();
+  if (ed.sample.Speed < 1 || ed.sample.Speed > kHighestRate) std::abort();
   return 0;
 }

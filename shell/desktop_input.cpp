@@ -16,7 +16,7 @@ std::string DocumentName(const std::string& fileName) { return fileName.substr(f
 
 CommandCode WaitMainLoopEvent(Editor& ed) {
   Desktop& desktop = ed.machine.desktop;
-  desktop.ShowDocumentName(DocumentName(ed.FileName));
+  desktop.ShowDocumentName(DocumentName(ed.sample.FileName));
   desktop.Accept({{0, kFileDroppedScan}, kInZoomKey, kUnZoomKey});
   const CommandCode code = WaitEvent(ed);
   desktop.Refuse();

@@ -25,14 +25,14 @@ constexpr const char* kPositionPromptText = "New position (in bytes): ";
 void PromptSpeed(Editor& ed) {
   const int32_t value = PromptNumber(ed, kSpeedPromptText);
   // Speed 0 has no timer divisor, so it is refused like ESC.
-  if (value != kPromptCancelled && uint16_t(value) != 0) ed.Speed = uint16_t(value);
+  if (value != kPromptCancelled && uint16_t(value) != 0) ed.sample.Speed = uint16_t(value);
   RefreshScreen(ed, kRefreshWaveform);
 }
 
 void PromptPosition(Editor& ed) {
   const int32_t value = PromptNumber(ed, kPositionPromptText);
   // A typed position is kept inside the sample.
-  if (value != kPromptCancelled) ed.Pos = ClampIntoSample(ed, value);
+  if (value != kPromptCancelled) ed.view.Pos = ClampIntoSample(ed.sample, value);
   RefreshScreen(ed, kRefreshWaveform);
 }
 

@@ -10,10 +10,4 @@ Editor::Editor(Machine& machine) : machine(machine) {
   ConnectUndoQuestion(*this);
 }
 
-void KeepMarksInSample(Editor& ed) {
-  if (!AreaMarked(ed)) return;
-  ed.AreaBegin = ClampIntoSample(ed, ed.AreaBegin);
-  ed.AreaEnd = std::max(ClampIntoSample(ed, ed.AreaEnd), ed.AreaBegin);
-}
-
 }  // namespace wv

@@ -32,7 +32,7 @@ bool InWaveformArea(int16_t y) { return y > 16 && y < 208; }
 
 // Marks are kept inside the sample: a press right of the drawn waveform
 // lands on its end.
-int32_t OffsetInSample(const Editor& ed, int16_t x) { return ClampIntoSample(ed, OffsetUnderMouse(ed, x)); }
+int32_t OffsetInSample(const Editor& ed, int16_t x) { return ClampIntoSample(ed.sample, OffsetUnderMouse(ed, x)); }
 
 CommandCode InterpretMouseEvent(Editor& ed) {
   MouseState& m = ed.mouse;
@@ -40,30 +40,30 @@ CommandCode InterpretMouseEvent(Editor& ed) {
     if (InWaveformArea(m.y)) {
       if (m.previousButtons == 0) {
         m.DragAnchor = OffsetInSample(ed, m.x);
-        ed.AreaBegin = ed.AreaEnd = m.DragAnchor;
+        ed.sample.AreaBegin = ed.sample.AreaEnd = m.DragAnchor;
         MouseHidden hidden(ed);
         FillPlane0(ed.machine.video, 0, 16, 640, 208, 0);
       } else {
         // A command during the drag may have shortened the sample since the
         // press, so the anchor is kept inside it too.
         const int32_t p = OffsetInSample(ed, m.x);
-        const int32_t anchor = ClampIntoSample(ed, m.DragAnchor);
-        ed.AreaBegin = std::min(p, anchor);
-        ed.AreaEnd = std::max(p, anchor);
+        const int32_t anchor = ClampIntoSample(ed.sample, m.DragAnchor);
+        ed.sample.AreaBegin = std::min(p, anchor);
+        ed.sample.AreaEnd = std::max(p, anchor);
       }
     } else if (m.previousButtons == 0) {
       if (m.y < 9) return MenuCodeToCommand(RunMenu(ed));
       return PanelButtonAt(m.x, m.y);
     }
   } else if (m.buttons == 2 && InWaveformArea(m.y)) {
-    ed.Pos = OffsetInSample(ed, m.x);
+    ed.view.Pos = OffsetInSample(ed, m.x);
   }
   return kMouseEvent;
 }
 
 }  // namespace
 
-int32_t OffsetUnderMouse(const Editor& ed, int16_t x) { return int32_t(x) * ed.Zoom + ed.ViewBegin; }
+int32_t OffsetUnderMouse(const Editor& ed, int16_t x) { return int32_t(x) * ed.view.Zoom + ed.view.ViewBegin; }
 
 CommandCode PanelButtonAt(int16_t x, int16_t y) {
   for (const PanelButton& b : kPanelButtons)

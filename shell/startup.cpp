@@ -132,7 +132,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   for (const std::string& copy : UnfinishedSaves())
     std::fprintf(stderr, "wv: a save was cut short; the whole new file is in %s\n", copy.c_str());
   ed.savedDirectory = m.dos.GetCurrentDirectory();
-  ed.FileName.clear();
+  ed.sample.FileName.clear();
   BuildLineOffsetTable(ed.screen);
   RefreshScreen(ed, kRefreshAllButWaveform);
 
@@ -148,41 +148,41 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   }
   const MemoryBlock clipboard = m.conventionalMemory.Allocate(uint32_t(kilobytes * 64 + 1));
   if (!clipboard.bytes) return 3;
-  ed.Clipboard = clipboard.bytes;
-  ed.ClipboardSize = kilobytes * 1024;
+  ed.clipboard.bytes = clipboard.bytes;
+  ed.clipboard.ClipboardSize = kilobytes * 1024;
 
   if (found("S")) {
     m.dos.Print("Initializing Sound Blaster...\n");
     SbSpeakerOn(ed);
   }
   const uint16_t pages = AllocatePages(ed);
-  ed.StoreCapacity = int32_t(pages) * kPageBytes - 16;
-  ed.EditFree = ed.StoreCapacity;
-  m.dos.Printf("Resetting free memory... (amount: %li bytes)\n", long(ed.StoreCapacity));
+  ed.sample.StoreCapacity = int32_t(pages) * kPageBytes - 16;
+  ed.sample.EditFree = ed.sample.StoreCapacity;
+  m.dos.Printf("Resetting free memory... (amount: %li bytes)\n", long(ed.sample.StoreCapacity));
   FillSilence(ed);
 
-  ed.FileName = "noname";
-  ed.ViewBegin = 0;
-  ed.ViewEnd = 0;
-  ed.EditLen = 0;
-  ed.Speed = 13000;
-  ed.AreaBegin = -1;
-  ed.Loop = 1;
-  ed.AreaEnd = -1;
-  ed.Pos = 0;
-  ed.OutputDevice = found("S") ? kDeviceSoundBlaster : found("X1") ? kDeviceCovox : kDeviceSpeaker;
-  ed.CutLen = kClipboardEmpty;
+  ed.sample.FileName = "noname";
+  ed.view.ViewBegin = 0;
+  ed.view.ViewEnd = 0;
+  ed.sample.EditLen = 0;
+  ed.sample.Speed = 13000;
+  ed.sample.AreaBegin = -1;
+  ed.play.Loop = 1;
+  ed.sample.AreaEnd = -1;
+  ed.view.Pos = 0;
+  ed.play.OutputDevice = found("S") ? kDeviceSoundBlaster : found("X1") ? kDeviceCovox : kDeviceSpeaker;
+  ed.clipboard.CutLen = kClipboardEmpty;
 
   for (int i = 1; i < argc; ++i) {
     if (!IsSampleArgument(m.dos, argv[i])) continue;
-    ed.FileName = argv[i];
+    ed.sample.FileName = argv[i];
     // Files after the first are joined on at the first one's rate.
-    if (ReadSampleFile(ed, ed.EditLen == 0 ? SampleReading::Load : SampleReading::Merge) != 0) {
-      ed.EditLen = 0;
-      ed.EditFree = ed.StoreCapacity;
-      ed.FileName = "notfound";
+    if (ReadSampleFile(ed, ed.sample.EditLen == 0 ? SampleReading::Load : SampleReading::Merge) != 0) {
+      ed.sample.EditLen = 0;
+      ed.sample.EditFree = ed.sample.StoreCapacity;
+      ed.sample.FileName = "notfound";
     }
-    ed.ViewEnd = ed.EditLen;
+    ed.view.ViewEnd = ed.sample.EditLen;
   }
 
   m.dos.Print("Table Setup...\n");

@@ -63,22 +63,22 @@ std::string StateJson(const Editor& ed) {
   auto field = [&json](const char* name, long long value) {
     json.append("\"").append(name).append("\":").append(std::to_string(value)).append(",");
   };
-  field("EditLen", ed.EditLen);
-  field("EditFree", ed.EditFree);
-  field("StoreCapacity", ed.StoreCapacity);
-  field("ViewBegin", ed.ViewBegin);
-  field("ViewEnd", ed.ViewEnd);
-  field("Zoom", ed.Zoom);
-  field("AreaBegin", ed.AreaBegin);
-  field("AreaEnd", ed.AreaEnd);
-  field("Pos", ed.Pos);
-  field("CutLen", ed.CutLen);
-  field("ClipboardSize", ed.ClipboardSize);
-  field("Speed", ed.Speed);
-  field("Loop", ed.Loop);
-  field("OutputDevice", ed.OutputDevice);
-  field("EnvelopeView", ed.EnvelopeView);
-  json += "\"FileName\":" + Quoted(ed.FileName) + "}";
+  field("EditLen", ed.sample.EditLen);
+  field("EditFree", ed.sample.EditFree);
+  field("StoreCapacity", ed.sample.StoreCapacity);
+  field("ViewBegin", ed.view.ViewBegin);
+  field("ViewEnd", ed.view.ViewEnd);
+  field("Zoom", ed.view.Zoom);
+  field("AreaBegin", ed.sample.AreaBegin);
+  field("AreaEnd", ed.sample.AreaEnd);
+  field("Pos", ed.view.Pos);
+  field("CutLen", ed.clipboard.CutLen);
+  field("ClipboardSize", ed.clipboard.ClipboardSize);
+  field("Speed", ed.sample.Speed);
+  field("Loop", ed.play.Loop);
+  field("OutputDevice", ed.play.OutputDevice);
+  field("EnvelopeView", ed.view.EnvelopeView);
+  json += "\"FileName\":" + Quoted(ed.sample.FileName) + "}";
   return json;
 }
 

@@ -18,13 +18,13 @@ constexpr const char* kCannotUndoText = "This cannot be undone. Continue anyway?
 
 // Without a step the message stays until the next redraw, nothing waits.
 void Travel(Editor& ed, bool (*step)(Editor&), const char* nothingText) {
-  const std::string name = ed.FileName;
+  const std::string name = ed.sample.FileName;
   if (!step(ed)) {
     ShowMessage(ed, nothingText);
     return;
   }
   // The title shows the file name: a step that changes it redraws it too.
-  RefreshScreen(ed, ed.FileName == name ? kRefreshWaveform : kRefreshAll);
+  RefreshScreen(ed, ed.sample.FileName == name ? kRefreshWaveform : kRefreshAll);
 }
 
 }  // namespace

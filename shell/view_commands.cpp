@@ -12,98 +12,98 @@ namespace {
 constexpr int32_t kMarkViewReach = 300;  // bytes either side of a mark
 
 void KeepViewInSample(Editor& ed) {
-  if (ed.ViewEnd > ed.EditLen) ed.ViewEnd = ed.EditLen;
-  if (ed.ViewBegin < 0) ed.ViewBegin = 0;
+  if (ed.view.ViewEnd > ed.sample.EditLen) ed.view.ViewEnd = ed.sample.EditLen;
+  if (ed.view.ViewBegin < 0) ed.view.ViewBegin = 0;
 }
 
 void ViewAroundMark(Editor& ed, int32_t mark) {
-  ed.ViewBegin = std::max(mark - kMarkViewReach, int32_t(0));
-  ed.ViewEnd = mark + kMarkViewReach;
-  ed.Pos = mark;
+  ed.view.ViewBegin = std::max(mark - kMarkViewReach, int32_t(0));
+  ed.view.ViewEnd = mark + kMarkViewReach;
+  ed.view.Pos = mark;
 }
 
 }  // namespace
 
 void ViewAll(Editor& ed) {
-  ed.ViewBegin = 0;
-  ed.ViewEnd = ed.EditLen;
+  ed.view.ViewBegin = 0;
+  ed.view.ViewEnd = ed.sample.EditLen;
   RefreshScreen(ed, kRefreshWaveform);
 }
 
 void ZoomArea(Editor& ed) {
-  if (AreaMarked(ed)) {
-    ed.ViewBegin = ed.AreaBegin;
-    ed.ViewEnd = ed.AreaEnd;
+  if (AreaMarked(ed.sample)) {
+    ed.view.ViewBegin = ed.sample.AreaBegin;
+    ed.view.ViewEnd = ed.sample.AreaEnd;
   }
   RefreshScreen(ed, kRefreshWaveform);
 }
 
 void UnZoom(Editor& ed) {
-  const int32_t d = (ed.ViewEnd - ed.ViewBegin) / 3;
-  ed.ViewBegin -= d;
-  ed.ViewEnd += d;
+  const int32_t d = (ed.view.ViewEnd - ed.view.ViewBegin) / 3;
+  ed.view.ViewBegin -= d;
+  ed.view.ViewEnd += d;
   KeepViewInSample(ed);
   RefreshScreen(ed, kRefreshWaveform);
 }
 
 void InZoom(Editor& ed) {
-  const int32_t d = (ed.ViewEnd - ed.ViewBegin) / 3;
-  ed.ViewBegin += d;
-  ed.ViewEnd -= d;
+  const int32_t d = (ed.view.ViewEnd - ed.view.ViewBegin) / 3;
+  ed.view.ViewBegin += d;
+  ed.view.ViewEnd -= d;
   KeepViewInSample(ed);
   RefreshScreen(ed, kRefreshWaveform);
 }
 
 void ZoomAreaBegin(Editor& ed) {
-  if (AreaMarked(ed)) ViewAroundMark(ed, ed.AreaBegin);
+  if (AreaMarked(ed.sample)) ViewAroundMark(ed, ed.sample.AreaBegin);
   RefreshScreen(ed, kRefreshWaveform);
 }
 
 void ZoomAreaEnd(Editor& ed) {
-  if (AreaMarked(ed)) ViewAroundMark(ed, ed.AreaEnd);
+  if (AreaMarked(ed.sample)) ViewAroundMark(ed, ed.sample.AreaEnd);
   RefreshScreen(ed, kRefreshWaveform);
 }
 
 void ToggleDisplay(Editor& ed) {
-  ed.EnvelopeView = !ed.EnvelopeView;
+  ed.view.EnvelopeView = !ed.view.EnvelopeView;
   RefreshScreen(ed, kRefreshWaveform);
 }
 
 void Redraw(Editor& ed) { RefreshScreen(ed, kRefreshAll); }
 
 void MovePointer(Editor& ed, CommandCode code) {
-  const int32_t zoom = ed.Zoom;
+  const int32_t zoom = ed.view.Zoom;
   switch (code) {
     case kKeyLeft:
-      ed.Pos = std::max(ed.Pos - zoom, int32_t(0));
+      ed.view.Pos = std::max(ed.view.Pos - zoom, int32_t(0));
       break;
     case kKeyShiftTab:
-      ed.Pos = std::max(ed.Pos - 16 * zoom, int32_t(0));
+      ed.view.Pos = std::max(ed.view.Pos - 16 * zoom, int32_t(0));
       break;
     case kKeyRight:
-      ed.Pos = std::min(ed.Pos + zoom, ed.ViewEnd);
+      ed.view.Pos = std::min(ed.view.Pos + zoom, ed.view.ViewEnd);
       break;
     case kKeyTab:
-      ed.Pos = std::min(ed.Pos + 16 * zoom, ed.ViewEnd);
+      ed.view.Pos = std::min(ed.view.Pos + 16 * zoom, ed.view.ViewEnd);
       break;
     case kKeyHome:
-      ed.Pos = ed.ViewBegin;
+      ed.view.Pos = ed.view.ViewBegin;
       break;
     case kKeyEnd:
-      ed.Pos = ed.ViewEnd;
+      ed.view.Pos = ed.view.ViewEnd;
       break;
     case kKeyPgUp:
-      if (AreaMarked(ed)) ed.Pos = ed.AreaBegin;
+      if (AreaMarked(ed.sample)) ed.view.Pos = ed.sample.AreaBegin;
       break;
     case kKeyPgDn:
-      if (AreaMarked(ed)) ed.Pos = ed.AreaEnd;
+      if (AreaMarked(ed.sample)) ed.view.Pos = ed.sample.AreaEnd;
       break;
     default:
       break;
   }
   // View End is -1 on an empty sample and may lie past the end before an
   // interrupted redraw is finished; the edit commands need Pos in the sample.
-  ed.Pos = ClampIntoSample(ed, ed.Pos);
+  ed.view.Pos = ClampIntoSample(ed.sample, ed.view.Pos);
 }
 
 }  // namespace wv

@@ -73,7 +73,7 @@ RunProgress FollowRun(Editor& ed, int32_t start) {
   HeardPosition heard;
   SoundDevices& sound = ed.machine.sound;
   const PlaybackEngine& e = ed.engine;
-  const bool drawn = ed.OutputDevice != kDeviceSpeakerQuiet;
+  const bool drawn = ed.play.OutputDevice != kDeviceSpeakerQuiet;
   const auto show = [&] {
     const int32_t p = heard.At(sound.HeardAt());
     if (p == r.newest) return;
@@ -108,64 +108,64 @@ void EraseMarkers(Editor& ed, const RunProgress& progress) {
 }
 
 void PlayCommand(Editor& ed, CommandCode code) {
-  int32_t start = 0, end = ed.EditLen;
+  int32_t start = 0, end = ed.sample.EditLen;
   if (code == ' ') {
-    start = ed.ViewBegin, end = ed.ViewEnd;
+    start = ed.view.ViewBegin, end = ed.view.ViewEnd;
   } else if (code == 'a' || code == 'e') {
-    if (!AreaMarked(ed)) return;
-    start = ed.AreaBegin, end = ed.AreaEnd;
-    if (code == 'e') ed.Loop = PlayLoopTest;
+    if (!AreaMarked(ed.sample)) return;
+    start = ed.sample.AreaBegin, end = ed.sample.AreaEnd;
+    if (code == 'e') ed.play.Loop = PlayLoopTest;
   }
   // A view that a cut-short redraw left reaching past the store (the views
   // around the area's ends allow 300 bytes beyond the sample) plays no
   // further than the store goes.
-  start = std::clamp(start, int32_t(0), ed.StoreCapacity);
-  end = std::clamp(end, start, ed.StoreCapacity);
+  start = std::clamp(start, int32_t(0), ed.sample.StoreCapacity);
+  end = std::clamp(end, start, ed.sample.StoreCapacity);
   PlaybackEngine& e = ed.engine;
   // Speed comes back however the run ends: a shutdown in the middle of it
   // keeps the sample at its own.
   struct SpeedBack {
     Editor& ed;
     const uint16_t speed;
-    ~SpeedBack() { ed.Speed = speed; }
-  } speedBack{ed, ed.Speed};
+    ~SpeedBack() { ed.sample.Speed = speed; }
+  } speedBack{ed, ed.sample.Speed};
   const uint16_t savedSpeed = speedBack.speed;
   SetMouseRange(ed, true);
-  const int16_t kind = OutputHandlerKind(ed.OutputDevice);
+  const int16_t kind = OutputHandlerKind(ed.play.OutputDevice);
   if (kind == HandlerSpeaker) {
-    ed.Speed = kSpeakerSpeed;
+    ed.sample.Speed = kSpeakerSpeed;
     e.stepWhole = uint16_t(savedSpeed / kSpeakerSpeed);
     e.stepFraction = uint16_t(uint32_t(savedSpeed) * 65536 / kSpeakerSpeed);
   }
   InstallHandler(ed, kind);
   FastReadByte(ed, start);
   const int32_t length = std::max(end - start, int32_t(1));
-  StartOutput(ed, ed.store.mappedPage, uint16_t(start), DivisorFor(ed.Speed), length, ed.Loop);
-  if (ed.Loop == PlayLoopTest) ed.Loop = PlayLoop;
+  StartOutput(ed, ed.sample.store.mappedPage, uint16_t(start), DivisorFor(ed.sample.Speed), length, ed.play.Loop);
+  if (ed.play.Loop == PlayLoopTest) ed.play.Loop = PlayLoop;
   const RunProgress progress = FollowRun(ed, start);
   RemoveHandler(ed);
   EraseMarkers(ed, progress);
   SetMouseRange(ed, false);
   while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed);
-  ed.store.mappedPage = -1;
+  ed.sample.store.mappedPage = -1;
 }
 
 void ChangeSpeed(Editor& ed, CommandCode code) {
   for (const SpeedKey& k : kSpeedKeys) {
     if (k.code != code) continue;
-    const bool allowed = k.step > 0 ? ed.Speed < k.bound : ed.Speed > k.bound;
-    if (allowed) ed.Speed = uint16_t(ed.Speed + k.step);
+    const bool allowed = k.step > 0 ? ed.sample.Speed < k.bound : ed.sample.Speed > k.bound;
+    if (allowed) ed.sample.Speed = uint16_t(ed.sample.Speed + k.step);
   }
 }
 
 void ToggleLoop(Editor& ed) {
-  ed.Loop ^= 1;
+  ed.play.Loop ^= 1;
   RefreshScreen(ed, kRefreshFields);
 }
 
 void TogglePlayMode(Editor& ed) {
-  ed.OutputDevice =
-      ed.OutputDevice >= kDeviceSoundBlaster ? kDeviceCovox : OutputDeviceCode(ed.OutputDevice + 1);
+  ed.play.OutputDevice =
+      ed.play.OutputDevice >= kDeviceSoundBlaster ? kDeviceCovox : OutputDeviceCode(ed.play.OutputDevice + 1);
   RefreshScreen(ed, kRefreshFields);
 }
 

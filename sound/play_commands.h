@@ -2,20 +2,13 @@
 #pragma once
 #include <cstdint>
 
+#include "document/play_settings.h"
 #include "machine/timer.h"
 #include "ui/command_codes.h"
 
 namespace wv {
 
 struct Editor;
-
-// The devices OutputDevice chooses from, in the order the SET menu steps.
-enum OutputDeviceCode : int16_t {
-  kDeviceCovox = 0,         // a converter on the first printer port
-  kDeviceSpeaker = 1,       // the PC speaker
-  kDeviceSpeakerQuiet = 2,  // the PC speaker, with no progress drawn
-  kDeviceSoundBlaster = 3,
-};
 
 constexpr uint16_t kSpeakerSpeed = 20224;  // the speaker's tick rate during a run
 

@@ -93,7 +93,7 @@ void MouseStopRoutine(Editor& ed) {
 }  // namespace
 
 uint8_t* CurrentByte(Editor& ed) {
-  return ed.store.pages.base[uint8_t(ed.engine.curPage)] + ed.engine.curOffset;
+  return ed.sample.store.pages.base[uint8_t(ed.engine.curPage)] + ed.engine.curOffset;
 }
 
 void AdvancePosition(Editor& ed, uint16_t n) {

@@ -77,45 +77,45 @@ void ShowScope(Editor& ed) {
   RecordOverwrite(ed, 0, 0);
   FastReadByte(ed, 0);
   InstallHandler(ed, HandlerScope);
-  StartOutput(ed, ed.store.mappedPage, 0, DivisorFor(ed.Speed), uint16_t(ed.EditLen), ed.Loop);
+  StartOutput(ed, ed.sample.store.mappedPage, 0, DivisorFor(ed.sample.Speed), uint16_t(ed.sample.EditLen), ed.play.Loop);
   while (!ed.engine.keyFlag) m.frontEnd.PollInput();
-  ed.EditLen = ed.StoreCapacity;
-  ed.EditFree = 0;
+  ed.sample.EditLen = ed.sample.StoreCapacity;
+  ed.sample.EditFree = 0;
   FinishStep(ed);
   RemoveHandler(ed);
   while (m.keyboard.KeyWaiting()) WaitEvent(ed);
   RefreshScreen(ed, kRefreshWaveform);
-  ed.store.mappedPage = -1;
+  ed.sample.store.mappedPage = -1;
   if (ed.mouse.present) m.mouse.ShowPointer();
 }
 
 void Digitize(Editor& ed) {
-  if (!RecordOverwrite(ed, 0, ed.StoreCapacity)) return;
-  ed.EditLen = ed.StoreCapacity;
-  ed.ViewBegin = 0;
-  ed.ViewEnd = ed.EditLen;
+  if (!RecordOverwrite(ed, 0, ed.sample.StoreCapacity)) return;
+  ed.sample.EditLen = ed.sample.StoreCapacity;
+  ed.view.ViewBegin = 0;
+  ed.view.ViewEnd = ed.sample.EditLen;
   RefreshScreen(ed, kRefreshWaveform);
   FillSilence(ed);
   SetMouseRange(ed, true);
   FastReadByte(ed, 0);
-  const int32_t length = std::max(ed.EditLen, int32_t(1));
+  const int32_t length = std::max(ed.sample.EditLen, int32_t(1));
   InstallHandler(ed, HandlerSbAdc);
-  StartOutput(ed, ed.store.mappedPage, 0, DivisorFor(ed.Speed), length, ed.Loop);
+  StartOutput(ed, ed.sample.store.mappedPage, 0, DivisorFor(ed.sample.Speed), length, ed.play.Loop);
   const RunProgress progress = FollowRun(ed, 0);
   RemoveHandler(ed);
   SbSpeakerOn(ed);
   // A run stopped before any position was seen has recorded nothing.
-  ed.EditLen = std::max(progress.last, int32_t(0));
-  ed.ViewEnd = ed.EditLen;
-  ed.EditFree = ed.StoreCapacity - ed.ViewEnd;
+  ed.sample.EditLen = std::max(progress.last, int32_t(0));
+  ed.view.ViewEnd = ed.sample.EditLen;
+  ed.sample.EditFree = ed.sample.StoreCapacity - ed.view.ViewEnd;
   // An area that reaches past the recording would let cut and play work on
   // bytes beyond the sample.
-  if (ed.AreaEnd > ed.EditLen) ed.AreaBegin = ed.AreaEnd = -1;
+  if (ed.sample.AreaEnd > ed.sample.EditLen) ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
   FinishStep(ed);
   EraseMarkers(ed, progress);
   SetMouseRange(ed, false);
   while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed);
-  ed.store.mappedPage = -1;
+  ed.sample.store.mappedPage = -1;
   RefreshScreen(ed, kRefreshWaveform);
 }
 

@@ -45,7 +45,7 @@ TEST_F(DesktopInput, ADroppedFileLoadsAsTheLoadCommandDoesWithItsName) {
   EXPECT_EQ(Value("FileName"), "\"other.raw\"");
   wv.RunScript("drop start.raw\nkey HOME\nkey n\nkey RIGHT\ndrop other.raw\n");
   EXPECT_EQ(Loaded(), byLoad);
-  EXPECT_EQ(wv.ed.FileName, Path("other.raw"));
+  EXPECT_EQ(wv.ed.sample.FileName, Path("other.raw"));
   EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 3));
 }
 
@@ -68,7 +68,7 @@ TEST_F(DesktopInput, DropsAndTheWheelAreIgnoredOutsideTheMainLoop) {
   for (const char* events : cases) {
     nameField.clear();
     wv.RunScript(events);
-    EXPECT_EQ(wv.ed.FileName, "start.raw") << events;
+    EXPECT_EQ(wv.ed.sample.FileName, "start.raw") << events;
     EXPECT_EQ(Loaded(), before) << events;
     if (std::string(events).find("state") != std::string::npos) {
       EXPECT_EQ(nameField, "*.*") << events;  // the wheel typed nothing
@@ -121,11 +121,11 @@ TEST(DesktopInputWithoutMouse, TheWheelIsTheMousesButDropsStillComeIn) {
   dir.WriteFile("tiny.raw", Ramp(3000, 1));
   testing::HeadlessEditor wv({(dir / "tiny.raw").string()}, testing::StrictMachine({16384, false}));
   ASSERT_FALSE(wv.Start());
-  const int16_t zoom = wv.ed.Zoom;
+  const int16_t zoom = wv.ed.view.Zoom;
   wv.RunScript("wheel up\nwheel up\n");
-  EXPECT_EQ(wv.ed.Zoom, zoom);
+  EXPECT_EQ(wv.ed.view.Zoom, zoom);
   wv.RunScript("drop " + (dir / "tiny.raw").string() + "\n");
-  EXPECT_EQ(wv.ed.FileName, (dir / "tiny.raw").string());
+  EXPECT_EQ(wv.ed.sample.FileName, (dir / "tiny.raw").string());
 }
 
 }  // namespace

@@ -39,11 +39,11 @@ void Prepare(HeadlessEditor& wv) {
   ASSERT_FALSE(wv.Start());
   Editor& ed = wv.ed;
   for (int32_t i = 0; i < 10000; ++i) WriteByte(ed, i, uint8_t(i * 7));
-  ed.EditLen = 10000;
-  ed.EditFree = ed.StoreCapacity - 10000;
-  ed.ViewBegin = 0, ed.ViewEnd = 10000;
-  ed.AreaBegin = 2000, ed.AreaEnd = 3000;
-  ed.Pos = 2500;
+  ed.sample.EditLen = 10000;
+  ed.sample.EditFree = ed.sample.StoreCapacity - 10000;
+  ed.view.ViewBegin = 0, ed.view.ViewEnd = 10000;
+  ed.sample.AreaBegin = 2000, ed.sample.AreaEnd = 3000;
+  ed.view.Pos = 2500;
   RefreshScreen(ed, kRefreshAll);
 }
 
@@ -59,7 +59,7 @@ struct Command {
   std::vector<std::string> switches = {};
 };
 
-void NarrowView(HeadlessEditor& wv) { wv.ed.ViewBegin = 3000, wv.ed.ViewEnd = 3900; }
+void NarrowView(HeadlessEditor& wv) { wv.ed.view.ViewBegin = 3000, wv.ed.view.ViewEnd = 3900; }
 void FillClipboard(HeadlessEditor& wv) { CopyArea(wv.ed); }
 // Bytes the area's effect changes: the volume within a fifth of the range,
 // and pulses between zeros as a card oversampling silence leaves them.
@@ -82,8 +82,8 @@ std::function<void(Editor&)> Play(CommandCode code) {
 
 const std::vector<Command>& CommandTable() {
   static const std::vector<Command> table = {
-      {kNoCommand, "menu closed without a choice", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500); }},
-      {kKeyTab, "Tab", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 + 16 * 16); }},
+      {kNoCommand, "menu closed without a choice", {}, [](Editor& ed) { EXPECT_EQ(ed.view.Pos, 2500); }},
+      {kKeyTab, "Tab", {}, [](Editor& ed) { EXPECT_EQ(ed.view.Pos, 2500 + 16 * 16); }},
       {kKeyEnter, "mix the Clipboard", FillClipboard, {}, MixClipboard, {"/C1"}},
       {kKeyCtrlR, "Sound Blaster speaker on", {}, {}, SbSpeakerOn},
       {' ', "play display", {}, {}, Play(' ')},
@@ -92,13 +92,13 @@ const std::vector<Command>& CommandTable() {
       {'#', "to 3-bit", {}, {}, Effect('#')},
       {'$', "to 4-bit", {}, {}, Effect('$')},
       {'*', "copy", {}, {}, CopyArea, {"/C1"}},
-      {'+', "speed up 1000", {}, [](Editor& ed) { EXPECT_EQ(ed.Speed, 14000); }},
-      {',', "mark begin", {}, [](Editor& ed) { EXPECT_EQ(ed.AreaBegin, 2500); }},
-      {'-', "speed down 1000", {}, [](Editor& ed) { EXPECT_EQ(ed.Speed, 12000); }},
-      {'.', "mark end", {}, [](Editor& ed) { EXPECT_EQ(ed.AreaEnd, 2501); }},
+      {'+', "speed up 1000", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 14000); }},
+      {',', "mark begin", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.AreaBegin, 2500); }},
+      {'-', "speed down 1000", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 12000); }},
+      {'.', "mark end", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.AreaEnd, 2501); }},
       {'0', "digitize", {}, {}, Digitize},
-      {'<', "speed down 100", {}, [](Editor& ed) { EXPECT_EQ(ed.Speed, 12900); }},
-      {'>', "speed up 100", {}, [](Editor& ed) { EXPECT_EQ(ed.Speed, 13100); }},
+      {'<', "speed down 100", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 12900); }},
+      {'>', "speed up 100", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 13100); }},
       {'A', "Amiga->PC", {}, {}, Effect('A')},
       {'B', "1-bit convert", {}, {}, Effect('B')},
       {'C', "low-pass", {}, {}, Effect('C')},
@@ -118,7 +118,7 @@ const std::vector<Command>& CommandTable() {
       {'Q', "quit", {}, [](Editor& ed) { EXPECT_TRUE(ed.QuitRequested); }},
       {'R', "enhance high frequencies", {}, {}, Effect('R')},
       {'S', "resample", [](HeadlessEditor& wv) { wv.Script("text 20000\nkey ENTER\n"); },
-       [](Editor& ed) { EXPECT_EQ(ed.Speed, 20000); }, ResampleSample},
+       [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 20000); }, ResampleSample},
       {'T', "T: wait and redraw", SpoilWaveform, {}, Effect('T')},
       {'U', "U: wait and redraw", SpoilWaveform, {}, Effect('U')},
       {'V', "V: wait and redraw", SpoilWaveform, {}, Effect('V')},
@@ -130,66 +130,66 @@ const std::vector<Command>& CommandTable() {
        "zoom area begin",
        {},
        [](Editor& ed) {
-         EXPECT_EQ(ed.ViewBegin, 1700);
-         EXPECT_EQ(ed.Pos, 2000);
+         EXPECT_EQ(ed.view.ViewBegin, 1700);
+         EXPECT_EQ(ed.view.Pos, 2000);
        }},
       {']',
        "zoom area end",
        {},
        [](Editor& ed) {
-         EXPECT_EQ(ed.ViewBegin, 2700);
-         EXPECT_EQ(ed.Pos, 3000);
+         EXPECT_EQ(ed.view.ViewBegin, 2700);
+         EXPECT_EQ(ed.view.Pos, 3000);
        }},
-      {'_', "clear memory", {}, [](Editor& ed) { EXPECT_EQ(ed.EditLen, 0); }},
+      {'_', "clear memory", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.EditLen, 0); }},
       {'a', "play area", {}, {}, Play('a')},
       {'b', "save block", {}, {}, SaveBlock},
       {'d', "scope", {}, {}, ShowScope},
       {'e', "loop test", {}, {}, Play('e')},
-      {'f', "toggle play mode", {}, [](Editor& ed) { EXPECT_EQ(ed.OutputDevice, 2); }},
-      {'h', "toggle display", {}, [](Editor& ed) { EXPECT_FALSE(ed.EnvelopeView); }},
-      {'i', "inzoom", {}, [](Editor& ed) { EXPECT_EQ(ed.ViewBegin, 9984 / 3); }},
-      {'k', "toggle loop", {}, [](Editor& ed) { EXPECT_EQ(ed.Loop, 0); }},
+      {'f', "toggle play mode", {}, [](Editor& ed) { EXPECT_EQ(ed.play.OutputDevice, 2); }},
+      {'h', "toggle display", {}, [](Editor& ed) { EXPECT_FALSE(ed.view.EnvelopeView); }},
+      {'i', "inzoom", {}, [](Editor& ed) { EXPECT_EQ(ed.view.ViewBegin, 9984 / 3); }},
+      {'k', "toggle loop", {}, [](Editor& ed) { EXPECT_EQ(ed.play.Loop, 0); }},
       {'l', "load sample", {}, {}, LoadSample},
-      {'m', "unmark", {}, [](Editor& ed) { EXPECT_EQ(ed.AreaBegin, -1); }},
+      {'m', "unmark", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.AreaBegin, -1); }},
       {'n',
        "select all",
        {},
        [](Editor& ed) {
-         EXPECT_EQ(ed.AreaBegin, 0);
-         EXPECT_EQ(ed.AreaEnd, 10000);
+         EXPECT_EQ(ed.sample.AreaBegin, 0);
+         EXPECT_EQ(ed.sample.AreaEnd, 10000);
        }},
       {'o',
        "load original",
-       [](HeadlessEditor& wv) { wv.ed.FileName = "/nonexistent/drum.raw"; },
+       [](HeadlessEditor& wv) { wv.ed.sample.FileName = "/nonexistent/drum.raw"; },
        {},
        LoadOriginal},
       {'r', "redraw", [](HeadlessEditor& wv) { wv.machine.graphics.ClearScreen(); },
        [](Editor& ed) { EXPECT_EQ(ed.machine.video.PixelColour(0, 9), kDarkGrey); }},
       {'s', "save sample", {}, {}, SaveSample},
-      {'t', "append silence", {}, [](Editor& ed) { EXPECT_EQ(ed.EditLen, 20000); }},
-      {'u', "unzoom", NarrowView, [](Editor& ed) { EXPECT_EQ(ed.ViewBegin, 2700); }},
+      {'t', "append silence", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.EditLen, 20000); }},
+      {'u', "unzoom", NarrowView, [](Editor& ed) { EXPECT_EQ(ed.view.ViewBegin, 2700); }},
       {'v', "view all", NarrowView,
        [](Editor& ed) {
-         EXPECT_EQ(ed.ViewBegin, 0);
-         EXPECT_EQ(ed.ViewEnd, 9984);
+         EXPECT_EQ(ed.view.ViewBegin, 0);
+         EXPECT_EQ(ed.view.ViewEnd, 9984);
        }},
       {'w', "play all", {}, {}, Play('w')},
       {'y', "merge sample", {}, {}, MergeSample},
-      {'z', "zoom area", {}, [](Editor& ed) { EXPECT_EQ(ed.ViewBegin, 2000); }},
-      {'}', "end the sample at Pos", {}, [](Editor& ed) { EXPECT_EQ(ed.EditLen, 2500); }},
+      {'z', "zoom area", {}, [](Editor& ed) { EXPECT_EQ(ed.view.ViewBegin, 2000); }},
+      {'}', "end the sample at Pos", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.EditLen, 2500); }},
       {kSpeedPrompt, "speed prompt", [](HeadlessEditor& wv) { wv.Script("text 8000\nkey ENTER\n"); },
-       [](Editor& ed) { EXPECT_EQ(ed.Speed, 8000); }},
+       [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 8000); }},
       {kPositionPrompt, "position prompt", [](HeadlessEditor& wv) { wv.Script("text 1234\nkey ENTER\n"); },
-       [](Editor& ed) { EXPECT_EQ(ed.Pos, 1234); }},
-      {kKeyShiftTab, "Shift-Tab", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 - 16 * 16); }},
+       [](Editor& ed) { EXPECT_EQ(ed.view.Pos, 1234); }},
+      {kKeyShiftTab, "Shift-Tab", {}, [](Editor& ed) { EXPECT_EQ(ed.view.Pos, 2500 - 16 * 16); }},
       {kKeyF1, "help", {}, {}, ShowHelp},
       {kKeyF2, "new keys' help", {}, {}, ShowNewKeysHelp},
-      {kKeyHome, "Home", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 0); }},
-      {kKeyPgUp, "PgUp", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2000); }},
-      {kKeyLeft, "Left", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 - 16); }},
-      {kKeyRight, "Right", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 2500 + 16); }},
-      {kKeyEnd, "End", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 9984); }},
-      {kKeyPgDn, "PgDn", {}, [](Editor& ed) { EXPECT_EQ(ed.Pos, 3000); }},
+      {kKeyHome, "Home", {}, [](Editor& ed) { EXPECT_EQ(ed.view.Pos, 0); }},
+      {kKeyPgUp, "PgUp", {}, [](Editor& ed) { EXPECT_EQ(ed.view.Pos, 2000); }},
+      {kKeyLeft, "Left", {}, [](Editor& ed) { EXPECT_EQ(ed.view.Pos, 2500 - 16); }},
+      {kKeyRight, "Right", {}, [](Editor& ed) { EXPECT_EQ(ed.view.Pos, 2500 + 16); }},
+      {kKeyEnd, "End", {}, [](Editor& ed) { EXPECT_EQ(ed.view.Pos, 9984); }},
+      {kKeyPgDn, "PgDn", {}, [](Editor& ed) { EXPECT_EQ(ed.view.Pos, 3000); }},
       {kKeyIns, "paste", FillClipboard, {}, PasteClipboard, {"/C1"}},
       {kKeyDel, "cut", {}, {}, CutArea},
       {kDosShell,
@@ -232,7 +232,7 @@ Outcome OutcomeOf(const Command& c, const std::function<void(Editor&)>& act) {
   }
   out.state = StateJson(wv.ed);
   out.planes = wv.machine.video.planes;
-  for (int32_t i = 0; i < wv.ed.EditLen; ++i) out.sample.push_back(ReadByte(wv.ed, i));
+  for (int32_t i = 0; i < wv.ed.sample.EditLen; ++i) out.sample.push_back(ReadByte(wv.ed, i));
   out.console = wv.Console();
   out.sbSpeaker = wv.machine.sound.SbSpeakerIsOn();
   out.micros = wv.frontEnd.NowMicros();
@@ -320,7 +320,7 @@ TEST(DispatchCommand, SpeedPromptTakesTheLowSixteenBitsAndRefusesZero) {
     Prepare(wv);
     wv.Script(c.typed);
     DispatchCommand(wv.ed, kSpeedPrompt);
-    EXPECT_EQ(wv.ed.Speed, c.speed) << c.typed;
+    EXPECT_EQ(wv.ed.sample.Speed, c.speed) << c.typed;
   }
 }
 
@@ -337,7 +337,7 @@ TEST(DispatchCommand, PositionPromptKeepsPosInsideTheSample) {
     Prepare(wv);
     wv.Script(c.typed);
     DispatchCommand(wv.ed, kPositionPrompt);
-    EXPECT_EQ(wv.ed.Pos, c.pos) << c.typed;
+    EXPECT_EQ(wv.ed.view.Pos, c.pos) << c.typed;
   }
 }
 

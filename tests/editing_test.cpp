@@ -30,16 +30,16 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& v, size_t begin, size_t e
 }
 
 std::vector<uint8_t> ClipboardBytes(const Editor& ed, int32_t count) {
-  return {ed.Clipboard, ed.Clipboard + count};
+  return {ed.clipboard.bytes, ed.clipboard.bytes + count};
 }
 
 class EditingTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(wv.Start()); }
-  void Area(int32_t begin, int32_t end) { ed.AreaBegin = begin, ed.AreaEnd = end; }
+  void Area(int32_t begin, int32_t end) { ed.sample.AreaBegin = begin, ed.sample.AreaEnd = end; }
   void Clip(const std::vector<uint8_t>& bytes) {
-    std::memcpy(ed.Clipboard, bytes.data(), bytes.size());
-    ed.CutLen = int32_t(bytes.size());
+    std::memcpy(ed.clipboard.bytes, bytes.data(), bytes.size());
+    ed.clipboard.CutLen = int32_t(bytes.size());
   }
 
   HeadlessEditor wv{{"/C1"}};
@@ -64,90 +64,90 @@ TEST_F(EditingTest, MarkCommandsFollowThePointer) {
       {"begin with Pos left past the end marks the end", MarkBegin, -1, -1, 150, 100, 100},
       {"end with Pos left past the end marks the end", MarkEnd, 20, 30, 150, 20, 100},
   };
-  ed.EditLen = 100;
+  ed.sample.EditLen = 100;
   for (const Case& c : cases) {
     Area(c.begin, c.end);
-    ed.Pos = c.pos;
+    ed.view.Pos = c.pos;
     c.command(ed);
-    EXPECT_EQ(ed.AreaBegin, c.newBegin) << c.name;
-    EXPECT_EQ(ed.AreaEnd, c.newEnd) << c.name;
-    EXPECT_EQ(ed.Pos, c.pos) << c.name;
+    EXPECT_EQ(ed.sample.AreaBegin, c.newBegin) << c.name;
+    EXPECT_EQ(ed.sample.AreaEnd, c.newEnd) << c.name;
+    EXPECT_EQ(ed.view.Pos, c.pos) << c.name;
   }
 }
 
 TEST_F(EditingTest, SelectAllAndUnmark) {
   LoadBytes(ed, RandomBytes(500, 1));
   SelectAll(ed);
-  EXPECT_EQ(ed.AreaBegin, 0);
-  EXPECT_EQ(ed.AreaEnd, 500);
+  EXPECT_EQ(ed.sample.AreaBegin, 0);
+  EXPECT_EQ(ed.sample.AreaEnd, 500);
   UnmarkArea(ed);
-  EXPECT_EQ(ed.AreaBegin, -1);
-  EXPECT_EQ(ed.AreaEnd, -1);
+  EXPECT_EQ(ed.sample.AreaBegin, -1);
+  EXPECT_EQ(ed.sample.AreaEnd, -1);
 }
 
 TEST_F(EditingTest, CutMovesTheTailDownSilencesTheFreedEndAndKeepsTheArea) {
   // Across the first page boundary: the area and the tail both straddle it.
   const std::vector<uint8_t> sample = RandomBytes(200000, 2);
   LoadBytes(ed, sample);
-  const int32_t freeBefore = ed.EditFree;
-  ed.ViewBegin = 100, ed.ViewEnd = 200000;
+  const int32_t freeBefore = ed.sample.EditFree;
+  ed.view.ViewBegin = 100, ed.view.ViewEnd = 200000;
   Area(65000, 66000);
-  ed.Pos = 7;
+  ed.view.Pos = 7;
   CutArea(ed);
   EXPECT_EQ(ClipboardBytes(ed, 1000), Slice(sample, 65000, 66000));
-  EXPECT_EQ(ed.CutLen, 1000);
-  EXPECT_EQ(ed.EditLen, 199000);
+  EXPECT_EQ(ed.clipboard.CutLen, 1000);
+  EXPECT_EQ(ed.sample.EditLen, 199000);
   EXPECT_EQ(GetBytes(ed, 0, 199000), Concat({Slice(sample, 0, 65000), Slice(sample, 66000, 200000)}));
   EXPECT_EQ(GetBytes(ed, 199000, 1000), std::vector<uint8_t>(1000, 128));
-  EXPECT_EQ(ed.EditFree, freeBefore);
+  EXPECT_EQ(ed.sample.EditFree, freeBefore);
   // The redraw settles View End on what it drew, inside the shortened sample.
-  EXPECT_LE(ed.ViewEnd, 199000);
-  EXPECT_EQ(ed.ViewBegin, 100);
-  EXPECT_EQ(ed.Pos, 65000);
-  EXPECT_EQ(ed.AreaBegin, -1);
-  EXPECT_EQ(ed.AreaEnd, -1);
+  EXPECT_LE(ed.view.ViewEnd, 199000);
+  EXPECT_EQ(ed.view.ViewBegin, 100);
+  EXPECT_EQ(ed.view.Pos, 65000);
+  EXPECT_EQ(ed.sample.AreaBegin, -1);
+  EXPECT_EQ(ed.sample.AreaEnd, -1);
 }
 
 TEST_F(EditingTest, CutOfAnEmptyAreaEmptiesTheClipboardAndUnmarks) {
   const std::vector<uint8_t> sample = RandomBytes(300, 3);
   LoadBytes(ed, sample);
-  ed.CutLen = 40;
+  ed.clipboard.CutLen = 40;
   Area(120, 120);
   CutArea(ed);
-  EXPECT_EQ(ed.CutLen, -1);
-  EXPECT_EQ(ed.EditLen, 300);
+  EXPECT_EQ(ed.clipboard.CutLen, -1);
+  EXPECT_EQ(ed.sample.EditLen, 300);
   EXPECT_EQ(GetBytes(ed, 0, 300), sample);
-  EXPECT_EQ(ed.Pos, 120);
-  EXPECT_EQ(ed.AreaBegin, -1);
+  EXPECT_EQ(ed.view.Pos, 120);
+  EXPECT_EQ(ed.sample.AreaBegin, -1);
 }
 
 TEST_F(EditingTest, CutWithoutAnAreaDoesNothing) {
   LoadBytes(ed, RandomBytes(300, 4));
-  ed.CutLen = 40, ed.Pos = 9;
+  ed.clipboard.CutLen = 40, ed.view.Pos = 9;
   CutArea(ed);
-  EXPECT_EQ(ed.CutLen, 40);
-  EXPECT_EQ(ed.EditLen, 300);
-  EXPECT_EQ(ed.Pos, 9);
+  EXPECT_EQ(ed.clipboard.CutLen, 40);
+  EXPECT_EQ(ed.sample.EditLen, 300);
+  EXPECT_EQ(ed.view.Pos, 9);
 }
 
 TEST_F(EditingTest, CutAndCopyOfExactlyTheClipboardSizeKeepAllOfIt) {
   const std::vector<uint8_t> sample = RandomBytes(100, 5);
   LoadBytes(ed, sample);
-  ed.ClipboardSize = 30;
+  ed.clipboard.ClipboardSize = 30;
   Area(10, 41);
-  ed.Pos = 3;
+  ed.view.Pos = 3;
   CopyArea(ed);
-  EXPECT_EQ(ed.CutLen, -1) << "one byte more than the Clipboard holds";
-  EXPECT_EQ(ed.Pos, 3);
+  EXPECT_EQ(ed.clipboard.CutLen, -1) << "one byte more than the Clipboard holds";
+  EXPECT_EQ(ed.view.Pos, 3);
   Area(10, 40);
   CopyArea(ed);
-  EXPECT_EQ(ed.CutLen, 30);
-  EXPECT_EQ(ed.Pos, 40);
-  ed.CutLen = -1;
+  EXPECT_EQ(ed.clipboard.CutLen, 30);
+  EXPECT_EQ(ed.view.Pos, 40);
+  ed.clipboard.CutLen = -1;
   CutArea(ed);  // no question: nothing is waiting for an answer
-  EXPECT_EQ(ed.CutLen, 30);
+  EXPECT_EQ(ed.clipboard.CutLen, 30);
   EXPECT_EQ(ClipboardBytes(ed, 30), Slice(sample, 10, 40));
-  EXPECT_EQ(ed.EditLen, 70);
+  EXPECT_EQ(ed.sample.EditLen, 70);
   // The paste puts every byte of the cut back.
   PasteClipboard(ed);
   EXPECT_EQ(GetBytes(ed, 0, 100), sample);
@@ -165,23 +165,23 @@ TEST_F(EditingTest, CutOfALargerAreaAsksAndDeletesOnlyOnYes) {
     Editor& ed = wv.ed;
     const std::vector<uint8_t> sample = RandomBytes(100, 6);
     LoadBytes(ed, sample);
-    ed.AreaBegin = 20, ed.AreaEnd = 30, ed.Pos = 50;
+    ed.sample.AreaBegin = 20, ed.sample.AreaEnd = 30, ed.view.Pos = 50;
     CopyArea(ed);
-    EXPECT_EQ(ed.CutLen, -1) << c.answer;
+    EXPECT_EQ(ed.clipboard.CutLen, -1) << c.answer;
     wv.Script(std::string(c.answer) + "\n");
     CutArea(ed);
     EXPECT_TRUE(wv.frontEnd.Finished()) << c.answer;
-    EXPECT_EQ(ed.CutLen, -1) << c.answer;
+    EXPECT_EQ(ed.clipboard.CutLen, -1) << c.answer;
     if (c.deleted) {
-      EXPECT_EQ(ed.EditLen, 90) << c.answer;
+      EXPECT_EQ(ed.sample.EditLen, 90) << c.answer;
       EXPECT_EQ(GetBytes(ed, 0, 90), Concat({Slice(sample, 0, 20), Slice(sample, 30, 100)})) << c.answer;
-      EXPECT_EQ(ed.Pos, 20) << c.answer;
-      EXPECT_EQ(ed.AreaBegin, -1) << c.answer;
+      EXPECT_EQ(ed.view.Pos, 20) << c.answer;
+      EXPECT_EQ(ed.sample.AreaBegin, -1) << c.answer;
     } else {
-      EXPECT_EQ(ed.EditLen, 100) << c.answer;
+      EXPECT_EQ(ed.sample.EditLen, 100) << c.answer;
       EXPECT_EQ(GetBytes(ed, 0, 100), sample) << c.answer;
-      EXPECT_EQ(ed.AreaBegin, 20) << c.answer;
-      EXPECT_EQ(ed.Pos, 50) << c.answer;
+      EXPECT_EQ(ed.sample.AreaBegin, 20) << c.answer;
+      EXPECT_EQ(ed.view.Pos, 50) << c.answer;
     }
   }
 }
@@ -189,24 +189,24 @@ TEST_F(EditingTest, CutOfALargerAreaAsksAndDeletesOnlyOnYes) {
 TEST_F(EditingTest, OneByteAreaCopiesPastesAndMixesThatByte) {
   const std::vector<uint8_t> sample = RandomBytes(100, 7);
   LoadBytes(ed, sample);
-  ed.Pos = 42;
+  ed.view.Pos = 42;
   MarkBegin(ed);
   MarkEnd(ed);
   CopyArea(ed);
-  EXPECT_EQ(ed.CutLen, 1);
-  EXPECT_EQ(ed.Clipboard[0], sample[42]);
-  EXPECT_EQ(ed.Pos, 43);
-  EXPECT_EQ(ed.AreaBegin, 42);  // the area stays marked
-  EXPECT_EQ(ed.AreaEnd, 43);
-  const int32_t freeBefore = ed.EditFree;
+  EXPECT_EQ(ed.clipboard.CutLen, 1);
+  EXPECT_EQ(ed.clipboard.bytes[0], sample[42]);
+  EXPECT_EQ(ed.view.Pos, 43);
+  EXPECT_EQ(ed.sample.AreaBegin, 42);  // the area stays marked
+  EXPECT_EQ(ed.sample.AreaEnd, 43);
+  const int32_t freeBefore = ed.sample.EditFree;
   PasteClipboard(ed);
   EXPECT_EQ(GetBytes(ed, 0, 101), Concat({Slice(sample, 0, 43), {sample[42]}, Slice(sample, 43, 100)}));
-  EXPECT_EQ(ed.EditLen, 101);
-  EXPECT_EQ(ed.EditFree, freeBefore - 1);
+  EXPECT_EQ(ed.sample.EditLen, 101);
+  EXPECT_EQ(ed.sample.EditFree, freeBefore - 1);
   MixClipboard(ed);
   const uint8_t x = sample[42];
   EXPECT_EQ(FastReadByte(ed, 43), uint8_t(((x - 128) >> 1) + ((x - 128) >> 1) + 128));
-  EXPECT_EQ(ed.EditLen, 101);
+  EXPECT_EQ(ed.sample.EditLen, 101);
 }
 
 TEST_F(EditingTest, PasteInsertsTheClipboardAtPosAcrossAPageBoundary) {
@@ -214,16 +214,16 @@ TEST_F(EditingTest, PasteInsertsTheClipboardAtPosAcrossAPageBoundary) {
   const std::vector<uint8_t> clip = RandomBytes(3000, 9);
   LoadBytes(ed, sample);
   Clip(clip);
-  ed.Pos = 65000;
+  ed.view.Pos = 65000;
   Area(10, 20);
-  const int32_t freeBefore = ed.EditFree;
+  const int32_t freeBefore = ed.sample.EditFree;
   PasteClipboard(ed);
-  EXPECT_EQ(ed.EditLen, 103000);
-  EXPECT_EQ(ed.EditFree, freeBefore - 3000);
+  EXPECT_EQ(ed.sample.EditLen, 103000);
+  EXPECT_EQ(ed.sample.EditFree, freeBefore - 3000);
   EXPECT_EQ(GetBytes(ed, 0, 103000), Concat({Slice(sample, 0, 65000), clip, Slice(sample, 65000, 100000)}));
-  EXPECT_EQ(ed.Pos, 65000);
-  EXPECT_EQ(ed.AreaBegin, 10);
-  EXPECT_EQ(ed.ViewBegin, 0);
+  EXPECT_EQ(ed.view.Pos, 65000);
+  EXPECT_EQ(ed.sample.AreaBegin, 10);
+  EXPECT_EQ(ed.view.ViewBegin, 0);
 }
 
 TEST_F(EditingTest, PasteIsRefusedWithAnEmptyClipboardOrTooLittleRoom) {
@@ -233,25 +233,25 @@ TEST_F(EditingTest, PasteIsRefusedWithAnEmptyClipboardOrTooLittleRoom) {
   } cases[] = {{-1, 1000, false}, {10, 9, false}, {10, 5, false}, {10, 10, true}, {10, 11, true}};
   for (const Case& c : cases) {
     LoadBytes(ed, std::vector<uint8_t>(50, 77));
-    ed.CutLen = c.cutLen;
-    std::memset(ed.Clipboard, 1, 16);
-    ed.EditFree = c.editFree;
-    ed.Pos = 20;
+    ed.clipboard.CutLen = c.cutLen;
+    std::memset(ed.clipboard.bytes, 1, 16);
+    ed.sample.EditFree = c.editFree;
+    ed.view.Pos = 20;
     PasteClipboard(ed);
-    EXPECT_EQ(ed.EditLen, c.pasted ? 60 : 50) << c.cutLen << " " << c.editFree;
-    EXPECT_EQ(ed.EditFree, c.pasted ? c.editFree - 10 : c.editFree);
+    EXPECT_EQ(ed.sample.EditLen, c.pasted ? 60 : 50) << c.cutLen << " " << c.editFree;
+    EXPECT_EQ(ed.sample.EditFree, c.pasted ? c.editFree - 10 : c.editFree);
     EXPECT_EQ(FastReadByte(ed, 20), c.pasted ? 1 : 77);
   }
 }
 
 TEST_F(EditingTest, PasteWithThePointerPastTheEndInsertsAtTheEnd) {
-  ed.Pos = ed.StoreCapacity - 100;
+  ed.view.Pos = ed.sample.StoreCapacity - 100;
   ClearMemory(ed);  // keeps Pos
   Clip(RandomBytes(1000, 10));
   PasteClipboard(ed);
-  EXPECT_EQ(ed.EditLen, 1000);
+  EXPECT_EQ(ed.sample.EditLen, 1000);
   EXPECT_EQ(GetBytes(ed, 0, 1000), ClipboardBytes(ed, 1000));
-  EXPECT_EQ(ed.EditLen + ed.EditFree, ed.StoreCapacity);
+  EXPECT_EQ(ed.sample.EditLen + ed.sample.EditFree, ed.sample.StoreCapacity);
 }
 
 TEST_F(EditingTest, MixHalvesBothSignals) {
@@ -262,33 +262,33 @@ TEST_F(EditingTest, MixHalvesBothSignals) {
   for (const Case& c : cases) clip.push_back(c.x), sample.push_back(c.y), expected.push_back(c.mixed);
   LoadBytes(ed, sample);
   Clip(clip);
-  ed.Pos = 0;
+  ed.view.Pos = 0;
   MixClipboard(ed);
   EXPECT_EQ(GetBytes(ed, 0, int32_t(sample.size())), expected);
-  EXPECT_EQ(ed.EditLen, int32_t(sample.size()));
+  EXPECT_EQ(ed.sample.EditLen, int32_t(sample.size()));
 }
 
 TEST_F(EditingTest, MixNearTheEndLengthensTheSampleAndTakesTheRoom) {
   LoadBytes(ed, std::vector<uint8_t>(100, 200));
   Clip(std::vector<uint8_t>(30, 100));
-  ed.Pos = 90;
-  const int32_t freeBefore = ed.EditFree;
+  ed.view.Pos = 90;
+  const int32_t freeBefore = ed.sample.EditFree;
   MixClipboard(ed);
-  EXPECT_EQ(ed.EditLen, 120);
-  EXPECT_EQ(ed.EditFree, freeBefore - 20);
+  EXPECT_EQ(ed.sample.EditLen, 120);
+  EXPECT_EQ(ed.sample.EditFree, freeBefore - 20);
   // (100 - 128) >> 1 = -14; past the old end the store held silence.
   EXPECT_EQ(GetBytes(ed, 90, 30), Concat({std::vector<uint8_t>(10, 150), std::vector<uint8_t>(20, 114)}));
 }
 
 TEST_F(EditingTest, MixStopsAtTheEndOfTheStore) {
-  const int32_t capacity = ed.StoreCapacity;
-  ed.EditLen = capacity - 5;
-  ed.EditFree = 5;
+  const int32_t capacity = ed.sample.StoreCapacity;
+  ed.sample.EditLen = capacity - 5;
+  ed.sample.EditFree = 5;
   Clip(std::vector<uint8_t>(40, 0));
-  ed.Pos = capacity - 10;
+  ed.view.Pos = capacity - 10;
   MixClipboard(ed);
-  EXPECT_EQ(ed.EditLen, capacity);
-  EXPECT_EQ(ed.EditFree, 0);
+  EXPECT_EQ(ed.sample.EditLen, capacity);
+  EXPECT_EQ(ed.sample.EditFree, 0);
   EXPECT_EQ(GetBytes(ed, capacity - 10, 10), std::vector<uint8_t>(10, 64));
   EXPECT_EQ(GetBytes(ed, capacity, 16), std::vector<uint8_t>(16, 128));
 }
@@ -296,22 +296,22 @@ TEST_F(EditingTest, MixStopsAtTheEndOfTheStore) {
 TEST_F(EditingTest, ClearMemoryEmptiesTheSampleButKeepsPosAndClipboard) {
   LoadBytes(ed, RandomBytes(70000, 11));
   Area(5, 9);
-  ed.Pos = 300, ed.CutLen = 3, ed.FileName = "drums.raw", ed.ViewBegin = 20;
+  ed.view.Pos = 300, ed.clipboard.CutLen = 3, ed.sample.FileName = "drums.raw", ed.view.ViewBegin = 20;
   ClearMemory(ed);
-  EXPECT_EQ(ed.EditLen, 0);
-  EXPECT_EQ(ed.EditFree, ed.StoreCapacity);
-  EXPECT_EQ(ed.ViewBegin, 0);
-  EXPECT_LE(ed.ViewEnd, 0);
-  EXPECT_EQ(ed.AreaBegin, -1);
-  EXPECT_EQ(ed.AreaEnd, -1);
-  EXPECT_EQ(ed.Pos, 300);
-  EXPECT_EQ(ed.CutLen, 3);
-  EXPECT_EQ(ed.FileName, "drums.raw");
+  EXPECT_EQ(ed.sample.EditLen, 0);
+  EXPECT_EQ(ed.sample.EditFree, ed.sample.StoreCapacity);
+  EXPECT_EQ(ed.view.ViewBegin, 0);
+  EXPECT_LE(ed.view.ViewEnd, 0);
+  EXPECT_EQ(ed.sample.AreaBegin, -1);
+  EXPECT_EQ(ed.sample.AreaEnd, -1);
+  EXPECT_EQ(ed.view.Pos, 300);
+  EXPECT_EQ(ed.clipboard.CutLen, 3);
+  EXPECT_EQ(ed.sample.FileName, "drums.raw");
   EXPECT_EQ(GetBytes(ed, 0, 70000), std::vector<uint8_t>(70000, 128));
 }
 
 TEST_F(EditingTest, PasteEmptinessAddsSilenceWithinTheStore) {
-  const int32_t capacity = ed.StoreCapacity;
+  const int32_t capacity = ed.sample.StoreCapacity;
   struct Case {
     int32_t editLen, editFree;
     int32_t newLen, newFree;
@@ -323,10 +323,10 @@ TEST_F(EditingTest, PasteEmptinessAddsSilenceWithinTheStore) {
   };
   for (const Case& c : cases) {
     FillBytes(ed, c.editLen - 10, capacity, 7);
-    ed.EditLen = c.editLen, ed.EditFree = c.editFree;
+    ed.sample.EditLen = c.editLen, ed.sample.EditFree = c.editFree;
     PasteEmptiness(ed);
-    EXPECT_EQ(ed.EditLen, c.newLen) << c.editLen;
-    EXPECT_EQ(ed.EditFree, c.newFree) << c.editLen;
+    EXPECT_EQ(ed.sample.EditLen, c.newLen) << c.editLen;
+    EXPECT_EQ(ed.sample.EditFree, c.newFree) << c.editLen;
     EXPECT_EQ(GetBytes(ed, c.editLen - 10, 10), std::vector<uint8_t>(10, 7));
     EXPECT_EQ(GetBytes(ed, c.editLen, c.newLen - c.editLen),
               std::vector<uint8_t>(size_t(c.newLen - c.editLen), 128));
@@ -348,14 +348,14 @@ TEST_F(EditingTest, RemarkEndOfFileSetsTheLengthToPos) {
   };
   for (const Case& c : cases) {
     LoadBytes(ed, std::vector<uint8_t>(1000, 90));
-    ed.EditFree = 1000;
+    ed.sample.EditFree = 1000;
     Area(c.begin, c.end);
-    ed.Pos = c.pos;
+    ed.view.Pos = c.pos;
     RemarkEndOfFile(ed);
-    EXPECT_EQ(ed.EditLen, c.newLen) << c.pos;
-    EXPECT_EQ(ed.EditFree, c.newFree) << c.pos;
-    EXPECT_EQ(ed.AreaBegin, c.newBegin) << c.pos;
-    EXPECT_EQ(ed.AreaEnd, c.newEnd) << c.pos;
+    EXPECT_EQ(ed.sample.EditLen, c.newLen) << c.pos;
+    EXPECT_EQ(ed.sample.EditFree, c.newFree) << c.pos;
+    EXPECT_EQ(ed.sample.AreaBegin, c.newBegin) << c.pos;
+    EXPECT_EQ(ed.sample.AreaEnd, c.newEnd) << c.pos;
     EXPECT_EQ(FastReadByte(ed, 999), 90) << "no byte is written";
   }
 }
@@ -363,27 +363,27 @@ TEST_F(EditingTest, RemarkEndOfFileSetsTheLengthToPos) {
 TEST_F(EditingTest, CutAfterRemarkingTheEndInsideTheAreaKeepsTheLengthPositive) {
   LoadBytes(ed, RandomBytes(1000, 12));
   Area(100, 900);
-  ed.ClipboardSize = 1000;
-  ed.Pos = 200;
+  ed.clipboard.ClipboardSize = 1000;
+  ed.view.Pos = 200;
   RemarkEndOfFile(ed);
   CutArea(ed);
-  EXPECT_EQ(ed.EditLen, 100);
-  EXPECT_EQ(ed.CutLen, 100);
+  EXPECT_EQ(ed.sample.EditLen, 100);
+  EXPECT_EQ(ed.clipboard.CutLen, 100);
 }
 
 TEST_F(EditingTest, MarkEndOnTheSamplesEndStaysInsideIt) {
   // There is no byte at Pos = Edit Len for Mark end to take in.
   const std::vector<uint8_t> sample = RandomBytes(100, 13);
   LoadBytes(ed, sample);
-  ed.Pos = 90;
+  ed.view.Pos = 90;
   MarkBegin(ed);
-  ed.Pos = 100;
+  ed.view.Pos = 100;
   MarkEnd(ed);
-  ASSERT_EQ(ed.AreaEnd, 100);
+  ASSERT_EQ(ed.sample.AreaEnd, 100);
   CutArea(ed);
-  EXPECT_EQ(ed.EditLen, 90);
+  EXPECT_EQ(ed.sample.EditLen, 90);
   EXPECT_EQ(GetBytes(ed, 0, 90), Slice(sample, 0, 90));
-  EXPECT_EQ(ed.CutLen, 10);
+  EXPECT_EQ(ed.clipboard.CutLen, 10);
   EXPECT_EQ(ClipboardBytes(ed, 10), Slice(sample, 90, 100));
 }
 
@@ -396,16 +396,16 @@ TEST(EditingOnEms, CutAndPasteBetweenExpandedPages) {
   LoadBytes(ed, sample);
   const int32_t begin = 16 * 65536 - 100,
                 end = 18 * 65536 + 100;  // conventional into EMS, over two EMS pages
-  ed.AreaBegin = begin, ed.AreaEnd = end;
-  ed.ClipboardSize = end - begin;
+  ed.sample.AreaBegin = begin, ed.sample.AreaEnd = end;
+  ed.clipboard.ClipboardSize = end - begin;
   CutArea(ed);
   const std::vector<uint8_t> cutOut = Concat({Slice(sample, 0, begin), Slice(sample, end, length)});
-  ASSERT_EQ(GetBytes(ed, 0, ed.EditLen), cutOut);
+  ASSERT_EQ(GetBytes(ed, 0, ed.sample.EditLen), cutOut);
   EXPECT_EQ(ClipboardBytes(ed, end - begin), Slice(sample, begin, end));
-  ed.Pos = 17 * 65536 + 5;
+  ed.view.Pos = 17 * 65536 + 5;
   PasteClipboard(ed);
   const int32_t at = 17 * 65536 + 5, cutLen = end - begin;
-  EXPECT_EQ(GetBytes(ed, 0, ed.EditLen), Concat({Slice(cutOut, 0, at), Slice(sample, begin, begin + cutLen),
+  EXPECT_EQ(GetBytes(ed, 0, ed.sample.EditLen), Concat({Slice(cutOut, 0, at), Slice(sample, begin, begin + cutLen),
                                                  Slice(cutOut, at, cutOut.size())}));
 }
 

@@ -89,15 +89,15 @@ void ExpectWholeSample(const EffectCase& c) {
   ASSERT_FALSE(wv.Start());
   Editor& ed = wv.ed;
   LoadBytes(ed, c.input);
-  const int32_t length = ed.EditLen, room = ed.EditFree;
+  const int32_t length = ed.sample.EditLen, room = ed.sample.EditFree;
   PutBytes(ed, length, c.following);
   wv.Script(c.script);
   ApplyEffect(ed, c.code);
   EXPECT_EQ(GetBytes(ed, 0, length), c.expected) << Name(c);
   EXPECT_EQ(GetBytes(ed, length, 2), c.following) << Name(c);
-  EXPECT_EQ(ed.EditLen, length) << Name(c);
-  EXPECT_EQ(ed.EditFree, room) << Name(c);
-  EXPECT_EQ(ed.AreaBegin, -1) << Name(c);
+  EXPECT_EQ(ed.sample.EditLen, length) << Name(c);
+  EXPECT_EQ(ed.sample.EditFree, room) << Name(c);
+  EXPECT_EQ(ed.sample.AreaBegin, -1) << Name(c);
 }
 
 // The range as a marked area at begin, inside a longer sample: the bytes
@@ -110,15 +110,15 @@ void ExpectArea(const EffectCase& c, const std::vector<std::string>& args, int32
   LoadBytes(ed, Bytes(size_t(begin + count + 50), 0x55));
   PutBytes(ed, begin, c.input);
   PutBytes(ed, begin + count, c.following);
-  ed.AreaBegin = begin, ed.AreaEnd = begin + count, ed.Pos = 3;
+  ed.sample.AreaBegin = begin, ed.sample.AreaEnd = begin + count, ed.view.Pos = 3;
   wv.Script(c.script);
   ApplyEffect(ed, c.code);
   EXPECT_EQ(FastReadByte(ed, begin - 1), 0x55) << Name(c);
   EXPECT_EQ(GetBytes(ed, begin, count), c.expected) << Name(c);
   EXPECT_EQ(GetBytes(ed, begin + count, 2), c.following) << Name(c);
-  EXPECT_EQ(ed.AreaBegin, begin) << Name(c);
-  EXPECT_EQ(ed.AreaEnd, begin + count) << Name(c);
-  EXPECT_EQ(ed.Pos, 3) << Name(c);
+  EXPECT_EQ(ed.sample.AreaBegin, begin) << Name(c);
+  EXPECT_EQ(ed.sample.AreaEnd, begin + count) << Name(c);
+  EXPECT_EQ(ed.view.Pos, 3) << Name(c);
 }
 
 template <size_t N>
@@ -180,7 +180,7 @@ TEST(FilterEffects, MatchTheThreeTapRulesOverManyPagesOfEms) {
       ASSERT_FALSE(wv.Start());
       Editor& ed = wv.ed;
       LoadBytes(ed, sample);
-      if (r.begin != 0) ed.AreaBegin = r.begin, ed.AreaEnd = r.end;
+      if (r.begin != 0) ed.sample.AreaBegin = r.begin, ed.sample.AreaEnd = r.end;
       ApplyEffect(ed, f.code);
       Bytes expected = sample;
       expected.resize(sample.size() + 2, 128);  // the store past the end holds silence
@@ -212,21 +212,21 @@ TEST(DoubleSpeed, HalvesTheWholeSample) {
     Editor& ed = wv.ed;
     const Bytes sample = RandomBytes(size_t(c.length), 31);
     LoadBytes(ed, sample);
-    if (c.selectAll) ed.AreaBegin = 0, ed.AreaEnd = c.length;
-    ed.Pos = c.length - 1;
-    const int32_t room = ed.EditFree;
+    if (c.selectAll) ed.sample.AreaBegin = 0, ed.sample.AreaEnd = c.length;
+    ed.view.Pos = c.length - 1;
+    const int32_t room = ed.sample.EditFree;
     ApplyEffect(ed, 'G');
     // The packed bytes, the last of which may lie just past the new end; the
     // rest of the old bytes stay in the store.
     Bytes expected = EverySecond(sample, 0, sample.size());
     expected.insert(expected.end(), sample.begin() + std::ptrdiff_t(expected.size()), sample.end());
     EXPECT_TRUE(GetBytes(ed, 0, c.length) == expected) << c.length;
-    EXPECT_EQ(ed.EditLen, c.newLength) << c.length;
-    EXPECT_EQ(ed.EditFree, room) << c.length;
-    EXPECT_LE(ed.ViewEnd, c.newLength) << c.length;
-    EXPECT_EQ(ed.AreaBegin, c.selectAll ? 0 : -1) << c.length;
-    EXPECT_EQ(ed.AreaEnd, c.selectAll ? c.newLength : -1) << c.length;
-    EXPECT_EQ(ed.Pos, c.length - 1) << c.length;
+    EXPECT_EQ(ed.sample.EditLen, c.newLength) << c.length;
+    EXPECT_EQ(ed.sample.EditFree, room) << c.length;
+    EXPECT_LE(ed.view.ViewEnd, c.newLength) << c.length;
+    EXPECT_EQ(ed.sample.AreaBegin, c.selectAll ? 0 : -1) << c.length;
+    EXPECT_EQ(ed.sample.AreaEnd, c.selectAll ? c.newLength : -1) << c.length;
+    EXPECT_EQ(ed.view.Pos, c.length - 1) << c.length;
   }
 }
 
@@ -240,8 +240,8 @@ TEST(DoubleSpeed, PacksAnAreaAndClosesTheGapBehindIt) {
     Editor& ed = wv.ed;
     const Bytes sample = RandomBytes(size_t(c.length), 32);
     LoadBytes(ed, sample);
-    ed.AreaBegin = c.begin, ed.AreaEnd = c.end, ed.Pos = 5;
-    const int32_t room = ed.EditFree;
+    ed.sample.AreaBegin = c.begin, ed.sample.AreaEnd = c.end, ed.view.Pos = 5;
+    const int32_t room = ed.sample.EditFree;
     ApplyEffect(ed, 'G');
     const int32_t kept = (c.end - c.begin + 1) / 2, newLength = c.length - (c.end - c.begin - kept);
     Bytes expected(sample.begin(), sample.begin() + c.begin);
@@ -250,12 +250,12 @@ TEST(DoubleSpeed, PacksAnAreaAndClosesTheGapBehindIt) {
     expected.insert(expected.end(), sample.begin() + c.end, sample.end());
     expected.resize(size_t(c.length), 128);  // the bytes given up leave silence
     EXPECT_TRUE(GetBytes(ed, 0, c.length) == expected) << c.begin;
-    EXPECT_EQ(ed.EditLen, newLength) << c.begin;
-    EXPECT_EQ(ed.AreaBegin, c.begin) << c.begin;
-    EXPECT_EQ(ed.AreaEnd, c.begin + kept) << c.begin;
-    EXPECT_EQ(ed.EditFree, room) << c.begin;
-    EXPECT_LE(ed.ViewEnd, newLength) << c.begin;
-    EXPECT_EQ(ed.Pos, 5) << c.begin;
+    EXPECT_EQ(ed.sample.EditLen, newLength) << c.begin;
+    EXPECT_EQ(ed.sample.AreaBegin, c.begin) << c.begin;
+    EXPECT_EQ(ed.sample.AreaEnd, c.begin + kept) << c.begin;
+    EXPECT_EQ(ed.sample.EditFree, room) << c.begin;
+    EXPECT_LE(ed.view.ViewEnd, newLength) << c.begin;
+    EXPECT_EQ(ed.view.Pos, 5) << c.begin;
   }
 }
 
@@ -278,12 +278,12 @@ TEST(ApplyEffect, EmptyRangeChangesNothing) {
   ASSERT_FALSE(wv.Start());
   const Bytes sample = RandomBytes(100, 23);
   LoadBytes(wv.ed, sample);
-  wv.ed.AreaBegin = 60, wv.ed.AreaEnd = 40;
+  wv.ed.sample.AreaBegin = 60, wv.ed.sample.AreaEnd = 40;
   for (const CommandCode code : {'!', 'A', 'F', 'I', 'B', 'C', 'H', 'R', 'G', 'O'}) ApplyEffect(wv.ed, code);
   Bytes expected = sample;
   expected.insert(expected.end(), {128, 128});
   EXPECT_EQ(GetBytes(wv.ed, 0, 102), expected);
-  EXPECT_EQ(wv.ed.EditLen, 100);
+  EXPECT_EQ(wv.ed.sample.EditLen, 100);
 }
 
 }  // namespace

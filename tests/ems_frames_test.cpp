@@ -56,10 +56,10 @@ Outcome Edit(const ScratchDirectory& dir, const EditCase& c, EmsFrame frame) {
   wv.machine.sound.deviceLog = [&out](uint8_t b) { out.deviceLog.push_back(b); };
   EXPECT_FALSE(wv.Start());
   Editor& ed = wv.ed;
-  if (c.areaBegin >= 0) ed.AreaBegin = c.areaBegin, ed.AreaEnd = c.areaEnd;
-  if (c.pos >= 0) ed.Pos = c.pos;
+  if (c.areaBegin >= 0) ed.sample.AreaBegin = c.areaBegin, ed.sample.AreaEnd = c.areaEnd;
+  if (c.pos >= 0) ed.view.Pos = c.pos;
   wv.RunScript(c.events);
-  ForEachPageRun(ed, 0, ed.StoreCapacity + 16, [&](uint8_t* bytes, int32_t n, int32_t) {
+  ForEachPageRun(ed, 0, ed.sample.StoreCapacity + 16, [&](uint8_t* bytes, int32_t n, int32_t) {
     out.store.insert(out.store.end(), bytes, bytes + n);
   });
   out.state = StateJson(ed);

@@ -67,13 +67,13 @@ TEST_F(Faults, NamesWithBlanksForeignBytesAndTheLongestLengthSaveAndLoadBack) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name.size());
     ASSERT_TRUE(Typed(name, [&] { SaveSample(wv.ed); }));
-    EXPECT_EQ(wv.ed.FileName, name);
+    EXPECT_EQ(wv.ed.sample.FileName, name);
     EXPECT_EQ(dir.ReadFile(name), Ramp(5000, 11));
     std::vector<std::string> expected{name, "src.raw"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(DirectoryNames(), expected);
     ASSERT_TRUE(Typed(name, [&] { LoadSample(wv.ed); }));
-    EXPECT_EQ(wv.ed.EditLen, 5000);
+    EXPECT_EQ(wv.ed.sample.EditLen, 5000);
     EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 11));
     fs::remove(dir / name);
   }
@@ -84,12 +84,12 @@ TEST_F(Faults, NamesWithBlanksForeignBytesAndTheLongestLengthSaveAndLoadBack) {
 TEST_F(Faults, ADeviceOrAPipeGivesAReadErrorWithoutWaitingOnIt) {
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
   for (const char* name : {"/dev/zero", "/dev/null", "pipe"}) {
-    wv.ed.FileName = name;
+    wv.ed.sample.FileName = name;
     int16_t result = 0;
     ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed); })) << name;
     EXPECT_EQ(result, -1) << name;
     EXPECT_EQ(MessageShown(kReadError), kReadError) << name;
-    EXPECT_EQ(wv.ed.EditLen, 5000) << name;
+    EXPECT_EQ(wv.ed.sample.EditLen, 5000) << name;
     EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 11));
   }
 }
@@ -168,7 +168,7 @@ TEST_F(Faults, AFileThatCannotBeReadGivesAReadError) {
   const pid_t child = fork();
   if (child == 0) {
     if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
-    wv.ed.FileName = "locked.raw";
+    wv.ed.sample.FileName = "locked.raw";
     int16_t result = 0;
     bool waited = false;
     try {
@@ -179,7 +179,7 @@ TEST_F(Faults, AFileThatCannotBeReadGivesAReadError) {
     if (!waited) _exit(12);
     if (result != -1) _exit(13);
     if (MessageShown(kReadError) != kReadError) _exit(14);
-    if (wv.ed.EditLen != 5000) _exit(15);
+    if (wv.ed.sample.EditLen != 5000) _exit(15);
     _exit(0);
   }
   int status = 0;
@@ -215,8 +215,8 @@ TEST_F(Faults, AFileThatVanishesWhileTheDialogIsOpenIsListedNoMore) {
   // Listed again under its own name as the pattern, which finds nothing now.
   EXPECT_EQ(std::count(listed.begin(), listed.end(), ".."), 1);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), "gone.raw"), 0);
-  EXPECT_EQ(wv.ed.FileName, "src.raw");
-  EXPECT_EQ(wv.ed.EditLen, 5000);
+  EXPECT_EQ(wv.ed.sample.FileName, "src.raw");
+  EXPECT_EQ(wv.ed.sample.EditLen, 5000);
   EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 11));
 }
 

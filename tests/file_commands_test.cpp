@@ -19,10 +19,10 @@ class FileCommands : public testing::InScratchDirectory {
   // A sample of the given bytes, as if loaded, with an area marked.
   void Have(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) WriteByte(wv.ed, int32_t(i), uint8_t(bytes[i]));
-    wv.ed.EditLen = int32_t(bytes.size());
-    wv.ed.EditFree = wv.ed.StoreCapacity - wv.ed.EditLen;
-    wv.ed.AreaBegin = 2, wv.ed.AreaEnd = 5;
-    wv.ed.Pos = 3;
+    wv.ed.sample.EditLen = int32_t(bytes.size());
+    wv.ed.sample.EditFree = wv.ed.sample.StoreCapacity - wv.ed.sample.EditLen;
+    wv.ed.sample.AreaBegin = 2, wv.ed.sample.AreaEnd = 5;
+    wv.ed.view.Pos = 3;
   }
   bool Command(CommandCode code, const std::string& events) {
     return WithEvents(events, [&] { DispatchCommand(wv.ed, code); });
@@ -32,32 +32,32 @@ class FileCommands : public testing::InScratchDirectory {
 TEST_F(FileCommands, LoadEmptiesTheSampleAndReadsTheChosenFile) {
   Have("a much longer old sample");
   ASSERT_TRUE(Command('l', "text ten.raw\nkey ENTER\n"));
-  EXPECT_EQ(wv.ed.FileName, "ten.raw");
-  EXPECT_EQ(wv.ed.EditLen, 10);
-  EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity - 10);
+  EXPECT_EQ(wv.ed.sample.FileName, "ten.raw");
+  EXPECT_EQ(wv.ed.sample.EditLen, 10);
+  EXPECT_EQ(wv.ed.sample.EditFree, wv.ed.sample.StoreCapacity - 10);
   EXPECT_EQ(StoreBytes(0, 12), std::string("0123456789\x80\x80"));
-  EXPECT_EQ(wv.ed.AreaBegin, -1);
-  EXPECT_EQ(wv.ed.AreaEnd, -1);
-  EXPECT_EQ(wv.ed.ViewBegin, 0);
+  EXPECT_EQ(wv.ed.sample.AreaBegin, -1);
+  EXPECT_EQ(wv.ed.sample.AreaEnd, -1);
+  EXPECT_EQ(wv.ed.view.ViewBegin, 0);
 }
 
 TEST_F(FileCommands, MergeAppendsAnUnwrappedVoiceFileAndKeepsTheMarks) {
   Have("xyz");
   ASSERT_TRUE(Command('y', "text voice.voc\nkey ENTER\n"));
-  EXPECT_EQ(wv.ed.FileName, "noname") << "the sample is not the merged file";
-  EXPECT_EQ(wv.ed.EditLen, 6);
+  EXPECT_EQ(wv.ed.sample.FileName, "noname") << "the sample is not the merged file";
+  EXPECT_EQ(wv.ed.sample.EditLen, 6);
   EXPECT_EQ(StoreBytes(0, 6), "xyzabc");
-  EXPECT_EQ(wv.ed.AreaBegin, 2);
-  EXPECT_EQ(wv.ed.AreaEnd, 5);
-  EXPECT_EQ(wv.ed.Pos, 3);
+  EXPECT_EQ(wv.ed.sample.AreaBegin, 2);
+  EXPECT_EQ(wv.ed.sample.AreaEnd, 5);
+  EXPECT_EQ(wv.ed.view.Pos, 3);
 }
 
 TEST_F(FileCommands, CancellingTheDialogChangesNothing) {
   Have("xyz");
   for (CommandCode code : {'l', 'y', 's', 'b'}) {
     ASSERT_TRUE(Command(code, "key ESC\n"));
-    EXPECT_EQ(wv.ed.FileName, "noname");
-    EXPECT_EQ(wv.ed.EditLen, 3);
+    EXPECT_EQ(wv.ed.sample.FileName, "noname");
+    EXPECT_EQ(wv.ed.sample.EditLen, 3);
   }
 }
 
@@ -65,10 +65,10 @@ TEST_F(FileCommands, SaveWritesANewFileOrReplacesAConfirmedOne) {
   Have("new bytes");
   ASSERT_TRUE(Command('s', "text out.raw\nkey ENTER\n"));
   EXPECT_EQ(dir.ReadFile("out.raw"), "new bytes");
-  EXPECT_EQ(wv.ed.FileName, "out.raw");
+  EXPECT_EQ(wv.ed.sample.FileName, "out.raw");
   ASSERT_TRUE(Command('s', "text ten.raw\nkey ENTER\nkey n\n"));
   EXPECT_EQ(dir.ReadFile("ten.raw"), "0123456789");
-  EXPECT_EQ(wv.ed.FileName, "out.raw");
+  EXPECT_EQ(wv.ed.sample.FileName, "out.raw");
   ASSERT_TRUE(Command('s', "text ten.raw\nkey ENTER\nkey y\n"));
   EXPECT_EQ(dir.ReadFile("ten.raw"), "new bytes");
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"out.raw", "ten.raw", "voice.voc"}));
@@ -79,12 +79,12 @@ TEST_F(FileCommands, SaveBlockWritesTheAreaAndRefusesWithoutOne) {
   Have("0123456789");
   ASSERT_TRUE(Command('b', "text block.raw\nkey ENTER\n"));
   EXPECT_EQ(dir.ReadFile("block.raw"), "234");
-  EXPECT_EQ(wv.ed.FileName, "voice.voc") << "the sample is not the block";
+  EXPECT_EQ(wv.ed.sample.FileName, "voice.voc") << "the sample is not the block";
   // Reloading reads the sample's own file, not the block.
   ASSERT_TRUE(Command('o', ""));
-  EXPECT_EQ(wv.ed.EditLen, 3);
+  EXPECT_EQ(wv.ed.sample.EditLen, 3);
   EXPECT_EQ(StoreBytes(0, 3), "abc");
-  wv.ed.AreaBegin = wv.ed.AreaEnd = -1;
+  wv.ed.sample.AreaBegin = wv.ed.sample.AreaEnd = -1;
   EXPECT_TRUE(Command('b', "")) << "the dialog opened without an area";
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"block.raw", "ten.raw", "voice.voc"}));
 }
@@ -92,34 +92,34 @@ TEST_F(FileCommands, SaveBlockWritesTheAreaAndRefusesWithoutOne) {
 TEST_F(FileCommands, LoadOriginalReloadsTheWholeFileIntoTheWholeRoom) {
   ASSERT_TRUE(Command('l', "text ten.raw\nkey ENTER\n"));
   Have("some edited bytes");
-  wv.ed.EditFree = 2;
+  wv.ed.sample.EditFree = 2;
   ASSERT_TRUE(Command('o', ""));
-  EXPECT_EQ(wv.ed.EditLen, 10);
-  EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity - 10);
+  EXPECT_EQ(wv.ed.sample.EditLen, 10);
+  EXPECT_EQ(wv.ed.sample.EditFree, wv.ed.sample.StoreCapacity - 10);
   EXPECT_EQ(StoreBytes(0, 17), "0123456789d bytes");
-  EXPECT_EQ(wv.ed.AreaBegin, 2);
-  EXPECT_EQ(wv.ed.Pos, 3);
+  EXPECT_EQ(wv.ed.sample.AreaBegin, 2);
+  EXPECT_EQ(wv.ed.view.Pos, 3);
 }
 
 TEST_F(FileCommands, LoadOriginalOfAShorterFileBringsTheMarksInside) {
   ASSERT_TRUE(Command('l', "text ten.raw\nkey ENTER\n"));
   Have("a sample longer than the file");
-  wv.ed.AreaBegin = 4, wv.ed.AreaEnd = 20;
+  wv.ed.sample.AreaBegin = 4, wv.ed.sample.AreaEnd = 20;
   ASSERT_TRUE(Command('o', ""));
-  EXPECT_EQ(wv.ed.EditLen, 10);
-  EXPECT_EQ(wv.ed.AreaBegin, 4);
-  EXPECT_EQ(wv.ed.AreaEnd, 10);
-  wv.ed.AreaBegin = 12, wv.ed.AreaEnd = 15;
+  EXPECT_EQ(wv.ed.sample.EditLen, 10);
+  EXPECT_EQ(wv.ed.sample.AreaBegin, 4);
+  EXPECT_EQ(wv.ed.sample.AreaEnd, 10);
+  wv.ed.sample.AreaBegin = 12, wv.ed.sample.AreaEnd = 15;
   ASSERT_TRUE(Command('o', ""));
-  EXPECT_EQ(wv.ed.AreaBegin, 10);
-  EXPECT_EQ(wv.ed.AreaEnd, 10);
+  EXPECT_EQ(wv.ed.sample.AreaBegin, 10);
+  EXPECT_EQ(wv.ed.sample.AreaEnd, 10);
 }
 
 TEST_F(FileCommands, LoadOriginalOfNonameDoesNothing) {
   Have("xyz");
   const std::string console = wv.Console();
   ASSERT_TRUE(Command('o', ""));
-  EXPECT_EQ(wv.ed.EditLen, 3);
+  EXPECT_EQ(wv.ed.sample.EditLen, 3);
   EXPECT_EQ(wv.Console(), console);
 }
 
@@ -130,10 +130,10 @@ TEST_F(FileCommands, LoadOriginalOfAVanishedFileKeepsTheSampleAndReportsTwice) {
   const std::string console = wv.Console();
   EXPECT_FALSE(Command('o', "key SPACE\n")) << "a second key wait was expected";
   ASSERT_TRUE(Command('o', "key SPACE\nkey SPACE\n"));
-  EXPECT_EQ(wv.ed.EditLen, 6);
-  EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity - 6);
+  EXPECT_EQ(wv.ed.sample.EditLen, 6);
+  EXPECT_EQ(wv.ed.sample.EditFree, wv.ed.sample.StoreCapacity - 6);
   EXPECT_EQ(StoreBytes(0, 6), "edited");
-  EXPECT_EQ(wv.ed.FileName, "ten.raw");
+  EXPECT_EQ(wv.ed.sample.FileName, "ten.raw");
   EXPECT_EQ(wv.Console(),
             console + "\n\nFILE ERROR!\nPress a key...\n" + "\n\nFILE ERROR!\nPress a key...\n");
 }
@@ -143,7 +143,7 @@ TEST_F(FileCommands, AFailedSaveKeepsTheOldFile) {
   wv.machine.dos.diskRoom = 10;
   ASSERT_TRUE(Command('s', "text ten.raw\nkey ENTER\nkey y\nkey SPACE\n"));
   EXPECT_EQ(dir.ReadFile("ten.raw"), "0123456789");
-  EXPECT_EQ(wv.ed.FileName, "noname") << "the sample was not saved under the name";
+  EXPECT_EQ(wv.ed.sample.FileName, "noname") << "the sample was not saved under the name";
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"ten.raw", "voice.voc"}));
 }
 

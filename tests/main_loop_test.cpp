@@ -17,10 +17,10 @@ class MainLoop : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(wv.Start());
-    wv.ed.EditLen = 100000;
-    wv.ed.ViewBegin = 1000;
-    wv.ed.ViewEnd = 1000 + 639 * 2;
-    wv.ed.Zoom = 2;
+    wv.ed.sample.EditLen = 100000;
+    wv.ed.view.ViewBegin = 1000;
+    wv.ed.view.ViewEnd = 1000 + 639 * 2;
+    wv.ed.view.Zoom = 2;
     wv.ed.firstEvent = false;
   }
   // Runs the events and returns what WaitEvent made of each.
@@ -73,19 +73,19 @@ TEST_F(MainLoop, LeftDragMarksAroundTheAnchorAndRightClickMovesPos) {
   wv.Script(events);
   for (const Step& s : steps) {
     MainLoopPass(wv.ed);
-    EXPECT_EQ(wv.ed.AreaBegin, s.areaBegin) << s.event;
-    EXPECT_EQ(wv.ed.AreaEnd, s.areaEnd) << s.event;
-    EXPECT_EQ(wv.ed.Pos, s.pos) << s.event;
+    EXPECT_EQ(wv.ed.sample.AreaBegin, s.areaBegin) << s.event;
+    EXPECT_EQ(wv.ed.sample.AreaEnd, s.areaEnd) << s.event;
+    EXPECT_EQ(wv.ed.view.Pos, s.pos) << s.event;
   }
 }
 
 TEST_F(MainLoop, OffsetsRightOfTheSampleLandOnItsEnd) {
-  wv.ed.EditLen = 1100;
+  wv.ed.sample.EditLen = 1100;
   wv.Script("mouse 200 50 1\nmouse 10 50 1\nmouse 10 50 0\nmouse 600 50 2\n");
   for (int i = 0; i < 4; ++i) MainLoopPass(wv.ed);
-  EXPECT_EQ(wv.ed.AreaBegin, 1020);
-  EXPECT_EQ(wv.ed.AreaEnd, 1100);
-  EXPECT_EQ(wv.ed.Pos, 1100);
+  EXPECT_EQ(wv.ed.sample.AreaBegin, 1020);
+  EXPECT_EQ(wv.ed.sample.AreaEnd, 1100);
+  EXPECT_EQ(wv.ed.view.Pos, 1100);
 }
 
 TEST(PanelButtons, RectanglesYieldTheirCodesInTestOrder) {

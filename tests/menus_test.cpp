@@ -200,7 +200,7 @@ TEST_F(Menus, PointerIsShownWhileTheMenuWaits) {
 }
 
 TEST_F(Menus, ClosingDrawsTheVersionTitleWithoutPageIndicator) {
-  wv.ed.FileName = "drum.smp";
+  wv.ed.sample.FileName = "drum.smp";
   KeyboardMenu("key RIGHT\nkey DOWN\nkey ESC\n");
   EXPECT_EQ(wv.TextAt(0, 0, 17, TextNormal), std::string(17, ' '));
   EXPECT_EQ(wv.TextAt(17, 0, 34, TextNormal), " Wavecarver V2.1 - file: drum.smp ");
@@ -217,8 +217,8 @@ TEST_F(Menus, ClosingDrawsTheVersionTitleWithoutPageIndicator) {
 }
 
 TEST_F(Menus, EscEnterAndEscThroughTheMainLoopChangeNoState) {
-  wv.ed.EditLen = 5000;
-  wv.ed.AreaBegin = 100, wv.ed.AreaEnd = 200, wv.ed.Pos = 150;
+  wv.ed.sample.EditLen = 5000;
+  wv.ed.sample.AreaBegin = 100, wv.ed.sample.AreaEnd = 200, wv.ed.view.Pos = 150;
   RefreshScreen(wv.ed, kRefreshWaveform);  // settles the view over the new length
   const std::string before = StateJson(wv.ed);
   wv.RunScript("key ESC\nkey ENTER\nkey ESC\nkey ESC\n");
@@ -247,12 +247,12 @@ TEST_F(Menus, MainLoopRunsTheChoiceOfEscAndOfATitleBarPress) {
 }
 
 TEST_F(Menus, SetSpeedAndPositionItemsAskForTheirNumbers) {
-  wv.ed.EditLen = 5000;
+  wv.ed.sample.EditLen = 5000;
   const std::string toSet = "key ESC\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey HOME\n";
   wv.RunScript(toSet + "key ENTER\ntext 9000\nkey ENTER\n");
-  EXPECT_EQ(wv.ed.Speed, 9000);
+  EXPECT_EQ(wv.ed.sample.Speed, 9000);
   wv.RunScript(toSet + "key DOWN\nkey ENTER\ntext 1234\nkey ENTER\n");
-  EXPECT_EQ(wv.ed.Pos, 1234);
+  EXPECT_EQ(wv.ed.view.Pos, 1234);
 }
 
 TEST_F(Menus, PaddingLengthensShortShownItemsOnly) {

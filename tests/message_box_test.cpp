@@ -106,7 +106,7 @@ TEST_F(MessageBoxTest, PromptUsesTheSharedNumberText) {
   EXPECT_EQ(PromptNumber(ed, "New speed: "), 77);
   EXPECT_EQ(ed.screen.NumberText, "77x");
   RefreshScreen(ed, kRefreshPos);
-  EXPECT_EQ(ed.screen.NumberText, std::to_string(ed.Pos));
+  EXPECT_EQ(ed.screen.NumberText, std::to_string(ed.view.Pos));
 }
 
 TEST_F(MessageBoxTest, TextBlockStartsEachLineAtTheRememberedColumn) {

@@ -24,35 +24,35 @@ TEST(SpeedKeys, StepWithinTheirBounds) {
   };
   SoundEditor wv;
   for (const Case& c : cases) {
-    wv.ed.Speed = c.before;
+    wv.ed.sample.Speed = c.before;
     ChangeSpeed(wv.ed, c.key);
-    EXPECT_EQ(wv.ed.Speed, c.after) << char(c.key) << " at " << c.before;
+    EXPECT_EQ(wv.ed.sample.Speed, c.after) << char(c.key) << " at " << c.before;
   }
 }
 
 TEST(SoundSettings, LoopAndDeviceCycleAndTheSpeedPromptTakesTheLow16Bits) {
   SoundEditor wv;
-  wv.ed.Loop = 1;
+  wv.ed.play.Loop = 1;
   ToggleLoop(wv.ed);
-  EXPECT_EQ(wv.ed.Loop, 0);
+  EXPECT_EQ(wv.ed.play.Loop, 0);
   ToggleLoop(wv.ed);
-  EXPECT_EQ(wv.ed.Loop, 1);
+  EXPECT_EQ(wv.ed.play.Loop, 1);
   const int16_t devices[] = {2, 3, 0, 1};
-  wv.ed.OutputDevice = kDeviceSpeaker;
+  wv.ed.play.OutputDevice = kDeviceSpeaker;
   for (const int16_t next : devices) {
     TogglePlayMode(wv.ed);
-    EXPECT_EQ(wv.ed.OutputDevice, next);
+    EXPECT_EQ(wv.ed.play.OutputDevice, next);
   }
   wv.Script("text 70000\nkey ENTER\n");
   DispatchCommand(wv.ed, kSpeedPrompt);
-  EXPECT_EQ(wv.ed.Speed, 4464);
+  EXPECT_EQ(wv.ed.sample.Speed, 4464);
 }
 
 // Marker columns: (p - View Begin) / Zoom, truncated toward zero.
 TEST(PlayMarkers, LandInTheirColumnsAndNowhereOffScreen) {
   SoundEditor wv;
-  wv.ed.ViewBegin = 1000;
-  wv.ed.Zoom = 10;
+  wv.ed.view.ViewBegin = 1000;
+  wv.ed.view.Zoom = 10;
   struct Case {
     int32_t p;
     int column;  // -1: nothing drawn
@@ -77,9 +77,9 @@ TEST(PlayMarkers, LandInTheirColumnsAndNowhereOffScreen) {
 // less; markers then count it as 1 rather than divide by it.
 TEST(PlayMarkers, AZoomBelowOneCountsAsOne) {
   SoundEditor wv;
-  wv.ed.ViewBegin = 5000;
+  wv.ed.view.ViewBegin = 5000;
   for (const int32_t zoom : {0, -3}) {
-    wv.ed.Zoom = zoom;
+    wv.ed.view.Zoom = zoom;
     const auto before = wv.machine.video.planes;
     DrawMarker(wv.ed, 5007);
     EXPECT_NE(wv.Pixel(7, 100), VideoAdapter{}.PixelColour(7, 100)) << "marker in column 7 at zoom " << zoom;
@@ -94,9 +94,9 @@ TEST(PlayCommand, MarkersFollowTheRunAndLeaveNoTrace) {
   for (const int16_t device : {0, 1, 2, 3}) {
     SoundEditor wv({"/S"});
     wv.LoadPattern(600);
-    wv.ed.Zoom = 1;
-    wv.ed.Loop = 0;
-    wv.ed.OutputDevice = OutputDeviceCode(device);
+    wv.ed.view.Zoom = 1;
+    wv.ed.play.Loop = 0;
+    wv.ed.play.OutputDevice = OutputDeviceCode(device);
     wv.machine.mouse.Move(400, 100);
     wv.ed.mouse.x = 400, wv.ed.mouse.y = 100;  // where the main loop last saw it
     const auto before = wv.machine.video.planes;
@@ -116,7 +116,7 @@ TEST(PlayCommand, MarkersFollowTheRunAndLeaveNoTrace) {
     EXPECT_EQ(pinnedTicks, ticks);
     EXPECT_TRUE(wv.machine.video.planes == before) << device;
     EXPECT_EQ(wv.machine.mouse.X(), 400);
-    EXPECT_EQ(wv.ed.Speed, 13000);
+    EXPECT_EQ(wv.ed.sample.Speed, 13000);
   }
 }
 
@@ -134,7 +134,7 @@ TEST(PlayCommand, TheMarkerFollowsWhatIsHeard) {
   wv.ScriptFromNow("wait 300\nkey x\n");
   InstallHandler(wv.ed, HandlerCovox);
   FastReadByte(wv.ed, 0);
-  StartOutput(wv.ed, wv.ed.store.mappedPage, 0, kDivisor, 65536, PlayLoop);
+  StartOutput(wv.ed, wv.ed.sample.store.mappedPage, 0, kDivisor, 65536, PlayLoop);
   const RunProgress progress = FollowRun(wv.ed, 0);
   RemoveHandler(wv.ed);
   ASSERT_GT(progress.last, 3000);
@@ -153,10 +153,10 @@ class EndOfARun {
 
   EndOfARun(OutputDeviceCode device, uint64_t lagPeriods, int32_t length) : lag(lagPeriods), length(length) {
     wv.LoadPattern(length);
-    wv.ed.Zoom = 1;
-    wv.ed.Loop = 0;
-    wv.ed.Speed = kSpeed;
-    wv.ed.OutputDevice = device;
+    wv.ed.view.Zoom = 1;
+    wv.ed.play.Loop = 0;
+    wv.ed.sample.Speed = kSpeed;
+    wv.ed.play.OutputDevice = device;
     before = wv.machine.video.planes;
     // Each tick plays the byte at the engine's position (these handlers hand
     // it over before moving on).
@@ -265,7 +265,7 @@ TEST(PlayCommand, AKeyWhileTheEndIsStillHeardStopsIt) {
   EXPECT_EQ(drops, 1);
   EXPECT_LT(over, run.LastTick() + kLag - EndOfARun::kWithin);
   EXPECT_GT(over, run.LastTick());
-  EXPECT_EQ(run.wv.ed.Loop, 0) << "the key 'k' would have switched Loop on";
+  EXPECT_EQ(run.wv.ed.play.Loop, 0) << "the key 'k' would have switched Loop on";
   EXPECT_TRUE(run.wv.machine.keyboard.Empty());
   EXPECT_TRUE(run.wv.machine.video.planes == run.before);
 }
@@ -288,14 +288,14 @@ TEST(PlayCommand, ChoosesItsRegionAndPlaysAtLeastOneByte) {
   for (const Case& c : cases) {
     SoundEditor wv({"/X1"});
     wv.LoadPattern(c.length);
-    wv.ed.ViewBegin = c.viewBegin, wv.ed.ViewEnd = c.viewEnd;
-    wv.ed.AreaBegin = c.areaBegin, wv.ed.AreaEnd = c.areaEnd;
-    wv.ed.Pos = 77;
-    wv.ed.Loop = 0;
+    wv.ed.view.ViewBegin = c.viewBegin, wv.ed.view.ViewEnd = c.viewEnd;
+    wv.ed.sample.AreaBegin = c.areaBegin, wv.ed.sample.AreaEnd = c.areaEnd;
+    wv.ed.view.Pos = 77;
+    wv.ed.play.Loop = 0;
     wv.Script(kNoStop);
     PlayCommand(wv.ed, c.code);
     EXPECT_TRUE(wv.log == wv.Pattern(c.begin, c.end)) << char(c.code) << " " << wv.log.size();
-    EXPECT_EQ(wv.ed.Pos, 77);
+    EXPECT_EQ(wv.ed.view.Pos, 77);
   }
 }
 
@@ -305,7 +305,7 @@ TEST(PlayCommand, TheStoppingKeyIsDiscarded) {
   SoundEditor wv;
   wv.LoadPattern(1000);
   wv.RunScript("key w\nwait 300\nkey k\nstate /dev/null\n");
-  EXPECT_EQ(wv.ed.Loop, 1);
+  EXPECT_EQ(wv.ed.play.Loop, 1);
   EXPECT_TRUE(wv.machine.keyboard.Empty());
   EXPECT_EQ(wv.log.size(), SoundEditor::TicksIn(300, kTimerClockHz / kSpeakerSpeed));
 }

@@ -175,14 +175,14 @@ TEST(PlaybackEngine, ARegionPlaysExactlyItsBytesInOrderAcrossPages) {
   for (const Case& c : cases) {
     SoundEditor wv(c.args);
     wv.LoadPattern(c.begin + c.length + 100);
-    wv.ed.AreaBegin = c.begin, wv.ed.AreaEnd = c.begin + c.length;
-    wv.ed.Loop = 0;
-    wv.ed.OutputDevice = OutputDeviceCode(c.device);
+    wv.ed.sample.AreaBegin = c.begin, wv.ed.sample.AreaEnd = c.begin + c.length;
+    wv.ed.play.Loop = 0;
+    wv.ed.play.OutputDevice = OutputDeviceCode(c.device);
     wv.Script(kNoStop);
     PlayCommand(wv.ed, 'a');
     EXPECT_TRUE(wv.log == wv.Pattern(c.begin, c.begin + c.length))
         << "region " << c.begin << "+" << c.length << ": " << wv.log.size() << " bytes played";
-    EXPECT_EQ(wv.ed.store.mappedPage, -1);
+    EXPECT_EQ(wv.ed.sample.store.mappedPage, -1);
     EXPECT_FALSE(wv.machine.timer.HandlerInstalled());
     EXPECT_EQ(wv.machine.timer.Channel0Divisor(), 65536u);
   }
@@ -191,7 +191,7 @@ TEST(PlaybackEngine, ARegionPlaysExactlyItsBytesInOrderAcrossPages) {
 TEST(PlaybackEngine, TheTimerTicksAtTheSpeedDivisor) {
   SoundEditor wv({"/X1"});
   wv.LoadPattern(100);
-  wv.ed.Loop = 0;
+  wv.ed.play.Loop = 0;
   std::vector<uint32_t> divisors;
   wv.machine.sound.deviceLog = [&](uint8_t) { divisors.push_back(wv.machine.timer.Channel0Divisor()); };
   wv.Script(kNoStop);
@@ -265,8 +265,8 @@ TEST(PlaybackEngine, TheSpeakerStepsThroughTheRegionAtItsOwnRate) {
   for (const Case& c : cases) {
     SoundEditor wv;
     wv.LoadPattern(kLength);
-    wv.ed.Loop = 0;
-    wv.ed.Speed = c.speed;
+    wv.ed.play.Loop = 0;
+    wv.ed.sample.Speed = c.speed;
     std::vector<uint32_t> divisors;
     wv.machine.sound.deviceLog = [&](uint8_t b) {
       wv.log.push_back(b);
@@ -276,7 +276,7 @@ TEST(PlaybackEngine, TheSpeakerStepsThroughTheRegionAtItsOwnRate) {
     PlayCommand(wv.ed, 'w');
     EXPECT_EQ(wv.ed.engine.stepWhole, c.whole) << c.speed;
     EXPECT_EQ(wv.ed.engine.stepFraction, c.fraction) << c.speed;
-    EXPECT_EQ(wv.ed.Speed, c.speed);
+    EXPECT_EQ(wv.ed.sample.Speed, c.speed);
     std::vector<uint8_t> expected;
     const uint64_t step = uint64_t(c.speed) * 65536 / kSpeakerSpeed;
     for (uint64_t k = 0; (k * step) >> 16 < uint64_t(kLength); ++k)
@@ -313,11 +313,11 @@ TEST(PlaybackEngine, TheLoopTestPlaysTheLeadInThenTheAreaRepeatedly) {
   for (const Case& c : cases) {
     SoundEditor wv({"/X1"});
     wv.LoadPattern(60000);
-    wv.ed.AreaBegin = c.begin, wv.ed.AreaEnd = c.end;
-    wv.ed.Loop = 0;
+    wv.ed.sample.AreaBegin = c.begin, wv.ed.sample.AreaEnd = c.end;
+    wv.ed.play.Loop = 0;
     wv.Script("wait 8000\nkey x\n");
     PlayCommand(wv.ed, 'e');
-    EXPECT_EQ(wv.ed.Loop, 1);
+    EXPECT_EQ(wv.ed.play.Loop, 1);
     std::vector<uint8_t> expected = wv.Pattern(c.leadInFrom, c.end);
     while (expected.size() < wv.log.size()) {
       const auto area = wv.Pattern(c.begin, c.end);
@@ -332,11 +332,11 @@ TEST(PlaybackEngine, TheLoopTestPlaysTheLeadInThenTheAreaRepeatedly) {
 TEST(PlaybackEngine, TheLoopTestWithoutAnAreaDoesNothing) {
   SoundEditor wv;
   wv.LoadPattern(1000);
-  wv.ed.Loop = 0;
+  wv.ed.play.Loop = 0;
   wv.Script(kNoStop);
   PlayCommand(wv.ed, 'e');
   PlayCommand(wv.ed, 'a');
-  EXPECT_EQ(wv.ed.Loop, 0);
+  EXPECT_EQ(wv.ed.play.Loop, 0);
   EXPECT_TRUE(wv.log.empty());
   EXPECT_FALSE(wv.machine.timer.HandlerInstalled());
 }

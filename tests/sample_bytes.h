@@ -30,10 +30,10 @@ inline std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed) {
 // counter as a load would leave it.
 inline void LoadBytes(Editor& ed, const std::vector<uint8_t>& bytes) {
   PutBytes(ed, 0, bytes);
-  ed.EditLen = int32_t(bytes.size());
-  ed.EditFree = ed.StoreCapacity - ed.EditLen;
-  ed.ViewBegin = 0;
-  ed.ViewEnd = ed.EditLen;
+  ed.sample.EditLen = int32_t(bytes.size());
+  ed.sample.EditFree = ed.sample.StoreCapacity - ed.sample.EditLen;
+  ed.view.ViewBegin = 0;
+  ed.view.ViewEnd = ed.sample.EditLen;
 }
 
 }  // namespace wv::testing

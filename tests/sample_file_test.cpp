@@ -68,27 +68,27 @@ TEST_F(SampleFile, ReadsPlainAndVoiceFilesByteForByteWithinTheFreeRoom) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dir.WriteFile("in.raw", c.contents);
-    wv.ed.EditLen = c.editLen;
-    wv.ed.EditFree = c.editFree < 0 ? wv.ed.StoreCapacity - c.editLen : c.editFree;
-    wv.ed.ViewBegin = 3;
-    wv.ed.AreaBegin = 1, wv.ed.AreaEnd = 2, wv.ed.Pos = 1;
+    wv.ed.sample.EditLen = c.editLen;
+    wv.ed.sample.EditFree = c.editFree < 0 ? wv.ed.sample.StoreCapacity - c.editLen : c.editFree;
+    wv.ed.view.ViewBegin = 3;
+    wv.ed.sample.AreaBegin = 1, wv.ed.sample.AreaEnd = 2, wv.ed.view.Pos = 1;
     const std::string before = StoreBytes(0, c.editLen);
-    const int32_t freeBefore = wv.ed.EditFree;
-    wv.ed.FileName = "in.raw";
+    const int32_t freeBefore = wv.ed.sample.EditFree;
+    wv.ed.sample.FileName = "in.raw";
     int16_t result = -2;
     ASSERT_TRUE(WithEvents(c.message ? "key SPACE\n" : "", [&] { result = ReadSampleFile(wv.ed); }))
         << "waited for a key";
     EXPECT_EQ(result, 0);
     const int32_t added = int32_t(c.added.size());
-    EXPECT_EQ(wv.ed.EditLen, c.editLen + added);
-    EXPECT_EQ(wv.ed.EditFree, freeBefore - added);
+    EXPECT_EQ(wv.ed.sample.EditLen, c.editLen + added);
+    EXPECT_EQ(wv.ed.sample.EditFree, freeBefore - added);
     EXPECT_EQ(StoreBytes(0, c.editLen), before);
     EXPECT_EQ(StoreBytes(c.editLen, added), c.added);
-    EXPECT_EQ(wv.ed.ViewBegin, 0);
-    EXPECT_EQ(wv.ed.ViewEnd, wv.ed.EditLen);
-    EXPECT_EQ(wv.ed.AreaBegin, 1);
-    EXPECT_EQ(wv.ed.AreaEnd, 2);
-    EXPECT_EQ(wv.ed.Pos, 1);
+    EXPECT_EQ(wv.ed.view.ViewBegin, 0);
+    EXPECT_EQ(wv.ed.view.ViewEnd, wv.ed.sample.EditLen);
+    EXPECT_EQ(wv.ed.sample.AreaBegin, 1);
+    EXPECT_EQ(wv.ed.sample.AreaEnd, 2);
+    EXPECT_EQ(wv.ed.view.Pos, 1);
     if (c.message) {
       EXPECT_EQ(MessageShown(c.message), c.message);
     }
@@ -98,17 +98,17 @@ TEST_F(SampleFile, ReadsPlainAndVoiceFilesByteForByteWithinTheFreeRoom) {
 TEST_F(SampleFile, AFileThatCannotBeOpenedChangesNothingAndSaysSo) {
   std::filesystem::create_directory(dir / "sub");
   for (const char* name : {"missing.raw", "sub"}) {
-    wv.ed.EditLen = 5;
-    wv.ed.EditFree = 7;
-    wv.ed.ViewBegin = 1, wv.ed.ViewEnd = 2;
-    wv.ed.FileName = name;
+    wv.ed.sample.EditLen = 5;
+    wv.ed.sample.EditFree = 7;
+    wv.ed.view.ViewBegin = 1, wv.ed.view.ViewEnd = 2;
+    wv.ed.sample.FileName = name;
     int16_t result = 0;
     ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed); }));
     EXPECT_EQ(result, -1);
     EXPECT_EQ(MessageShown(kReadError), kReadError);
-    EXPECT_EQ(wv.ed.EditLen, 5);
-    EXPECT_EQ(wv.ed.EditFree, 7);
-    EXPECT_EQ(wv.ed.ViewEnd, 2);
+    EXPECT_EQ(wv.ed.sample.EditLen, 5);
+    EXPECT_EQ(wv.ed.sample.EditFree, 7);
+    EXPECT_EQ(wv.ed.view.ViewEnd, 2);
   }
 }
 
@@ -116,17 +116,17 @@ TEST_F(SampleFile, AFileThatCannotBeOpenedChangesNothingAndSaysSo) {
 // middle of a file that did open.
 TEST_F(SampleFile, AReadErrorAfterOpeningIsShownAndKeepsWhatArrived) {
   if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
-  wv.ed.FileName = "/proc/self/mem";
+  wv.ed.sample.FileName = "/proc/self/mem";
   int16_t result = -2;
   ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed); }));
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(wv.ed.EditLen, 0);
+  EXPECT_EQ(wv.ed.sample.EditLen, 0);
   EXPECT_EQ(MessageShown(kReadError), kReadError);
 }
 
 TEST_F(SampleFile, WritesTheSampleOrTheBlockHeaderless) {
   dir.WriteFile("in.raw", Ramp(300, 7));
-  wv.ed.FileName = "in.raw";
+  wv.ed.sample.FileName = "in.raw";
   ASSERT_EQ(ReadSampleFile(wv.ed), 0);
   struct Case {
     int32_t editLen, areaBegin, areaEnd;
@@ -137,9 +137,9 @@ TEST_F(SampleFile, WritesTheSampleOrTheBlockHeaderless) {
       {300, 150, 150, true, ""},          {300, -1, -1, true, ""},
   };
   for (const Case& c : cases) {
-    wv.ed.EditLen = c.editLen;
-    wv.ed.AreaBegin = c.areaBegin, wv.ed.AreaEnd = c.areaEnd;
-    wv.ed.FileName = "out.raw";
+    wv.ed.sample.EditLen = c.editLen;
+    wv.ed.sample.AreaBegin = c.areaBegin, wv.ed.sample.AreaEnd = c.areaEnd;
+    wv.ed.sample.FileName = "out.raw";
     dir.WriteFile("out.raw", "old contents");
     EXPECT_EQ(c.block ? WriteBlockFile(wv.ed) : WriteSampleFile(wv.ed), 0);
     EXPECT_EQ(dir.ReadFile("out.raw"), c.expected) << c.areaBegin << " " << c.areaEnd;
@@ -149,7 +149,7 @@ TEST_F(SampleFile, WritesTheSampleOrTheBlockHeaderless) {
 
 TEST_F(SampleFile, ASaveThatCannotFinishLeavesTheOldFileAndSaysSo) {
   dir.WriteFile("in.raw", Ramp(200));
-  wv.ed.FileName = "in.raw";
+  wv.ed.sample.FileName = "in.raw";
   ASSERT_EQ(ReadSampleFile(wv.ed), 0);
   const std::string old(1000, 'o');
   struct Case {
@@ -158,7 +158,7 @@ TEST_F(SampleFile, ASaveThatCannotFinishLeavesTheOldFileAndSaysSo) {
   } cases[] = {{"old.raw", 150}, {"old.raw", 0}, {"nodir/new.raw", -1}};
   for (const Case& c : cases) {
     dir.WriteFile("old.raw", old);
-    wv.ed.FileName = c.name;
+    wv.ed.sample.FileName = c.name;
     wv.machine.dos.diskRoom = c.diskRoom;
     int16_t result = 0;
     ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = WriteSampleFile(wv.ed); }));
@@ -171,15 +171,15 @@ TEST_F(SampleFile, ASaveThatCannotFinishLeavesTheOldFileAndSaysSo) {
 }
 
 TEST_F(SampleFile, AFullStoreRoundTripsAcrossPages) {
-  const int32_t size = wv.ed.StoreCapacity;
+  const int32_t size = wv.ed.sample.StoreCapacity;
   std::string bytes(size_t(size), '\0');
   for (int32_t i = 0; i < size; ++i) bytes[size_t(i)] = char((i * 7 + i / 65536) & 0xFF);
   dir.WriteFile("big.raw", bytes + "more");
-  wv.ed.FileName = "big.raw";
+  wv.ed.sample.FileName = "big.raw";
   ASSERT_TRUE(WithEvents("key SPACE\n", [&] { ReadSampleFile(wv.ed); }));
-  EXPECT_EQ(wv.ed.EditLen, size);
-  EXPECT_EQ(wv.ed.EditFree, 0);
-  wv.ed.FileName = "copy.raw";
+  EXPECT_EQ(wv.ed.sample.EditLen, size);
+  EXPECT_EQ(wv.ed.sample.EditFree, 0);
+  wv.ed.sample.FileName = "copy.raw";
   ASSERT_EQ(WriteSampleFile(wv.ed), 0);
   EXPECT_TRUE(dir.ReadFile("copy.raw") == bytes);
 }

@@ -45,11 +45,11 @@ TEST(Digitizer, ProgramsTheTimeConstantOfTheSpeed) {
   for (const Case& c : cases) {
     SoundEditor wv;
     wv.machine.sound.input = [](uint64_t) { return uint8_t(128); };
-    wv.ed.Speed = c.speed;
+    wv.ed.sample.Speed = c.speed;
     wv.Script("wait 5\nkey x\n");
     Digitize(wv.ed);
     EXPECT_EQ(wv.machine.sound.SbTimeConstant(), c.constant) << c.speed;
-    EXPECT_EQ(wv.ed.Speed, c.speed);
+    EXPECT_EQ(wv.ed.sample.Speed, c.speed);
   }
 }
 
@@ -58,26 +58,26 @@ TEST(Digitizer, ProgramsTheTimeConstantOfTheSpeed) {
 TEST(Digitizer, RecordsTheInputUntilAKeyAndMakesItTheSample) {
   for (const int16_t device : {1, 2}) {
     SoundEditor wv;
-    wv.ed.OutputDevice = OutputDeviceCode(device);
-    wv.ed.Loop = 0;
-    wv.ed.Pos = 55;
-    wv.ed.AreaBegin = 10, wv.ed.AreaEnd = 20;
+    wv.ed.play.OutputDevice = OutputDeviceCode(device);
+    wv.ed.play.Loop = 0;
+    wv.ed.view.Pos = 55;
+    wv.ed.sample.AreaBegin = 10, wv.ed.sample.AreaEnd = 20;
     uint32_t reads = 0;
     wv.machine.sound.input = [&](uint64_t) { return uint8_t(reads++ * 3); };
     wv.Script("wait 400\nkey x\n");
     Digitize(wv.ed);
     const uint64_t ticks = SoundEditor::TicksIn(400, 91);
     EXPECT_EQ(reads, ticks);
-    EXPECT_LE(wv.ed.EditLen, int32_t(ticks));
+    EXPECT_LE(wv.ed.sample.EditLen, int32_t(ticks));
     // Behind by at most the ticks of one poll.
-    EXPECT_GT(wv.ed.EditLen, int32_t(ticks - SoundEditor::TicksIn(1, 91)) - 1);
-    EXPECT_EQ(wv.ed.ViewBegin, 0);
-    EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity - wv.ed.EditLen);
+    EXPECT_GT(wv.ed.sample.EditLen, int32_t(ticks - SoundEditor::TicksIn(1, 91)) - 1);
+    EXPECT_EQ(wv.ed.view.ViewBegin, 0);
+    EXPECT_EQ(wv.ed.sample.EditFree, wv.ed.sample.StoreCapacity - wv.ed.sample.EditLen);
     for (uint32_t i = 0; i < reads; ++i) ASSERT_EQ(ReadByte(wv.ed, int32_t(i)), uint8_t(i * 3)) << i;
     EXPECT_EQ(ReadByte(wv.ed, int32_t(reads)), 128);  // the rest of the store is silence
     EXPECT_TRUE(wv.machine.sound.SbSpeakerIsOn());
-    EXPECT_EQ(wv.ed.Pos, 55);
-    EXPECT_EQ(wv.ed.AreaBegin, 10);
+    EXPECT_EQ(wv.ed.view.Pos, 55);
+    EXPECT_EQ(wv.ed.sample.AreaBegin, 10);
     EXPECT_TRUE(wv.machine.keyboard.Empty());
     EXPECT_FALSE(wv.machine.timer.HandlerInstalled());
   }
@@ -88,24 +88,24 @@ TEST(Digitizer, RecordsTheInputUntilAKeyAndMakesItTheSample) {
 TEST(Digitizer, FillsTheStoreOnceOrWrapsWithLoop) {
   for (const int16_t loop : {0, 1}) {
     SoundEditor wv;
-    wv.ed.Loop = loop;
-    wv.ed.Speed = 60999;
+    wv.ed.play.Loop = loop;
+    wv.ed.sample.Speed = 60999;
     uint32_t reads = 0;
     wv.machine.sound.input = [&](uint64_t) { return uint8_t(reads++ % 251); };
     wv.Script(loop ? "wait 20000\nkey x\n" : kNoStop);
     Digitize(wv.ed);
-    const int32_t capacity = wv.ed.StoreCapacity;
+    const int32_t capacity = wv.ed.sample.StoreCapacity;
     const int32_t slack = int32_t(SoundEditor::TicksIn(1, DivisorFor(60999))) + 1;
     if (!loop) {
       EXPECT_EQ(reads, uint32_t(capacity));
-      EXPECT_LT(wv.ed.EditLen, capacity);
-      EXPECT_GT(wv.ed.EditLen, capacity - slack);
-      EXPECT_EQ(wv.ed.EditFree, capacity - wv.ed.EditLen);
+      EXPECT_LT(wv.ed.sample.EditLen, capacity);
+      EXPECT_GT(wv.ed.sample.EditLen, capacity - slack);
+      EXPECT_EQ(wv.ed.sample.EditFree, capacity - wv.ed.sample.EditLen);
       continue;
     }
     const uint32_t wrapped = reads - uint32_t(capacity);
-    EXPECT_LE(wv.ed.EditLen, int32_t(wrapped));
-    EXPECT_GT(wv.ed.EditLen, int32_t(wrapped) - slack);
+    EXPECT_LE(wv.ed.sample.EditLen, int32_t(wrapped));
+    EXPECT_GT(wv.ed.sample.EditLen, int32_t(wrapped) - slack);
     EXPECT_EQ(ReadByte(wv.ed, 0), uint8_t(capacity % 251));
     EXPECT_EQ(ReadByte(wv.ed, int32_t(wrapped) + 5), uint8_t((wrapped + 5) % 251));  // from the first pass
   }
@@ -113,14 +113,14 @@ TEST(Digitizer, FillsTheStoreOnceOrWrapsWithLoop) {
 
 TEST(Digitizer, AStopBeforeAnyPositionLeavesAnEmptySampleAndNoAreaBeyondIt) {
   SoundEditor wv;
-  wv.ed.AreaBegin = 100, wv.ed.AreaEnd = 200;
+  wv.ed.sample.AreaBegin = 100, wv.ed.sample.AreaEnd = 200;
   wv.machine.sound.input = [](uint64_t) { return uint8_t(0); };
   wv.Script("key x\n");
   Digitize(wv.ed);
-  EXPECT_EQ(wv.ed.EditLen, 0);
-  EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity);
-  EXPECT_EQ(wv.ed.AreaBegin, -1);
-  EXPECT_EQ(wv.ed.AreaEnd, -1);
+  EXPECT_EQ(wv.ed.sample.EditLen, 0);
+  EXPECT_EQ(wv.ed.sample.EditFree, wv.ed.sample.StoreCapacity);
+  EXPECT_EQ(wv.ed.sample.AreaBegin, -1);
+  EXPECT_EQ(wv.ed.sample.AreaEnd, -1);
 }
 
 TEST(Digitizer, WithoutAnInputHearsSilenceAndSaysSoOnce) {
@@ -131,8 +131,8 @@ TEST(Digitizer, WithoutAnInputHearsSilenceAndSaysSoOnce) {
     Digitize(wv.ed);
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), kNoInputWarning);
-  ASSERT_GT(wv.ed.EditLen, 100);
-  for (int32_t i = 0; i < wv.ed.EditLen; ++i) ASSERT_EQ(ReadByte(wv.ed, i), 128);
+  ASSERT_GT(wv.ed.sample.EditLen, 100);
+  for (int32_t i = 0; i < wv.ed.sample.EditLen; ++i) ASSERT_EQ(ReadByte(wv.ed, i), 128);
 }
 
 // The scope's trace at tick k, read from the screen while it runs.
@@ -179,19 +179,19 @@ TEST(Scope, FirstSweepErasesTheLineThenASteadyInputIsASteadyLine) {
 TEST(Scope, IgnoresTheMouseEndsOnAKeyAndLeavesTheCardsSpeakerOff) {
   SoundEditor wv({"/S"});
   wv.LoadPattern(5000);
-  wv.ed.ViewBegin = 100, wv.ed.ViewEnd = 900;
+  wv.ed.view.ViewBegin = 100, wv.ed.view.ViewEnd = 900;
   RefreshScreen(wv.ed, kRefreshWaveform);
-  const int32_t viewEnd = wv.ed.ViewEnd;
+  const int32_t viewEnd = wv.ed.view.ViewEnd;
   int reads = 0;
   wv.machine.sound.input = [&](uint64_t) { return uint8_t(++reads); };
   wv.Script("wait 30\nmouse 300 100 1\nmouse 300 100 0\nwait 30\nkey x\n");
   ShowScope(wv.ed);
   EXPECT_EQ(uint64_t(reads), SoundEditor::TicksIn(60, 91));
-  EXPECT_EQ(wv.ed.EditLen, wv.ed.StoreCapacity);
-  EXPECT_EQ(wv.ed.EditFree, 0);
-  EXPECT_EQ(wv.ed.ViewBegin, 100);
-  EXPECT_EQ(wv.ed.ViewEnd, viewEnd);
-  EXPECT_EQ(wv.ed.store.mappedPage, -1);
+  EXPECT_EQ(wv.ed.sample.EditLen, wv.ed.sample.StoreCapacity);
+  EXPECT_EQ(wv.ed.sample.EditFree, 0);
+  EXPECT_EQ(wv.ed.view.ViewBegin, 100);
+  EXPECT_EQ(wv.ed.view.ViewEnd, viewEnd);
+  EXPECT_EQ(wv.ed.sample.store.mappedPage, -1);
   EXPECT_EQ(ReadByte(wv.ed, 1234), testing::PatternByte(1234));
   EXPECT_FALSE(wv.machine.sound.SbSpeakerIsOn());
   EXPECT_FALSE(wv.machine.timer.HandlerInstalled());

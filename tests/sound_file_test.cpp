@@ -83,14 +83,14 @@ class SoundFile : public InScratchDirectory {
   }
   // Loads name into the emptied sample, as `l` does after its selector.
   void Load(const std::string& name, const std::string& events = "") {
-    wv.ed.EditLen = 0;
-    wv.ed.EditFree = wv.ed.StoreCapacity;
-    wv.ed.FileName = name;
+    wv.ed.sample.EditLen = 0;
+    wv.ed.sample.EditFree = wv.ed.sample.StoreCapacity;
+    wv.ed.sample.FileName = name;
     int16_t result = -2;
     ASSERT_TRUE(WithEvents(events, [&] { result = ReadSampleFile(wv.ed); })) << "waited for a key";
     EXPECT_EQ(result, 0);
   }
-  std::string Sample() { return StoreBytes(0, wv.ed.EditLen); }
+  std::string Sample() { return StoreBytes(0, wv.ed.sample.EditLen); }
 };
 
 TEST_F(SoundFile, FilesMadeBySoxLoadByTheRuleAtTheirRate) {
@@ -112,9 +112,9 @@ TEST_F(SoundFile, FilesMadeBySoxLoadByTheRuleAtTheirRate) {
     Shell("sox -R -n " + std::string(c.soxFormat) + " " + c.name +
           " synth 0.05 whitenoise synth 0.05 sine mix 1000");
     Load(c.name);
-    EXPECT_EQ(wv.ed.Speed, c.speed);
+    EXPECT_EQ(wv.ed.sample.Speed, c.speed);
     const std::string expected = BytesByTheRule(dir / c.name);
-    ASSERT_EQ(wv.ed.EditLen, int32_t(expected.size()));
+    ASSERT_EQ(wv.ed.sample.EditLen, int32_t(expected.size()));
     const std::string loaded = Sample();
     int32_t off = 0, offByMore = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -144,8 +144,8 @@ TEST_F(SoundFile, AVoiceFileKeepsItsBytesAndTakesTheRateOfItsFirstBlock) {
   Load("voice.voc");
   EXPECT_EQ(Sample(), file.substr(32, file.size() - 33));
   const int divisor = 256 - uint8_t(file[30]);
-  EXPECT_EQ(wv.ed.Speed, (1000000 + divisor / 2) / divisor);
-  EXPECT_EQ(wv.ed.Speed, 22222);  // time constant 211
+  EXPECT_EQ(wv.ed.sample.Speed, (1000000 + divisor / 2) / divisor);
+  EXPECT_EQ(wv.ed.sample.Speed, 22222);  // time constant 211
 
   // A type-9 block carries the rate itself.
   std::string newer = file.substr(0, 26) +
@@ -153,16 +153,16 @@ TEST_F(SoundFile, AVoiceFileKeepsItsBytesAndTakesTheRateOfItsFirstBlock) {
                       "abc" + "\x00";
   dir.WriteFile("newer.voc", newer);
   Load("newer.voc");
-  EXPECT_EQ(wv.ed.Speed, 44100);
+  EXPECT_EQ(wv.ed.sample.Speed, 44100);
   EXPECT_EQ(Sample(), newer.substr(32, newer.size() - 33));
 }
 
 TEST_F(SoundFile, RatesAboveTheHighestAreHalvedAndResampled) {
   Shell("sox -R -n -r 96000 -b 16 -c 1 fast.wav synth 0.1 sine 1000 sine 3000 vol 0.4");
   Load("fast.wav");
-  EXPECT_EQ(wv.ed.Speed, 48000);
+  EXPECT_EQ(wv.ed.sample.Speed, 48000);
   const std::string expected = BytesByTheRule(dir / "fast.wav", "rate -h 48000");
-  EXPECT_NEAR(wv.ed.EditLen, int32_t(expected.size()), 1);
+  EXPECT_NEAR(wv.ed.sample.EditLen, int32_t(expected.size()), 1);
   EXPECT_LE(RmsDifference(Sample(), expected), 1.0);
 }
 
@@ -170,19 +170,19 @@ TEST_F(SoundFile, AMergeIsBroughtToTheCurrentSpeed) {
   Shell("sox -R -n -r 11025 -b 16 first.wav synth 0.1 sine 440");
   Shell("sox -R -n -r 22050 -b 16 second.wav synth 0.2 sine 440");
   Load("first.wav");
-  const int32_t first = wv.ed.EditLen;
+  const int32_t first = wv.ed.sample.EditLen;
   ASSERT_EQ(first, 1103);
-  wv.ed.FileName = "second.wav";
+  wv.ed.sample.FileName = "second.wav";
   ASSERT_EQ(ReadSampleFile(wv.ed, SampleReading::Merge), 0);
-  EXPECT_EQ(wv.ed.Speed, 11025);
-  EXPECT_NEAR(wv.ed.EditLen - first, 4410 / 2, 1);
+  EXPECT_EQ(wv.ed.sample.Speed, 11025);
+  EXPECT_NEAR(wv.ed.sample.EditLen - first, 4410 / 2, 1);
   // A raw merge stays byte for byte.
   dir.WriteFile("plain.raw", "\x01\x02\x03");
-  const int32_t before = wv.ed.EditLen;
-  wv.ed.FileName = "plain.raw";
+  const int32_t before = wv.ed.sample.EditLen;
+  wv.ed.sample.FileName = "plain.raw";
   ASSERT_EQ(ReadSampleFile(wv.ed, SampleReading::Merge), 0);
   EXPECT_EQ(StoreBytes(before, 3), "\x01\x02\x03");
-  EXPECT_EQ(wv.ed.Speed, 11025);
+  EXPECT_EQ(wv.ed.sample.Speed, 11025);
 }
 
 TEST_F(SoundFile, DitherSpreadsALevelBetweenTwoBytesOverBoth) {
@@ -203,13 +203,13 @@ TEST_F(SoundFile, DitherSpreadsALevelBetweenTwoBytesOverBoth) {
 
 TEST_F(SoundFile, WhatDoesNotFitIsCutAfterConversion) {
   dir.WriteFile("long.wav", WaveOf(std::vector<int16_t>(1000, 256), 8000));
-  wv.ed.EditLen = 0;
-  wv.ed.EditFree = 600;
-  wv.ed.FileName = "long.wav";
+  wv.ed.sample.EditLen = 0;
+  wv.ed.sample.EditFree = 600;
+  wv.ed.sample.FileName = "long.wav";
   ASSERT_TRUE(WithEvents("key SPACE\n", [&] { ReadSampleFile(wv.ed); }));
   EXPECT_EQ(MessageShown(kTooBig), kTooBig);
-  EXPECT_EQ(wv.ed.EditLen, 600);
-  EXPECT_EQ(wv.ed.EditFree, 0);
+  EXPECT_EQ(wv.ed.sample.EditLen, 600);
+  EXPECT_EQ(wv.ed.sample.EditFree, 0);
   EXPECT_EQ(Sample(), std::string(600, char(129)));
 }
 
@@ -220,12 +220,12 @@ TEST_F(SoundFile, MpegIsTakenOnlyUnderItsName) {
   std::filesystem::copy_file("tune.mp3", "tune.raw");
   Load("tune.raw");
   EXPECT_EQ(Sample(), dir.ReadFile("tune.raw"));
-  EXPECT_EQ(wv.ed.Speed, 13000) << "a raw load keeps Speed";
+  EXPECT_EQ(wv.ed.sample.Speed, 13000) << "a raw load keeps Speed";
   Load("tune.mp3");
-  EXPECT_EQ(wv.ed.Speed, 22050);
+  EXPECT_EQ(wv.ed.sample.Speed, 22050);
   // Decoded, with the coder's delay and padding of up to two frames.
-  EXPECT_GE(wv.ed.EditLen, 2205);
-  EXPECT_LE(wv.ed.EditLen, 2205 + 2 * 1152);
+  EXPECT_GE(wv.ed.sample.EditLen, 2205);
+  EXPECT_LE(wv.ed.sample.EditLen, 2205 + 2 * 1152);
 }
 
 TEST_F(SoundFile, DamagedFilesSayReadErrorAndChangeNothing) {
@@ -246,22 +246,22 @@ TEST_F(SoundFile, DamagedFilesSayReadErrorAndChangeNothing) {
 
   dir.WriteFile("before.raw", "\x10\x20\x30\x40\x50");
   Load("before.raw");
-  wv.ed.Speed = 9999;
-  wv.ed.ViewBegin = 1, wv.ed.ViewEnd = 3;
+  wv.ed.sample.Speed = 9999;
+  wv.ed.view.ViewBegin = 1, wv.ed.view.ViewEnd = 3;
   for (const char* name : {"truncated.wav", "lying.wav", "corrupt.flac", "cut.flac", "truncated.8svx"}) {
     for (SampleReading reading : {SampleReading::Load, SampleReading::Merge}) {
       SCOPED_TRACE(name);
-      const int32_t freeBefore = wv.ed.EditFree;
-      wv.ed.FileName = name;
+      const int32_t freeBefore = wv.ed.sample.EditFree;
+      wv.ed.sample.FileName = name;
       int16_t result = 0;
       ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed, reading); }));
       EXPECT_EQ(result, -1);
       EXPECT_EQ(MessageShown(kReadError), kReadError);
       EXPECT_EQ(Sample(), "\x10\x20\x30\x40\x50");
-      EXPECT_EQ(wv.ed.EditFree, freeBefore);
-      EXPECT_EQ(wv.ed.Speed, 9999);
-      EXPECT_EQ(wv.ed.ViewBegin, 1);
-      EXPECT_EQ(wv.ed.ViewEnd, 3);
+      EXPECT_EQ(wv.ed.sample.EditFree, freeBefore);
+      EXPECT_EQ(wv.ed.sample.Speed, 9999);
+      EXPECT_EQ(wv.ed.view.ViewBegin, 1);
+      EXPECT_EQ(wv.ed.view.ViewEnd, 3);
       EXPECT_EQ(StoreBytes(5, 100000), std::string(100000, char(128))) << "nothing written past the end";
     }
   }
@@ -292,8 +292,8 @@ TEST_F(SoundFile, EverySaveFormatIsReadBackBySoxAndByTheEditor) {
     SCOPED_TRACE(c.name);
     Load("in.raw");
     // 20000 Hz: time constant 206, which a voice file gives back exactly.
-    wv.ed.Speed = 20000;
-    wv.ed.FileName = c.name;
+    wv.ed.sample.Speed = 20000;
+    wv.ed.sample.FileName = c.name;
     ASSERT_EQ(WriteSampleFile(wv.ed), 0);
     std::filesystem::copy_file(c.name, std::string("/tmp/fx/out_") + c.name,
                                std::filesystem::copy_options::overwrite_existing);  // TEMP
@@ -308,10 +308,10 @@ TEST_F(SoundFile, EverySaveFormatIsReadBackBySoxAndByTheEditor) {
     } else {
       EXPECT_TRUE(dir.ReadFile(c.name) == bytes);
     }
-    wv.ed.Speed = 13000;
+    wv.ed.sample.Speed = 13000;
     Load(c.name);
     EXPECT_TRUE(Sample() == bytes);
-    EXPECT_EQ(wv.ed.Speed, c.encoding ? 20000 : 13000);
+    EXPECT_EQ(wv.ed.sample.Speed, c.encoding ? 20000 : 13000);
   }
 }
 
@@ -320,9 +320,9 @@ TEST_F(SoundFile, SaveBlockWritesTheAreaInTheNamedFormat) {
   for (int i = 0; i < 500; ++i) bytes += char(i);
   dir.WriteFile("in.raw", bytes);
   Load("in.raw");
-  wv.ed.Speed = 16000;
-  wv.ed.AreaBegin = 100, wv.ed.AreaEnd = 350;
-  wv.ed.FileName = "block.aiff";
+  wv.ed.sample.Speed = 16000;
+  wv.ed.sample.AreaBegin = 100, wv.ed.sample.AreaEnd = 350;
+  wv.ed.sample.FileName = "block.aiff";
   ASSERT_EQ(WriteBlockFile(wv.ed), 0);
   EXPECT_EQ(Shell("soxi -r block.aiff"), "16000\n");
   EXPECT_EQ(Shell("sox block.aiff -t u8 -"), bytes.substr(100, 250));
@@ -336,7 +336,7 @@ TEST_F(SoundFile, AFailedSaveInAnyFormatLeavesTheOldFileWhole) {
     SCOPED_TRACE(name);
     dir.WriteFile(name, "keep me");
     wv.machine.dos.diskRoom = 100;
-    wv.ed.FileName = name;
+    wv.ed.sample.FileName = name;
     int16_t result = 0;
     ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = WriteSampleFile(wv.ed); }));
     wv.machine.dos.diskRoom = -1;
@@ -388,9 +388,9 @@ TEST(CommandLine, AbsolutePathsAreFilesAndSwitchesStaySwitches) {
     // The read error of a missing file waits for a key.
     wv.Script("key SPACE\n");
     ASSERT_FALSE(wv.Start());
-    EXPECT_EQ(wv.ed.FileName, c.fileName);
-    EXPECT_EQ(wv.ed.EditLen, c.editLen);
-    EXPECT_EQ(wv.ed.OutputDevice, c.outputDevice);
+    EXPECT_EQ(wv.ed.sample.FileName, c.fileName);
+    EXPECT_EQ(wv.ed.sample.EditLen, c.editLen);
+    EXPECT_EQ(wv.ed.play.OutputDevice, c.outputDevice);
     EXPECT_EQ(wv.machine.video.Mode(), c.videoMode);
   }
   HeadlessEditor usage(std::vector<std::string>{drum, "/?"});
@@ -403,13 +403,13 @@ TEST(CommandLine, FilesAfterTheFirstAreJoinedAtItsRateAndDitherIsAnOption) {
   dir.WriteFile("b.wav", WaveOf(std::vector<int16_t>(1000, 0), 22050));
   HeadlessEditor wv(std::vector<std::string>{(dir / "a.wav").string(), (dir / "b.wav").string()});
   ASSERT_FALSE(wv.Start());
-  EXPECT_EQ(wv.ed.Speed, 11025);
-  EXPECT_NEAR(wv.ed.EditLen, 1500, 1);
+  EXPECT_EQ(wv.ed.sample.Speed, 11025);
+  EXPECT_NEAR(wv.ed.sample.EditLen, 1500, 1);
   EXPECT_FALSE(wv.ed.ditherWanted);
   HeadlessEditor dithered(std::vector<std::string>{"--dither"});
   ASSERT_FALSE(dithered.Start());
   EXPECT_TRUE(dithered.ed.ditherWanted);
-  EXPECT_EQ(dithered.ed.FileName, "noname");
+  EXPECT_EQ(dithered.ed.sample.FileName, "noname");
 }
 
 }  // namespace
@@ -431,15 +431,15 @@ TEST_F(Resample, UpAndBackDownAgreesWithSoxWithinOneStep) {
   Shell("sox -R -n -r 11025 -b 8 -e unsigned tone.wav synth 0.5 sine 440 sine 1500 remix 1,2 vol 0.45");
   Load("tone.wav");
   ASSERT_TRUE(ResampleTo("22050"));
-  EXPECT_EQ(wv.ed.Speed, 22050);
+  EXPECT_EQ(wv.ed.sample.Speed, 22050);
   const std::string up = BytesByTheRule(dir / "tone.wav", "rate -h 22050");
-  EXPECT_NEAR(wv.ed.EditLen, int32_t(up.size()), 1);
+  EXPECT_NEAR(wv.ed.sample.EditLen, int32_t(up.size()), 1);
   const double upRms = RmsDifference(Sample(), up);
   EXPECT_LE(upRms, 1.0);
   ASSERT_TRUE(ResampleTo("11025"));
-  EXPECT_EQ(wv.ed.Speed, 11025);
+  EXPECT_EQ(wv.ed.sample.Speed, 11025);
   const std::string back = BytesByTheRule(dir / "tone.wav", "rate -h 22050 rate -h 11025");
-  EXPECT_NEAR(wv.ed.EditLen, int32_t(back.size()), 1);
+  EXPECT_NEAR(wv.ed.sample.EditLen, int32_t(back.size()), 1);
   const double backRms = RmsDifference(Sample(), back);
   EXPECT_LE(backRms, 1.0);
   RecordProperty("rms_up_lsb", std::to_string(upRms));
@@ -449,27 +449,27 @@ TEST_F(Resample, UpAndBackDownAgreesWithSoxWithinOneStep) {
 TEST_F(Resample, MarksViewAndPointerScaleWithTheSample) {
   dir.WriteFile("in.raw", std::string(10000, '\x90'));
   Load("in.raw");
-  wv.ed.Speed = 10000;
-  wv.ed.AreaBegin = 1001, wv.ed.AreaEnd = 3000;
-  wv.ed.ViewBegin = 500, wv.ed.ViewEnd = 9999;
-  wv.ed.Pos = 7777;
-  const int32_t freeBefore = wv.ed.EditFree;
+  wv.ed.sample.Speed = 10000;
+  wv.ed.sample.AreaBegin = 1001, wv.ed.sample.AreaEnd = 3000;
+  wv.ed.view.ViewBegin = 500, wv.ed.view.ViewEnd = 9999;
+  wv.ed.view.Pos = 7777;
+  const int32_t freeBefore = wv.ed.sample.EditFree;
   ASSERT_TRUE(ResampleTo("15000"));
-  EXPECT_EQ(wv.ed.Speed, 15000);
-  EXPECT_EQ(wv.ed.EditLen, 15000);
-  EXPECT_EQ(wv.ed.EditFree, freeBefore - 5000);
-  EXPECT_EQ(wv.ed.AreaBegin, 1502);  // 1501.5 rounded
-  EXPECT_EQ(wv.ed.AreaEnd, 4500);
-  EXPECT_EQ(wv.ed.Pos, 11666);  // 11665.5 rounded
+  EXPECT_EQ(wv.ed.sample.Speed, 15000);
+  EXPECT_EQ(wv.ed.sample.EditLen, 15000);
+  EXPECT_EQ(wv.ed.sample.EditFree, freeBefore - 5000);
+  EXPECT_EQ(wv.ed.sample.AreaBegin, 1502);  // 1501.5 rounded
+  EXPECT_EQ(wv.ed.sample.AreaEnd, 4500);
+  EXPECT_EQ(wv.ed.view.Pos, 11666);  // 11665.5 rounded
   // The view scales (14998.5 rounded), then the redraw fits it to its zoom.
-  const int32_t viewBegin = wv.ed.ViewBegin, viewEnd = wv.ed.ViewEnd;
-  wv.ed.ViewBegin = 750, wv.ed.ViewEnd = 14999;
+  const int32_t viewBegin = wv.ed.view.ViewBegin, viewEnd = wv.ed.view.ViewEnd;
+  wv.ed.view.ViewBegin = 750, wv.ed.view.ViewEnd = 14999;
   RefreshScreen(wv.ed, kRefreshWaveform);
-  EXPECT_EQ(viewBegin, wv.ed.ViewBegin);
-  EXPECT_EQ(viewEnd, wv.ed.ViewEnd);
+  EXPECT_EQ(viewBegin, wv.ed.view.ViewBegin);
+  EXPECT_EQ(viewEnd, wv.ed.view.ViewEnd);
   EXPECT_EQ(StoreBytes(2000, 10000), std::string(10000, '\x90')) << "a level stays the level";
   ASSERT_TRUE(ResampleTo("5000"));
-  EXPECT_EQ(wv.ed.EditLen, 5000);
+  EXPECT_EQ(wv.ed.sample.EditLen, 5000);
   EXPECT_EQ(StoreBytes(5000, 10000), std::string(10000, char(128))) << "the rest is silence again";
 }
 
@@ -492,10 +492,10 @@ TEST_F(Resample, RefusedRatesAndTooLongResultsChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed ? c.typed : "ESC");
     Load("in.raw");
-    wv.ed.Speed = 8000;
-    wv.ed.AreaBegin = 10, wv.ed.AreaEnd = 20;
-    if (c.editFree >= 0) wv.ed.EditFree = c.editFree;
-    const int32_t freeBefore = wv.ed.EditFree;
+    wv.ed.sample.Speed = 8000;
+    wv.ed.sample.AreaBegin = 10, wv.ed.sample.AreaEnd = 20;
+    if (c.editFree >= 0) wv.ed.sample.EditFree = c.editFree;
+    const int32_t freeBefore = wv.ed.sample.EditFree;
     const std::string events = c.typed ? "text " + std::string(c.typed) + "\nkey ENTER\n" : "key ESC\n";
     // A refusal with a message waits there for its key.
     const bool ran = WithEvents(events, [&] { DispatchCommand(wv.ed, 'S'); });
@@ -503,11 +503,11 @@ TEST_F(Resample, RefusedRatesAndTooLongResultsChangeNothing) {
     if (c.message) {
       EXPECT_EQ(MessageShown(c.message), c.message);
     }
-    EXPECT_EQ(wv.ed.EditLen, 4000);
-    EXPECT_EQ(wv.ed.EditFree, freeBefore);
-    EXPECT_EQ(wv.ed.Speed, 8000);
-    EXPECT_EQ(wv.ed.AreaBegin, 10);
-    EXPECT_EQ(wv.ed.AreaEnd, 20);
+    EXPECT_EQ(wv.ed.sample.EditLen, 4000);
+    EXPECT_EQ(wv.ed.sample.EditFree, freeBefore);
+    EXPECT_EQ(wv.ed.sample.Speed, 8000);
+    EXPECT_EQ(wv.ed.sample.AreaBegin, 10);
+    EXPECT_EQ(wv.ed.sample.AreaEnd, 20);
     EXPECT_TRUE(Sample() == bytes);
   }
 }

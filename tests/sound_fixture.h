@@ -25,8 +25,8 @@ class SoundEditor : public HeadlessEditor {
     ForEachPageRun(ed, 0, length, [](uint8_t* bytes, int32_t n, int32_t offset) {
       for (int32_t i = 0; i < n; ++i) bytes[i] = PatternByte(offset + i);
     });
-    ed.EditLen = ed.ViewEnd = length;
-    ed.ViewBegin = 0;
+    ed.sample.EditLen = ed.view.ViewEnd = length;
+    ed.view.ViewBegin = 0;
   }
   std::vector<uint8_t> Pattern(int32_t begin, int32_t end) const {
     std::vector<uint8_t> bytes;

@@ -108,17 +108,17 @@ class SoundLoop : public InScratchDirectory {
  protected:
   void SetUp() override { Start(); }
   void Load(const std::string& name) {
-    wv.ed.EditLen = 0;
-    wv.ed.EditFree = wv.ed.StoreCapacity;
-    wv.ed.AreaBegin = wv.ed.AreaEnd = -1;
-    wv.ed.FileName = name;
+    wv.ed.sample.EditLen = 0;
+    wv.ed.sample.EditFree = wv.ed.sample.StoreCapacity;
+    wv.ed.sample.AreaBegin = wv.ed.sample.AreaEnd = -1;
+    wv.ed.sample.FileName = name;
     ASSERT_EQ(ReadSampleFile(wv.ed), 0);
   }
   void Save(const std::string& name) {
-    wv.ed.FileName = name;
+    wv.ed.sample.FileName = name;
     ASSERT_EQ(WriteSampleFile(wv.ed), 0);
   }
-  std::pair<int32_t, int32_t> Area() const { return {wv.ed.AreaBegin, wv.ed.AreaEnd}; }
+  std::pair<int32_t, int32_t> Area() const { return {wv.ed.sample.AreaBegin, wv.ed.sample.AreaEnd}; }
 };
 
 TEST_F(SoundLoop, TheAreaComesBackFromEveryFormatWithLoops) {
@@ -126,14 +126,14 @@ TEST_F(SoundLoop, TheAreaComesBackFromEveryFormatWithLoops) {
   for (const char* name : {"loop.wav", "loop.aiff", "loop.8svx"}) {
     SCOPED_TRACE(name);
     Load("in.raw");
-    wv.ed.Speed = 22050;
-    wv.ed.AreaBegin = 700, wv.ed.AreaEnd = 2100;
+    wv.ed.sample.Speed = 22050;
+    wv.ed.sample.AreaBegin = 700, wv.ed.sample.AreaEnd = 2100;
     Save(name);
     Load(name);
     EXPECT_EQ(Area(), std::make_pair(700, 2100));
     EXPECT_EQ(StoreBytes(0, 3000), Ramp(3000));
     // Without an area no loop is written, and none comes back.
-    wv.ed.AreaBegin = wv.ed.AreaEnd = -1;
+    wv.ed.sample.AreaBegin = wv.ed.sample.AreaEnd = -1;
     Save(name);
     Load(name);
     EXPECT_EQ(Area(), std::make_pair(-1, -1));
@@ -143,8 +143,8 @@ TEST_F(SoundLoop, TheAreaComesBackFromEveryFormatWithLoops) {
 TEST_F(SoundLoop, TheWaveSamplerChunkHoldsTheAreaAsOneForwardLoop) {
   dir.WriteFile("in.raw", Ramp(3000));
   Load("in.raw");
-  wv.ed.Speed = 22050;
-  wv.ed.AreaBegin = 700, wv.ed.AreaEnd = 2100;
+  wv.ed.sample.Speed = 22050;
+  wv.ed.sample.AreaBegin = 700, wv.ed.sample.AreaEnd = 2100;
   Save("loop.wav");
   const auto smpl = Chunk(dir.ReadFile("loop.wav"), "smpl", false);
   ASSERT_TRUE(smpl);
@@ -157,7 +157,7 @@ TEST_F(SoundLoop, TheWaveSamplerChunkHoldsTheAreaAsOneForwardLoop) {
   EXPECT_EQ(ReadLe(*smpl, 36 + 12), 2099u) << "end: the loop's last sample";
   EXPECT_EQ(ReadLe(*smpl, 36 + 20), 0u) << "play count: endless";
   // Save block writes the area alone, and no loop.
-  wv.ed.FileName = "block.wav";
+  wv.ed.sample.FileName = "block.wav";
   ASSERT_EQ(WriteBlockFile(wv.ed), 0);
   EXPECT_FALSE(Chunk(dir.ReadFile("block.wav"), "smpl", false));
 }
@@ -165,7 +165,7 @@ TEST_F(SoundLoop, TheWaveSamplerChunkHoldsTheAreaAsOneForwardLoop) {
 TEST_F(SoundLoop, AiffMarkersSitAtTheAreaEndsAndTheSustainLoopRunsBetweenThem) {
   dir.WriteFile("in.raw", Ramp(3001));
   Load("in.raw");
-  wv.ed.AreaBegin = 701, wv.ed.AreaEnd = 2100;
+  wv.ed.sample.AreaBegin = 701, wv.ed.sample.AreaEnd = 2100;
   Save("loop.aiff");
   const std::string file = dir.ReadFile("loop.aiff");
   EXPECT_EQ(ReadBe(file, 4), file.size() - 8) << "FORM size";
@@ -189,7 +189,7 @@ TEST_F(SoundLoop, AiffMarkersSitAtTheAreaEndsAndTheSustainLoopRunsBetweenThem) {
 TEST_F(SoundLoop, EightSvxRepeatsTheAreaAfterItsOneShotPart) {
   dir.WriteFile("in.raw", Ramp(3000));
   Load("in.raw");
-  wv.ed.AreaBegin = 700, wv.ed.AreaEnd = 2100;
+  wv.ed.sample.AreaBegin = 700, wv.ed.sample.AreaEnd = 2100;
   Save("loop.8svx");
   const std::string file = dir.ReadFile("loop.8svx");
   const auto vhdr = Chunk(file, "VHDR", true), body = Chunk(file, "BODY", true);
@@ -224,8 +224,8 @@ TEST_F(SoundLoop, LoopsWrittenByOtherProgramsBecomeTheArea) {
     SCOPED_TRACE(c.name);
     dir.WriteFile(c.name, c.file);
     Load(c.name);
-    EXPECT_EQ(wv.ed.EditLen, 2000);
-    EXPECT_EQ(wv.ed.Speed, 11025);
+    EXPECT_EQ(wv.ed.sample.EditLen, 2000);
+    EXPECT_EQ(wv.ed.sample.Speed, 11025);
     EXPECT_EQ(Area(), c.area);
     EXPECT_EQ(StoreBytes(0, 2000), bytes);
   }
@@ -234,10 +234,10 @@ TEST_F(SoundLoop, LoopsWrittenByOtherProgramsBecomeTheArea) {
 TEST_F(SoundLoop, AMergeKeepsTheMarksAndIgnoresTheMergedLoop) {
   dir.WriteFile("looped.wav", WaveWithLoops(Ramp(2000), 11025, {{0, 100}}, {499}));
   Load("looped.wav");
-  wv.ed.AreaBegin = 10, wv.ed.AreaEnd = 20;
-  wv.ed.FileName = "looped.wav";
+  wv.ed.sample.AreaBegin = 10, wv.ed.sample.AreaEnd = 20;
+  wv.ed.sample.FileName = "looped.wav";
   ASSERT_EQ(ReadSampleFile(wv.ed, SampleReading::Merge), 0);
-  EXPECT_EQ(wv.ed.EditLen, 4000);
+  EXPECT_EQ(wv.ed.sample.EditLen, 4000);
   EXPECT_EQ(Area(), std::make_pair(10, 20));
 }
 
@@ -248,10 +248,10 @@ TEST(SoundLoopPlayed, TheLoopTestPlaysTheFilesLoop) {
   const std::string bytes = Ramp(30000);
   dir.WriteFile("looped.wav", WaveWithLoops(bytes, 8000, {{0, 12000}}, {16999}));
   SoundEditor wv({"/X1"});
-  wv.ed.FileName = (dir / "looped.wav").string();
+  wv.ed.sample.FileName = (dir / "looped.wav").string();
   ASSERT_EQ(ReadSampleFile(wv.ed), 0);
-  ASSERT_EQ(wv.ed.AreaBegin, 12000);
-  ASSERT_EQ(wv.ed.AreaEnd, 17000);
+  ASSERT_EQ(wv.ed.sample.AreaBegin, 12000);
+  ASSERT_EQ(wv.ed.sample.AreaEnd, 17000);
   wv.Script("wait 4000\nkey x\n");
   PlayCommand(wv.ed, 'e');
   // The lead-in is the 20000 bytes before the loop's end, from the start here.

@@ -50,7 +50,7 @@ TEST(StartUp, ClipboardSwitchesTakeTheFirstOfC1ToC8) {
   for (const Case& c : cases) {
     HeadlessEditor wv(c.args);
     ASSERT_FALSE(wv.Start());
-    EXPECT_EQ(wv.ed.ClipboardSize, c.size);
+    EXPECT_EQ(wv.ed.clipboard.ClipboardSize, c.size);
   }
 }
 
@@ -62,7 +62,7 @@ TEST(StartUp, OutputDeviceFollowsSoundBlasterThenCovoxSwitch) {
   for (const Case& c : cases) {
     HeadlessEditor wv(c.args);
     ASSERT_FALSE(wv.Start());
-    EXPECT_EQ(wv.ed.OutputDevice, c.device);
+    EXPECT_EQ(wv.ed.play.OutputDevice, c.device);
   }
 }
 
@@ -74,14 +74,14 @@ TEST(StartUp, PrintsItsProgressAndGivesTheStartValues) {
   EXPECT_NE(
       console.find("Resetting free memory... (amount: 1048560 bytes)\nTable Setup...\nAll systems okay.\n"),
       std::string::npos);
-  EXPECT_EQ(wv.ed.StoreCapacity, 16 * 65536 - 16);
-  EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity);
-  EXPECT_EQ(wv.ed.FileName, "noname");
-  EXPECT_EQ(wv.ed.Speed, 13000);
-  EXPECT_EQ(wv.ed.AreaBegin, -1);
-  EXPECT_EQ(wv.ed.AreaEnd, -1);
-  EXPECT_EQ(wv.ed.CutLen, -1);
-  EXPECT_EQ(wv.ed.Loop, 1);
+  EXPECT_EQ(wv.ed.sample.StoreCapacity, 16 * 65536 - 16);
+  EXPECT_EQ(wv.ed.sample.EditFree, wv.ed.sample.StoreCapacity);
+  EXPECT_EQ(wv.ed.sample.FileName, "noname");
+  EXPECT_EQ(wv.ed.sample.Speed, 13000);
+  EXPECT_EQ(wv.ed.sample.AreaBegin, -1);
+  EXPECT_EQ(wv.ed.sample.AreaEnd, -1);
+  EXPECT_EQ(wv.ed.clipboard.CutLen, -1);
+  EXPECT_EQ(wv.ed.play.Loop, 1);
   EXPECT_EQ(wv.machine.video.Mode(), kEgaMode);
 }
 

@@ -27,7 +27,7 @@ TEST(StateJson, FileNamesOfAnyBytesGiveValidJson) {
   testing::HeadlessEditor wv;
   ASSERT_FALSE(wv.Start());
   for (const auto& c : cases) {
-    wv.ed.FileName = c.name;
+    wv.ed.sample.FileName = c.name;
     EXPECT_EQ(testing::StateValue(StateJson(wv.ed), "FileName"), c.quoted) << c.name;
   }
 }

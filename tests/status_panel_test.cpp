@@ -50,7 +50,7 @@ class StatusPanelTest : public ::testing::Test {
 };
 
 TEST_F(StatusPanelTest, FullRedrawDrawsTheFrameTitleAndIndicator) {
-  ed.FileName = "drum.raw";
+  ed.sample.FileName = "drum.raw";
   for (int16_t level : {9, 0}) {
     wv.machine.video.SetPixelColour(300, 300, kRed);
     RefreshScreen(ed, RefreshLevel(level));
@@ -116,15 +116,15 @@ TEST_F(StatusPanelTest, ButtonAndSwitchLabelsAtTheirCells) {
 }
 
 TEST_F(StatusPanelTest, FieldsShowTheValuesAtTheirCells) {
-  ed.AreaBegin = 1200, ed.AreaEnd = 3456;
-  ed.ViewBegin = 1000, ed.ViewEnd = 1000 + 640 * 6;
-  ed.Speed = 65000;
-  ed.EditLen = 98765, ed.EditFree = 1048560 - 98765;
-  ed.CutLen = 300, ed.ClipboardSize = 65536;
-  ed.Pos = 2001;
-  ed.EnvelopeView = false;
+  ed.sample.AreaBegin = 1200, ed.sample.AreaEnd = 3456;
+  ed.view.ViewBegin = 1000, ed.view.ViewEnd = 1000 + 640 * 6;
+  ed.sample.Speed = 65000;
+  ed.sample.EditLen = 98765, ed.sample.EditFree = 1048560 - 98765;
+  ed.clipboard.CutLen = 300, ed.clipboard.ClipboardSize = 65536;
+  ed.view.Pos = 2001;
+  ed.view.EnvelopeView = false;
   RefreshScreen(ed, kRefreshFields);
-  EXPECT_EQ(ed.Zoom, 7);
+  EXPECT_EQ(ed.view.Zoom, 7);
   const struct {
     const Field& field;
     long long value;
@@ -138,8 +138,8 @@ TEST_F(StatusPanelTest, FieldsShowTheValuesAtTheirCells) {
 }
 
 TEST_F(StatusPanelTest, NoAreaAndEmptyClipboardShowMinusOne) {
-  ed.AreaBegin = ed.AreaEnd = -1;
-  ed.CutLen = -1, ed.ClipboardSize = 131072;
+  ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
+  ed.clipboard.CutLen = -1, ed.clipboard.ClipboardSize = 131072;
   RefreshScreen(ed, kRefreshFields);
   EXPECT_EQ(Strip(wv, kAreaBegin), Shown(kAreaBegin, -1));
   EXPECT_EQ(Strip(wv, kAreaEnd), Shown(kAreaEnd, -1));
@@ -156,8 +156,8 @@ TEST_F(StatusPanelTest, ZoomLabelHasTheStarOnlyForTheEnvelopeDrawing) {
       {1, 639, false}, {1, 3 * 640 - 1, false}, {1, 3 * 640, true}, {0, 3 * 640, false}, {1, 100000, true},
   };
   for (const Case& c : cases) {
-    ed.ViewBegin = 0, ed.ViewEnd = c.viewEnd;
-    ed.EnvelopeView = c.envelopeView;
+    ed.view.ViewBegin = 0, ed.view.ViewEnd = c.viewEnd;
+    ed.view.EnvelopeView = c.envelopeView;
     RefreshScreen(ed, kRefreshFields);
     const int32_t zoom = c.viewEnd / 640 + 1;
     EXPECT_EQ(Strip(wv, kZoom), Shown(c.star ? kEnvelopeZoom : kZoom, zoom)) << c.viewEnd;
@@ -165,9 +165,9 @@ TEST_F(StatusPanelTest, ZoomLabelHasTheStarOnlyForTheEnvelopeDrawing) {
 }
 
 TEST_F(StatusPanelTest, ZoomIsShownAsASixteenBitNumber) {
-  ed.ViewBegin = 0, ed.ViewEnd = 640 * 40000;
+  ed.view.ViewBegin = 0, ed.view.ViewEnd = 640 * 40000;
   RefreshScreen(ed, kRefreshFields);
-  EXPECT_EQ(ed.Zoom, 40001);
+  EXPECT_EQ(ed.view.Zoom, 40001);
   EXPECT_EQ(Strip(wv, kZoom), Shown(kEnvelopeZoom, 40001 - 65536));
 }
 
@@ -177,22 +177,22 @@ TEST_F(StatusPanelTest, LoopAndDeviceTexts) {
     const char* text;
   } loops[] = {{1, "on  "}, {0, "off "}, {2, "off "}};
   for (const auto& l : loops) {
-    ed.Loop = l.loop;
+    ed.play.Loop = l.loop;
     RefreshScreen(ed, kRefreshFields);
     EXPECT_EQ(wv.TextAt(10, 37, 4, TextNormal), l.text) << l.loop;
   }
   const char* names[] = {"8PRN", "!PCS", "!PC!", "8SBC"};
   for (int16_t device = 0; device < 4; ++device) {
-    ed.OutputDevice = OutputDeviceCode(device);
+    ed.play.OutputDevice = OutputDeviceCode(device);
     RefreshScreen(ed, kRefreshFields);
     EXPECT_EQ(wv.TextAt(10, 40, 4, TextNormal), names[device]) << device;
   }
 }
 
 TEST_F(StatusPanelTest, ShorterNumberReplacesALongerOneCompletely) {
-  ed.EditLen = 12345678;
+  ed.sample.EditLen = 12345678;
   RefreshScreen(ed, kRefreshFields);
-  ed.EditLen = 5;
+  ed.sample.EditLen = 5;
   RefreshScreen(ed, kRefreshFields);
   EXPECT_EQ(Strip(wv, kEditLen), " Edit Len:5       ");
 }
@@ -200,8 +200,8 @@ TEST_F(StatusPanelTest, ShorterNumberReplacesALongerOneCompletely) {
 TEST_F(StatusPanelTest, LevelThreeRedrawsOnlyThePosField) {
   RefreshScreen(ed, kRefreshFields);
   const auto before = wv.machine.video.planes;
-  ed.EditLen = 777, ed.AreaBegin = 5, ed.Speed = 8000, ed.Loop = 0, ed.OutputDevice = kDeviceSoundBlaster;
-  ed.Pos = 4242;
+  ed.sample.EditLen = 777, ed.sample.AreaBegin = 5, ed.sample.Speed = 8000, ed.play.Loop = 0, ed.play.OutputDevice = kDeviceSoundBlaster;
+  ed.view.Pos = 4242;
   RefreshScreen(ed, kRefreshPos);
   EXPECT_EQ(Strip(wv, kPos), Shown(kPos, 4242));
   const auto& after = wv.machine.video.planes;
@@ -219,9 +219,9 @@ TEST_F(StatusPanelTest, EveryLevelRecomputesTheZoomAndUnknownLevelsDrawNothing) 
   RefreshScreen(ed, kRefreshFields);
   for (int16_t level : {3, 4, 8, 10, -1}) {
     const auto before = wv.machine.video.planes;
-    ed.ViewBegin = 100, ed.ViewEnd = 100 + 640 * level * level;
+    ed.view.ViewBegin = 100, ed.view.ViewEnd = 100 + 640 * level * level;
     RefreshScreen(ed, RefreshLevel(level));
-    EXPECT_EQ(ed.Zoom, level * level + 1) << level;
+    EXPECT_EQ(ed.view.Zoom, level * level + 1) << level;
     if (level != 3) {
       EXPECT_EQ(wv.machine.video.planes, before) << level;
     }

@@ -76,10 +76,10 @@ TEST_P(StoreOnEachMemory, MoveBlockHandlesOverlapsAcrossPagesInBothDirections) {
 TEST_P(StoreOnEachMemory, FillSilenceCoversEveryPageIncludingBeyondCapacity) {
   HeadlessEditor wv(GetParam().args);
   ASSERT_FALSE(wv.Start());
-  const int32_t pages = (wv.ed.StoreCapacity + 16) / kPageBytes;
+  const int32_t pages = (wv.ed.sample.StoreCapacity + 16) / kPageBytes;
   WriteByte(wv.ed, 0, 1);
   WriteByte(wv.ed, pages * kPageBytes - 1, 2);
-  WriteByte(wv.ed, wv.ed.StoreCapacity, 3);
+  WriteByte(wv.ed, wv.ed.sample.StoreCapacity, 3);
   FillSilence(wv.ed);
   int32_t notSilent = 0;
   ForEachPageRun(wv.ed, 0, pages * kPageBytes, [&](uint8_t* bytes, int32_t n, int32_t) {
@@ -112,8 +112,8 @@ TEST(SampleStore, StoreSizesFollowTheMemoryThereIs) {
   for (const Case& c : cases) {
     HeadlessEditor wv(c.args, StrictMachine({c.emsKilobytes, true}));
     ASSERT_FALSE(wv.Start());
-    EXPECT_EQ(wv.ed.StoreCapacity, c.capacity) << c.emsKilobytes;
-    EXPECT_EQ(wv.ed.EditFree, c.capacity);
+    EXPECT_EQ(wv.ed.sample.StoreCapacity, c.capacity) << c.emsKilobytes;
+    EXPECT_EQ(wv.ed.sample.EditFree, c.capacity);
   }
 }
 
@@ -131,7 +131,7 @@ TEST(SampleStore, MissingPageShowsTheFatalErrorAndTouchesNothing) {
   ASSERT_FALSE(wv.Start());
   wv.Script("key x\nkey x\n");
   WriteByte(wv.ed, -1, 7);
-  EXPECT_EQ(wv.ed.store.mappedPage, -1);
+  EXPECT_EQ(wv.ed.sample.store.mappedPage, -1);
   EXPECT_EQ(ReadByte(wv.ed, 16 * 65536), kSilence);
   const std::string console = wv.Console();
   EXPECT_NE(console.find("FATAL ERROR 0007: ILLEGAL EMS SEGMENT (FFFF)!\nPress a key..."), std::string::npos);

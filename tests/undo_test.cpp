@@ -34,15 +34,15 @@ struct Snapshot {
 };
 
 Snapshot Snap(Editor& ed) {
-  std::vector<uint8_t> store(size_t(ed.StoreCapacity));
-  ForEachPageRun(ed, 0, ed.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+  std::vector<uint8_t> store(size_t(ed.sample.StoreCapacity));
+  ForEachPageRun(ed, 0, ed.sample.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t offset) {
     std::copy(bytes, bytes + n, store.begin() + offset);
   });
   std::ostringstream values;
-  values << "EditLen " << ed.EditLen << ", EditFree " << ed.EditFree << ", View " << ed.ViewBegin << "-"
-         << ed.ViewEnd << ", Area " << ed.AreaBegin << "-" << ed.AreaEnd << ", Pos " << ed.Pos << ", Speed "
-         << ed.Speed << ", FileName " << ed.FileName;
-  return {std::move(store), ed.EditLen, values.str()};
+  values << "EditLen " << ed.sample.EditLen << ", EditFree " << ed.sample.EditFree << ", View " << ed.view.ViewBegin << "-"
+         << ed.view.ViewEnd << ", Area " << ed.sample.AreaBegin << "-" << ed.sample.AreaEnd << ", Pos " << ed.view.Pos << ", Speed "
+         << ed.sample.Speed << ", FileName " << ed.sample.FileName;
+  return {std::move(store), ed.sample.EditLen, values.str()};
 }
 
 // Where two snapshots differ, for a readable failure.
@@ -69,12 +69,12 @@ class UndoTest : public testing::InScratchDirectory {
     LoadBytes(ed, RandomBytes(kSampleLength, 1));
     PutBytes(ed, kStrayAt, RandomBytes(100, 2));
     const std::vector<uint8_t> clip = RandomBytes(kClipLength, 3);
-    std::copy(clip.begin(), clip.end(), ed.Clipboard);
-    ed.CutLen = kClipLength;
-    ed.AreaBegin = 1000, ed.AreaEnd = 3000;
-    ed.Pos = 2500;
-    ed.Speed = 11025;
-    ed.FileName = "ten.raw";
+    std::copy(clip.begin(), clip.end(), ed.clipboard.bytes);
+    ed.clipboard.CutLen = kClipLength;
+    ed.sample.AreaBegin = 1000, ed.sample.AreaEnd = 3000;
+    ed.view.Pos = 2500;
+    ed.sample.Speed = 11025;
+    ed.sample.FileName = "ten.raw";
     RefreshScreen(ed, kRefreshWaveform);  // the redraw settles View End on what it shows
   }
   void ResetHistory() {
@@ -98,13 +98,13 @@ struct StepCase {
   void (*setup)(Editor&) = nullptr;
 };
 
-void NoArea(Editor& ed) { ed.AreaBegin = ed.AreaEnd = -1; }
-void PosNearTheEnd(Editor& ed) { ed.Pos = kSampleLength - 100; }
-void PosOnTheStrayBytes(Editor& ed) { ed.Pos = kStrayAt + 50; }
+void NoArea(Editor& ed) { ed.sample.AreaBegin = ed.sample.AreaEnd = -1; }
+void PosNearTheEnd(Editor& ed) { ed.view.Pos = kSampleLength - 100; }
+void PosOnTheStrayBytes(Editor& ed) { ed.view.Pos = kStrayAt + 50; }
 void QuietArea(Editor& ed) {
-  std::vector<uint8_t> quiet = RandomBytes(size_t(ed.AreaEnd - ed.AreaBegin), 4);
+  std::vector<uint8_t> quiet = RandomBytes(size_t(ed.sample.AreaEnd - ed.sample.AreaBegin), 4);
   for (uint8_t& b : quiet) b = uint8_t(100 + b % 50);
-  PutBytes(ed, ed.AreaBegin, quiet);
+  PutBytes(ed, ed.sample.AreaBegin, quiet);
 }
 
 const StepCase kStepCases[] = {
@@ -200,10 +200,10 @@ TEST_F(UndoTest, ANewStepClearsTheRedoList) {
 // nothing until it is undone.
 TEST_F(UndoTest, StepsHoldOnlyWhatTheStoreCannotGiveBack) {
   Prepare();
-  ed.AreaBegin = 0, ed.AreaEnd = 1;
+  ed.sample.AreaBegin = 0, ed.sample.AreaEnd = 1;
   ASSERT_TRUE(Command(kKeyDel));
   EXPECT_EQ(ed.undo.undoSteps.back().otherBytes.size(), 1u);
-  ed.CutLen = kClipLength;
+  ed.clipboard.CutLen = kClipLength;
   ASSERT_TRUE(Command(kKeyIns));
   EXPECT_EQ(ed.undo.undoSteps.back().otherBytes.size(), 0u);
   EXPECT_EQ(ed.undo.undoSteps.back().otherBeyond.size(), 0u) << "past the end was silence";
@@ -215,19 +215,19 @@ TEST_F(UndoTest, StepsHoldOnlyWhatTheStoreCannotGiveBack) {
 TEST_F(UndoTest, TheBoundDropsTheOldestStepsFirst) {
   Prepare();
   ed.undo.limitBytes = 3 * kSampleLength;
-  ed.AreaBegin = -1;
+  ed.sample.AreaBegin = -1;
   for (const CommandCode code : {'D', 'E', 'I', 'A'}) ASSERT_TRUE(Command(code));
   ASSERT_EQ(ed.undo.undoSteps.size(), 2u);
   EXPECT_LE(ed.undo.heldBytes, ed.undo.limitBytes);
   const Snapshot afterTwo = [&] {
     Prepare();
-    ed.AreaBegin = -1;
+    ed.sample.AreaBegin = -1;
     for (const CommandCode code : {'D', 'E'}) DispatchCommand(ed, code);
     return Snap(ed);
   }();
   Prepare();
   ed.undo.limitBytes = 3 * kSampleLength;
-  ed.AreaBegin = -1;
+  ed.sample.AreaBegin = -1;
   for (const CommandCode code : {'D', 'E', 'I', 'A'}) ASSERT_TRUE(Command(code));
   ASSERT_TRUE(Command(kKeyCtrlZ));
   ASSERT_TRUE(Command(kKeyCtrlZ));
@@ -251,7 +251,7 @@ TEST_F(UndoTest, AStepLargerThanTheBoundAsksFirst) {
     ASSERT_TRUE(Command(kKeyDel, c.answer));
     EXPECT_TRUE(wv.frontEnd.Finished());
     if (c.done) {
-      EXPECT_EQ(ed.EditLen, kSampleLength + 10000 - 2000);
+      EXPECT_EQ(ed.sample.EditLen, kSampleLength + 10000 - 2000);
       EXPECT_TRUE(ed.undo.undoSteps.empty()) << "nothing before it can be undone either";
       ASSERT_TRUE(Command(kKeyCtrlZ));
       EXPECT_EQ(MessageShown("Nothing to undo"), "Nothing to undo");
@@ -305,11 +305,11 @@ TEST_F(UndoTest, AStormOfUndoAndRedoMatchesAModel) {
       }
       continue;
     }
-    const int32_t length = std::max(ed.EditLen, int32_t(1));
+    const int32_t length = std::max(ed.sample.EditLen, int32_t(1));
     const int32_t a = pick(length), b = pick(length);
-    ed.AreaBegin = std::min(a, b), ed.AreaEnd = std::max(a, b);
-    if (pick(5) == 0) ed.AreaBegin = ed.AreaEnd = -1;
-    ed.Pos = pick(length + 200);
+    ed.sample.AreaBegin = std::min(a, b), ed.sample.AreaEnd = std::max(a, b);
+    if (pick(5) == 0) ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
+    ed.view.Pos = pick(length + 200);
     RefreshScreen(ed, kRefreshWaveform);
     Snapshot before = Snap(ed);
     ASSERT_TRUE(Command(commands[pick(int32_t(std::size(commands)))]));

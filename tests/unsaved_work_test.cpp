@@ -69,11 +69,11 @@ TEST_F(UnsavedWork, AChangedSampleIsKeptAsAWaveAtItsSpeedAndLoadsBack) {
       {"an area past the end", 1000, 7000, -1, -1},
   };
   DispatchCommand(wv.ed, 'D');
-  wv.ed.Speed = 22050;
-  const std::vector<uint8_t> sample = GetBytes(wv.ed, 0, wv.ed.EditLen);
+  wv.ed.sample.Speed = 22050;
+  const std::vector<uint8_t> sample = GetBytes(wv.ed, 0, wv.ed.sample.EditLen);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    wv.ed.AreaBegin = c.areaBegin, wv.ed.AreaEnd = c.areaEnd;
+    wv.ed.sample.AreaBegin = c.areaBegin, wv.ed.sample.AreaEnd = c.areaEnd;
     const std::string kept = KeepUnsavedWork(wv.ed);
     ASSERT_NE(kept, "");
     EXPECT_EQ(fs::path(kept).parent_path(), dir / "state" / "wavecarver");
@@ -81,10 +81,10 @@ TEST_F(UnsavedWork, AChangedSampleIsKeptAsAWaveAtItsSpeedAndLoadsBack) {
     EXPECT_EQ(dir.ReadFile(fs::relative(kept, dir.Path()).string()).substr(0, 4), "RIFF");
     testing::HeadlessEditor reloaded({kept});
     ASSERT_FALSE(reloaded.Start());
-    EXPECT_EQ(reloaded.ed.Speed, 22050);
-    EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.EditLen), sample);
-    EXPECT_EQ(reloaded.ed.AreaBegin, c.loadedBegin);
-    EXPECT_EQ(reloaded.ed.AreaEnd, c.loadedEnd);
+    EXPECT_EQ(reloaded.ed.sample.Speed, 22050);
+    EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.sample.EditLen), sample);
+    EXPECT_EQ(reloaded.ed.sample.AreaBegin, c.loadedBegin);
+    EXPECT_EQ(reloaded.ed.sample.AreaEnd, c.loadedEnd);
     fs::remove(kept);  // the next one takes the same name
   }
 }
@@ -109,7 +109,7 @@ TEST_F(UnsavedWork, OnlyTheNewestTenAreKept) {
 // sample emptied for it: the sample comes back before it is kept.
 TEST_F(UnsavedWork, AnEndInTheMiddleOfALoadKeepsTheSampleItHadEmptied) {
   DispatchCommand(wv.ed, 'D');
-  const std::vector<uint8_t> sample = GetBytes(wv.ed, 0, wv.ed.EditLen);
+  const std::vector<uint8_t> sample = GetBytes(wv.ed, 0, wv.ed.sample.EditLen);
   ASSERT_FALSE(WithEvents("text missing.raw\nkey ENTER\n", [&] { DispatchCommand(wv.ed, 'l'); }))
       << "the load waits on its message";
   ShutDown(wv.ed);
@@ -117,7 +117,7 @@ TEST_F(UnsavedWork, AnEndInTheMiddleOfALoadKeepsTheSampleItHadEmptied) {
   ASSERT_EQ(names.size(), 1u);
   testing::HeadlessEditor reloaded({(dir / "state" / "wavecarver" / names[0]).string()});
   ASSERT_FALSE(reloaded.Start());
-  EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.EditLen), sample);
+  EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.sample.EditLen), sample);
 }
 
 // On the real program: Q quits at once as before, a line on standard error
@@ -181,10 +181,10 @@ TEST_P(HeadlessRunSignalled, EndsItAsQuitDoesAndKeepsTheWork) {
   DispatchCommand(wv.ed, 'D');  // what the run did
   testing::HeadlessEditor reloaded({path});
   ASSERT_FALSE(reloaded.Start());
-  EXPECT_EQ(reloaded.ed.Speed, wv.ed.Speed);
-  EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.EditLen), GetBytes(wv.ed, 0, wv.ed.EditLen));
-  EXPECT_EQ(reloaded.ed.AreaBegin, 0);
-  EXPECT_EQ(reloaded.ed.AreaEnd, wv.ed.EditLen);
+  EXPECT_EQ(reloaded.ed.sample.Speed, wv.ed.sample.Speed);
+  EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.sample.EditLen), GetBytes(wv.ed, 0, wv.ed.sample.EditLen));
+  EXPECT_EQ(reloaded.ed.sample.AreaBegin, 0);
+  EXPECT_EQ(reloaded.ed.sample.AreaEnd, wv.ed.sample.EditLen);
 }
 
 // Started with hang-ups ignored, as nohup starts it: a hang-up changes

@@ -20,7 +20,7 @@ class ViewCommandsTest : public ::testing::Test {
 
   void Load(int32_t length) {
     for (int32_t i = 0; i < length; ++i) WriteByte(ed, i, uint8_t(i));
-    ed.EditLen = length;
+    ed.sample.EditLen = length;
   }
   // Runs a command while a key waits, so its redraw gives way and the view
   // values stay as the command set them.
@@ -61,19 +61,19 @@ TEST_F(ViewCommandsTest, ViewCommandsSetTheViewTheyState) {
   };
   for (const ViewCase& c : cases) {
     Load(10000);
-    ed.ViewBegin = c.viewBegin, ed.ViewEnd = c.viewEnd;
-    ed.AreaBegin = c.areaBegin, ed.AreaEnd = c.areaEnd, ed.Pos = c.pos;
+    ed.view.ViewBegin = c.viewBegin, ed.view.ViewEnd = c.viewEnd;
+    ed.sample.AreaBegin = c.areaBegin, ed.sample.AreaEnd = c.areaEnd, ed.view.Pos = c.pos;
     WithKeyWaiting([&] { c.command(ed); });
-    EXPECT_EQ(ed.ViewBegin, c.newBegin) << c.name;
-    EXPECT_EQ(ed.ViewEnd, c.newEnd) << c.name;
-    EXPECT_EQ(ed.Pos, c.newPos) << c.name;
+    EXPECT_EQ(ed.view.ViewBegin, c.newBegin) << c.name;
+    EXPECT_EQ(ed.view.ViewEnd, c.newEnd) << c.name;
+    EXPECT_EQ(ed.view.Pos, c.newPos) << c.name;
     EXPECT_TRUE(ed.screen.DrawInterrupted) << c.name << " ends with a redraw";
   }
 }
 
 TEST_F(ViewCommandsTest, EachViewCommandEndsWithAWaveformRedraw) {
   Load(10000);
-  ed.AreaBegin = 2500, ed.AreaEnd = 2600;
+  ed.sample.AreaBegin = 2500, ed.sample.AreaEnd = 2600;
   for (void (*command)(Editor&) :
        {ViewAll, ZoomArea, UnZoom, InZoom, ZoomAreaBegin, ZoomAreaEnd, ToggleDisplay}) {
     wv.machine.video.SetPixelColour(300, 60, kWhite);
@@ -86,17 +86,17 @@ TEST_F(ViewCommandsTest, EachViewCommandEndsWithAWaveformRedraw) {
 TEST_F(ViewCommandsTest, ViewAllSettlesOnTheLastDrawnColumn) {
   Load(10000);
   ViewAll(ed);
-  EXPECT_EQ(ed.Zoom, 16);
-  EXPECT_EQ(ed.ViewEnd, 9984);
+  EXPECT_EQ(ed.view.Zoom, 16);
+  EXPECT_EQ(ed.view.ViewEnd, 9984);
 }
 
 TEST_F(ViewCommandsTest, InZoomAtZoomOneMovesTheViewRight) {
   Load(10000);
-  ed.ViewBegin = 0, ed.ViewEnd = 639;
+  ed.view.ViewBegin = 0, ed.view.ViewEnd = 639;
   InZoom(ed);
-  EXPECT_EQ(ed.Zoom, 1);
-  EXPECT_EQ(ed.ViewBegin, 213);
-  EXPECT_EQ(ed.ViewEnd, 213 + 639);
+  EXPECT_EQ(ed.view.Zoom, 1);
+  EXPECT_EQ(ed.view.ViewBegin, 213);
+  EXPECT_EQ(ed.view.ViewEnd, 213 + 639);
 }
 
 TEST_F(ViewCommandsTest, UnZoomOnTheWholeSampleDrawsLikeViewAll) {
@@ -104,24 +104,24 @@ TEST_F(ViewCommandsTest, UnZoomOnTheWholeSampleDrawsLikeViewAll) {
   ViewAll(ed);
   const auto viewAll = wv.machine.video.planes;
   UnZoom(ed);
-  EXPECT_EQ(ed.ViewBegin, 0);
-  EXPECT_EQ(ed.ViewEnd, 9984);
+  EXPECT_EQ(ed.view.ViewBegin, 0);
+  EXPECT_EQ(ed.view.ViewEnd, 9984);
   EXPECT_EQ(wv.machine.video.planes, viewAll);
 }
 
 TEST_F(ViewCommandsTest, ToggleDisplayChangesTheDrawingOnlyFromZoomFour) {
   Load(10000);
   for (int32_t viewEnd : {3 * 640 - 1, 4 * 640 - 1}) {
-    ed.EnvelopeView = true;
-    ed.ViewBegin = 0, ed.ViewEnd = viewEnd;
+    ed.view.EnvelopeView = true;
+    ed.view.ViewBegin = 0, ed.view.ViewEnd = viewEnd;
     RefreshScreen(ed, kRefreshWaveform);
     const auto envelopeOn = wv.machine.video.planes;
     ToggleDisplay(ed);
-    EXPECT_FALSE(ed.EnvelopeView);
+    EXPECT_FALSE(ed.view.EnvelopeView);
     const bool changed = wv.machine.video.planes != envelopeOn;
-    EXPECT_EQ(changed, ed.Zoom >= 4) << viewEnd;
+    EXPECT_EQ(changed, ed.view.Zoom >= 4) << viewEnd;
     ToggleDisplay(ed);
-    EXPECT_TRUE(ed.EnvelopeView);
+    EXPECT_TRUE(ed.view.EnvelopeView);
   }
   EXPECT_EQ(wv.TextAt(17, 39, 19, TextInverse), "  * Zoom 1:4       ");
 }
@@ -163,11 +163,11 @@ TEST_F(ViewCommandsTest, PointerKeysMovePosWithinTheirBounds) {
       {"PgDn without area", kKeyPgDn, 10, 1, 0, 639, -1, -1, 10},
   };
   for (const PointerCase& c : cases) {
-    ed.EditLen = 10000;
-    ed.Pos = c.pos, ed.Zoom = c.zoom, ed.ViewBegin = c.viewBegin, ed.ViewEnd = c.viewEnd;
-    ed.AreaBegin = c.areaBegin, ed.AreaEnd = c.areaEnd;
+    ed.sample.EditLen = 10000;
+    ed.view.Pos = c.pos, ed.view.Zoom = c.zoom, ed.view.ViewBegin = c.viewBegin, ed.view.ViewEnd = c.viewEnd;
+    ed.sample.AreaBegin = c.areaBegin, ed.sample.AreaEnd = c.areaEnd;
     MovePointer(ed, c.code);
-    EXPECT_EQ(ed.Pos, c.newPos) << c.name;
+    EXPECT_EQ(ed.view.Pos, c.newPos) << c.name;
   }
 }
 
@@ -182,11 +182,11 @@ TEST_F(ViewCommandsTest, PointerKeysKeepPosInsideTheSample) {
       {"Tab before the redraw", kKeyTab, 9990, 1, 9600, 10200, -1, -1, 10000},
   };
   for (const PointerCase& c : cases) {
-    ed.EditLen = c.viewEnd < 0 ? 0 : 10000;
-    ed.Pos = c.pos, ed.Zoom = c.zoom, ed.ViewBegin = c.viewBegin, ed.ViewEnd = c.viewEnd;
-    ed.AreaBegin = c.areaBegin, ed.AreaEnd = c.areaEnd;
+    ed.sample.EditLen = c.viewEnd < 0 ? 0 : 10000;
+    ed.view.Pos = c.pos, ed.view.Zoom = c.zoom, ed.view.ViewBegin = c.viewBegin, ed.view.ViewEnd = c.viewEnd;
+    ed.sample.AreaBegin = c.areaBegin, ed.sample.AreaEnd = c.areaEnd;
     MovePointer(ed, c.code);
-    EXPECT_EQ(ed.Pos, c.newPos) << c.name;
+    EXPECT_EQ(ed.view.Pos, c.newPos) << c.name;
   }
 }
 

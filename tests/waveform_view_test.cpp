@@ -22,9 +22,9 @@ class WaveformTest : public ::testing::Test {
 
   void Load(const std::vector<uint8_t>& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) WriteByte(ed, int32_t(i), bytes[i]);
-    ed.EditLen = int32_t(bytes.size());
+    ed.sample.EditLen = int32_t(bytes.size());
   }
-  void View(int32_t begin, int32_t end) { ed.ViewBegin = begin, ed.ViewEnd = end; }
+  void View(int32_t begin, int32_t end) { ed.view.ViewBegin = begin, ed.view.ViewEnd = end; }
 
   // The lines of column x, within the band, where the waveform plane is set.
   std::vector<int> WaveRows(int x) const {
@@ -71,9 +71,9 @@ TEST_F(WaveformTest, EnvelopeStyleFromZoomFourOnlyWhileEnvelopeViewIsOn) {
     for (size_t i = 0; i < sample.size(); ++i) sample[i] = (i / size_t(c.zoom)) % 2 ? 128 : 0;
     Load(sample);
     View(0, c.viewEnd);
-    ed.EnvelopeView = c.envelopeView;
+    ed.view.EnvelopeView = c.envelopeView;
     RefreshScreen(ed, kRefreshWaveform);
-    ASSERT_EQ(ed.Zoom, c.zoom);
+    ASSERT_EQ(ed.view.Zoom, c.zoom);
     if (c.envelope) {
       EXPECT_EQ(WaveRows(0), Run(16, 208)) << "byte 0 fills the band";
       EXPECT_EQ(WaveRows(1), std::vector<int>{112}) << "byte 128 is one pixel on the centre line";
@@ -97,9 +97,9 @@ TEST_F(WaveformTest, EachColumnShowsOnlyTheByteAtItsOffset) {
   for (size_t i = 0; i < bytes.size(); i += 16) bytes[i] = 0;
   Load(bytes);
   View(0, int32_t(bytes.size()) - 1);
-  ed.EnvelopeView = false;
+  ed.view.EnvelopeView = false;
   RefreshScreen(ed, kRefreshWaveform);
-  ASSERT_EQ(ed.Zoom, 16);
+  ASSERT_EQ(ed.view.Zoom, 16);
   for (int x = 0; x < 640; ++x) ASSERT_EQ(WaveRows(x), std::vector<int>{16}) << x;
 }
 
@@ -119,8 +119,8 @@ TEST_F(WaveformTest, ViewEndBecomesTheLastOffsetDrawn) {
     Load(std::vector<uint8_t>(size_t(c.editLen), 100));
     View(c.viewBegin, c.viewEnd);
     RefreshScreen(ed, kRefreshWaveform);
-    EXPECT_EQ(ed.ViewEnd, c.drawnViewEnd) << c.editLen << " " << c.viewEnd;
-    EXPECT_EQ(ed.Zoom, c.settledZoom) << c.editLen << " " << c.viewEnd;
+    EXPECT_EQ(ed.view.ViewEnd, c.drawnViewEnd) << c.editLen << " " << c.viewEnd;
+    EXPECT_EQ(ed.view.Zoom, c.settledZoom) << c.editLen << " " << c.viewEnd;
     EXPECT_FALSE(ed.screen.DrawInterrupted);
     const int columns = (c.drawnViewEnd - c.viewBegin) / c.drawingZoom + 1;
     if (columns > 0) {
@@ -166,8 +166,8 @@ TEST_F(WaveformTest, HighlightCoversTheColumnsOfTheAreaClampedToTheScreen) {
   for (const Case& c : cases) {
     View(1000, 1639);
     RefreshScreen(ed, kRefreshWaveform);
-    ed.AreaBegin = c.areaBegin, ed.AreaEnd = c.areaEnd;
-    ed.Pos = -100000;  // no pointer line
+    ed.sample.AreaBegin = c.areaBegin, ed.sample.AreaEnd = c.areaEnd;
+    ed.view.Pos = -100000;  // no pointer line
     UpdateAreaAndPointer(ed);
     for (int x = 0; x < 640; ++x) {
       const bool inside = x >= c.first && x <= c.last;
@@ -193,10 +193,10 @@ TEST_F(WaveformTest, MovedHighlightLeavesNothingOfTheOldOne) {
   for (const Case& c : cases) {
     View(0, 639);
     RefreshScreen(ed, kRefreshWaveform);
-    ed.Pos = -100000;
-    ed.AreaBegin = c.fromBegin, ed.AreaEnd = c.fromEnd;
+    ed.view.Pos = -100000;
+    ed.sample.AreaBegin = c.fromBegin, ed.sample.AreaEnd = c.fromEnd;
     UpdateAreaAndPointer(ed);
-    ed.AreaBegin = c.toBegin, ed.AreaEnd = c.toEnd;
+    ed.sample.AreaBegin = c.toBegin, ed.sample.AreaEnd = c.toEnd;
     UpdateAreaAndPointer(ed);
     for (int x = 0; x < 640; ++x)
       ASSERT_EQ(Highlighted(x, 100), x >= c.toBegin && x <= c.toEnd) << c.toBegin << " column " << x;
@@ -207,8 +207,8 @@ TEST_F(WaveformTest, PointerToggledTwiceLeavesTheScreenAsItWas) {
   Load(std::vector<uint8_t>(2000, 128));
   View(0, 639);
   RefreshScreen(ed, kRefreshWaveform);
-  ed.AreaBegin = 200, ed.AreaEnd = 300;
-  ed.Pos = 250;
+  ed.sample.AreaBegin = 200, ed.sample.AreaEnd = 300;
+  ed.view.Pos = 250;
   UpdateAreaAndPointer(ed);
   UpdateAreaAndPointer(ed);
   const auto before = wv.machine.video.planes;
@@ -228,14 +228,14 @@ TEST_F(WaveformTest, PointerOutsideTheViewAndNoAreaDrawNothing) {
   Load(std::vector<uint8_t>(5000, 128));
   View(1000, 1639);
   RefreshScreen(ed, kRefreshWaveform);
-  ed.AreaBegin = ed.AreaEnd = -1;
+  ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
   const auto before = wv.machine.video.planes;
   for (int32_t pos : {998, 1640, 4000}) {
-    ed.Pos = pos;
+    ed.view.Pos = pos;
     UpdateAreaAndPointer(ed);
     EXPECT_EQ(wv.machine.video.planes, before) << pos;
   }
-  ed.Pos = 1639;
+  ed.view.Pos = 1639;
   UpdateAreaAndPointer(ed);
   EXPECT_EQ(wv.Pixel(639, 50), kBlack ^ 0x0E);
 }
@@ -244,9 +244,9 @@ TEST_F(WaveformTest, PointerColumnFollowsTheZoom) {
   Load(std::vector<uint8_t>(16 * 640, 128));
   View(0, 16 * 640 - 1);
   RefreshScreen(ed, kRefreshWaveform);
-  ASSERT_EQ(ed.Zoom, 16);
-  ed.AreaBegin = ed.AreaEnd = -1;
-  ed.Pos = 16 * 100 + 15;
+  ASSERT_EQ(ed.view.Zoom, 16);
+  ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
+  ed.view.Pos = 16 * 100 + 15;
   UpdateAreaAndPointer(ed);
   EXPECT_EQ(wv.Pixel(100, 50), kBlack ^ 0x0E);
   EXPECT_EQ(wv.Pixel(101, 50), kBlack);
@@ -258,9 +258,9 @@ TEST_F(WaveformTest, ZoomBelowOneIsTakenAsOneForTheMarks) {
   Load(std::vector<uint8_t>(100, 128));
   View(5000, 5000 + 640 * 700);
   RefreshScreen(ed, kRefreshWaveform);
-  ASSERT_EQ(ed.Zoom, 0);
-  ed.AreaBegin = 5010, ed.AreaEnd = 5020;
-  ed.Pos = 5030;
+  ASSERT_EQ(ed.view.Zoom, 0);
+  ed.sample.AreaBegin = 5010, ed.sample.AreaEnd = 5020;
+  ed.view.Pos = 5030;
   UpdateAreaAndPointer(ed);
   EXPECT_TRUE(Highlighted(15, 100));
   EXPECT_EQ(wv.Pixel(30, 50), kBlack ^ 0x0E);
@@ -272,7 +272,7 @@ TEST_F(WaveformTest, KeyWaitingStopsTheRedrawAndViewEndKeepsItsValue) {
   wv.machine.keyboard.KeyDown('x', 0x2D);
   RefreshScreen(ed, kRefreshWaveform);
   EXPECT_TRUE(ed.screen.DrawInterrupted);
-  EXPECT_EQ(ed.ViewEnd, 10000);
+  EXPECT_EQ(ed.view.ViewEnd, 10000);
   EXPECT_TRUE(WaveRows(0).empty());
   EXPECT_EQ(wv.TextAt(17, 38, 19, TextInverse), "  View End:10000   ");
 }
@@ -298,19 +298,19 @@ TEST(WaveformRedraw, KeyArrivingMidwayLeavesTheBandHalfDrawnUntilTheNextWait) {
   Editor& ed = program.ed;
   ASSERT_FALSE(program.StartUp());
   for (int32_t i = 0; i < 10000; ++i) WriteByte(ed, i, 0);
-  ed.EditLen = 10000;
-  ed.ViewBegin = 0, ed.ViewEnd = 10000;
+  ed.sample.EditLen = 10000;
+  ed.view.ViewBegin = 0, ed.view.ViewEnd = 10000;
   frontEnd.polls = 0, frontEnd.keyAtPoll = 21;  // one key test per column, then the key
   RefreshScreen(ed, kRefreshWaveform);
   ASSERT_TRUE(ed.screen.DrawInterrupted);
-  EXPECT_EQ(ed.ViewEnd, 10000);
+  EXPECT_EQ(ed.view.ViewEnd, 10000);
   EXPECT_EQ(machine.video.PixelColour(19, 16) & 2, 2);
   EXPECT_EQ(machine.video.PixelColour(20, 16) & 2, 0);
   EXPECT_EQ(machine.video.PixelColour(624, 16) & 2, 0);
   machine.keyboard.Clear();
   EXPECT_EQ(WaitEvent(ed), 'a');
   EXPECT_FALSE(ed.screen.DrawInterrupted);
-  EXPECT_EQ(ed.ViewEnd, 9984);
+  EXPECT_EQ(ed.view.ViewEnd, 9984);
   EXPECT_EQ(machine.video.PixelColour(624, 16) & 2, 2);
   EXPECT_EQ(machine.video.PixelColour(625, 16) & 2, 0);
 }
@@ -322,8 +322,8 @@ TEST_F(WaveformTest, MainLoopFinishesAnInterruptedRedrawAtTheNextWait) {
   // v's redraw gives way to End, which therefore sees View End = Edit Len;
   // the next wait draws the picture and settles View End.
   wv.RunScript("key v\nkey END\n");
-  EXPECT_EQ(ed.Pos, 10000);
-  EXPECT_EQ(ed.ViewEnd, 9984);
+  EXPECT_EQ(ed.view.Pos, 10000);
+  EXPECT_EQ(ed.view.ViewEnd, 9984);
   EXPECT_FALSE(ed.screen.DrawInterrupted);
   EXPECT_FALSE(WaveRows(624).empty());
 }

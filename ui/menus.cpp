@@ -103,7 +103,7 @@ void CloseMenu(Editor& ed) {
   ClearMenuArea(ed);
   g.SetColor(kLightGrey);
   g.FilledRectangle(0, 0, 639, 8);
-  PutStringAt(ed, kTitleColumn, 0, (kClosingTitle + ed.FileName + " ").c_str(), TextNormal);
+  PutStringAt(ed, kTitleColumn, 0, (kClosingTitle + ed.sample.FileName + " ").c_str(), TextNormal);
   g.SetColor(kDarkGrey);
   for (int y = 9; y <= 10; ++y) {
     g.MoveTo(0, y);

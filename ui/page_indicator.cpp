@@ -43,7 +43,7 @@ void ShowBadPage(Editor& ed, int16_t page) {
 }  // namespace
 
 void ConnectPageIndicator(Editor& ed) {
-  StoreReports& reports = ed.store.reports;
+  StoreReports& reports = ed.sample.store.reports;
   reports.pageSelected = [&ed](int16_t page) { ShowPageNumber(ed, page); };
   reports.pageMapped = [&ed] { ShowMapped(ed); };
   reports.mappingFailed = [&ed](int16_t page) { ShowBadPage(ed, page); };

@@ -85,7 +85,7 @@ void DrawFrame(Editor& ed) {
   g.SetColor(kWhite);
   for (int y : {216, 215}) g.MoveTo(0, y), g.LineTo(639, y);
   PutStringAt(ed, kTitleColumn, 0, kTitleText, TextNormal);
-  PutString(ed, ed.FileName.c_str(), TextNormal);
+  PutString(ed, ed.sample.FileName.c_str(), TextNormal);
   PutString(ed, " ", TextNormal);
   PutStringAt(ed, kPageIndicatorColumn, 0, kPageIndicatorText, TextNormal);
   g.SetColor(kDarkGrey);
@@ -100,31 +100,31 @@ void DrawFrame(Editor& ed) {
   PutStringAt(ed, 3, 38, kStopText, TextNormal);
 }
 
-void DrawPosField(Editor& ed) { DrawNumberField(ed, kPosField, ed.Pos); }
+void DrawPosField(Editor& ed) { DrawNumberField(ed, kPosField, ed.view.Pos); }
 
 void DrawFields(Editor& ed) {
-  DrawNumberField(ed, kEditFreeField, ed.EditFree);
-  DrawNumberField(ed, kEditLenField, ed.EditLen);
-  DrawNumberField(ed, kCutFreeField, ed.ClipboardSize - ed.CutLen);
-  DrawNumberField(ed, kCutLenField, ed.CutLen);
-  DrawNumberField(ed, kViewBeginField, ed.ViewBegin);
-  DrawNumberField(ed, kViewEndField, ed.ViewEnd);
-  DrawNumberField(ed, kAreaBeginField, ed.AreaBegin);
-  DrawNumberField(ed, kAreaEndField, ed.AreaEnd);
-  DrawNumberField(ed, kSpeedField, ed.Speed);
-  const bool envelope = ed.EnvelopeView && ed.Zoom >= 4;
-  DrawNumberField(ed, envelope ? kEnvelopeZoomField : kZoomField, int16_t(ed.Zoom));
+  DrawNumberField(ed, kEditFreeField, ed.sample.EditFree);
+  DrawNumberField(ed, kEditLenField, ed.sample.EditLen);
+  DrawNumberField(ed, kCutFreeField, ed.clipboard.ClipboardSize - ed.clipboard.CutLen);
+  DrawNumberField(ed, kCutLenField, ed.clipboard.CutLen);
+  DrawNumberField(ed, kViewBeginField, ed.view.ViewBegin);
+  DrawNumberField(ed, kViewEndField, ed.view.ViewEnd);
+  DrawNumberField(ed, kAreaBeginField, ed.sample.AreaBegin);
+  DrawNumberField(ed, kAreaEndField, ed.sample.AreaEnd);
+  DrawNumberField(ed, kSpeedField, ed.sample.Speed);
+  const bool envelope = ed.view.EnvelopeView && ed.view.Zoom >= 4;
+  DrawNumberField(ed, envelope ? kEnvelopeZoomField : kZoomField, int16_t(ed.view.Zoom));
   PutStringAt(ed, kSwitchColumn, 39, kModeText, TextNormal);
-  PutStringAt(ed, kSwitchColumn, 40, kDeviceNames[ed.OutputDevice], TextNormal);
+  PutStringAt(ed, kSwitchColumn, 40, kDeviceNames[ed.play.OutputDevice], TextNormal);
   PutStringAt(ed, kSwitchColumn, 36, kLoopText, TextNormal);
-  PutStringAt(ed, kSwitchColumn, 37, ed.Loop == 1 ? kLoopOnText : kLoopOffText, TextNormal);
+  PutStringAt(ed, kSwitchColumn, 37, ed.play.Loop == 1 ? kLoopOnText : kLoopOffText, TextNormal);
   DrawPosField(ed);
 }
 
 }  // namespace
 
 void RefreshScreen(Editor& ed, RefreshLevel level) {
-  ed.Zoom = (ed.ViewEnd - ed.ViewBegin) / 640 + 1;
+  ed.view.Zoom = (ed.view.ViewEnd - ed.view.ViewBegin) / 640 + 1;
   MouseHidden hidden(ed);
   switch (level) {
     case kRefreshAllButWaveform:

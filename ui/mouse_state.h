@@ -1,0 +1,15 @@
+// The mouse as the editor last read it from the driver, and where a drag
+// that marks an area began.
+#pragma once
+#include <cstdint>
+
+namespace wv {
+
+struct MouseState {
+  bool present = false;
+  int16_t x = 0, y = 0, buttons = 0;
+  int16_t previousX = 0, previousY = 0, previousButtons = 0;
+  int32_t DragAnchor = 0;
+};
+
+}  // namespace wv
