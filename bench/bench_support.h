@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "document/page_runs.h"
 #include "frontends/headless/headless_front_end.h"
 #include "frontends/program.h"
-#include "document/page_runs.h"
 #include "testing/console.h"
 
 namespace wv::bench {
@@ -37,7 +37,7 @@ struct NoisyStore {
   // The noise back in the store, all of it the sample, viewed whole, no area.
   Editor& Fresh() {
     Editor& ed = editor.ed;
-    ForEachPageRun(ed, 0, ed.sample.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t at) {
+    ForEachPageRun(ed.sample, 0, ed.sample.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t at) {
       std::memcpy(bytes, noise.data() + at, size_t(n));
     });
     ed.sample.EditLen = ed.sample.StoreCapacity;

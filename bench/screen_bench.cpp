@@ -14,7 +14,7 @@ StartedEditor& NoisyStore() {
     static StartedEditor started({"/E"});
     Editor& ed = started.ed;
     uint32_t seed = 12345;
-    ForEachPageRun(ed, 0, ed.sample.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t) {
+    ForEachPageRun(ed.sample, 0, ed.sample.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t) {
       for (int32_t i = 0; i < n; ++i) bytes[i] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
     });
     ed.sample.EditLen = ed.sample.StoreCapacity;

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "document/page_runs.h"
 #include "frontends/script/events_file.h"
 #include "machine/sound_input.h"
 #include "sound/play_commands.h"
 #include "sound/sound_blaster.h"
-#include "document/page_runs.h"
 
 namespace wv::bench {
 namespace {
@@ -28,7 +28,7 @@ void StopAfterRun(StartedEditor& e) {
 StartedEditor& EditorWithTone(const char* deviceSwitch) {
   auto* e = new StartedEditor({deviceSwitch});
   Editor& ed = e->ed;
-  ForEachPageRun(ed, 0, 65536, [](uint8_t* bytes, int32_t n, int32_t offset) {
+  ForEachPageRun(ed.sample, 0, 65536, [](uint8_t* bytes, int32_t n, int32_t offset) {
     for (int32_t i = 0; i < n; ++i) bytes[i] = uint8_t(128 + 100 * std::sin((offset + i) * 0.24));
   });
   ed.sample.EditLen = ed.view.ViewEnd = 65536;

@@ -14,20 +14,20 @@ StartedEditor& FullStore() {
 void MoveBlockWholeStore(benchmark::State& state) {
   Editor& ed = FullStore().ed;
   const int32_t count = ed.sample.StoreCapacity - 65536;
-  TimeAgainstMemcpy(state, size_t(count), [&] { MoveBlock(ed, 65536, 0, count); });
+  TimeAgainstMemcpy(state, size_t(count), [&] { MoveBlock(ed.sample, 65536, 0, count); });
 }
 BENCHMARK(MoveBlockWholeStore)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void FillSilenceWholeStore(benchmark::State& state) {
   Editor& ed = FullStore().ed;
-  TimeAgainstMemcpy(state, size_t(ed.sample.StoreCapacity + 16), [&] { FillSilence(ed); });
+  TimeAgainstMemcpy(state, size_t(ed.sample.StoreCapacity + 16), [&] { FillSilence(ed.sample); });
 }
 BENCHMARK(FillSilenceWholeStore)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void FastPathByteLoop(benchmark::State& state) {
   Editor& ed = FullStore().ed;
   TimeAgainstMemcpy(state, size_t(ed.sample.StoreCapacity), [&] {
-    ForEachPageRun(ed, 0, ed.sample.StoreCapacity, [](uint8_t* bytes, int32_t n, int32_t) {
+    ForEachPageRun(ed.sample, 0, ed.sample.StoreCapacity, [](uint8_t* bytes, int32_t n, int32_t) {
       for (int32_t i = 0; i < n; ++i) bytes[i] = uint8_t(bytes[i] ^ 0x80);
     });
   });

@@ -56,7 +56,7 @@ void EffectStep(benchmark::State& state) {
     Fresh(store);
     double seconds = SecondsOf([&] { RecordOverwrite(ed, 0, ed.sample.StoreCapacity); });
     // The effect itself, untimed: every byte changes.
-    ForEachPageRun(ed, 0, ed.sample.StoreCapacity, [](uint8_t* run, int32_t n, int32_t) {
+    ForEachPageRun(ed.sample, 0, ed.sample.StoreCapacity, [](uint8_t* run, int32_t n, int32_t) {
       for (int32_t i = 0; i < n; ++i) run[i] = uint8_t(run[i] ^ 0x55);
     });
     seconds += SecondsOf([&] { FinishStep(ed); });
@@ -81,7 +81,7 @@ void CutOfTheFirstByte(benchmark::State& state) {
     ed.sample.AreaBegin = 0, ed.sample.AreaEnd = 1;
     const double seconds = SecondsOf([&] { RecordSplice(ed, 0, 1, 0); });
     record += seconds;
-    cut += SecondsOf([&] { DeleteBytes(ed, 0, 1); });
+    cut += SecondsOf([&] { DeleteBytes(ed.sample, 0, 1); });
     FinishStep(ed);
     held = int64_t(ed.undo.undoSteps.back().otherBytes.size() + ed.undo.undoSteps.back().otherBeyond.size());
     undo += SecondsOf([&] { StepBack(ed); });

@@ -1,11 +1,10 @@
-// The store's fast path for loops over many bytes. Templates over the
-// editor, so this header needs the store's own types alone; every caller has
-// the whole editor at hand.
+// The store's fast path for loops over many bytes.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "document/sample.h"
 #include "document/sample_store.h"
 
 namespace wv {
@@ -14,12 +13,12 @@ namespace wv {
 // run(bytes, count, offset) every stretch that lies inside one page, so the
 // inner loop is a plain loop over bytes. Stops early when a page cannot be
 // mapped (the store has already reported it).
-template <class EditorState, class Run>
-void ForEachPageRun(EditorState& ed, int32_t begin, int32_t end, Run&& run) {
-  SampleStore& store = ed.sample.store;
+template <class Run>
+void ForEachPageRun(Sample& sample, int32_t begin, int32_t end, Run&& run) {
+  SampleStore& store = sample.store;
   while (begin < end) {
     const int16_t page = PageOf(begin);
-    if ((page < 0 || page != store.mappedPage) && MapPage(ed, page) != 0) return;
+    if ((page < 0 || page != store.mappedPage) && MapPage(sample, page) != 0) return;
     const int32_t stop = int32_t(std::min<int64_t>(end, (int64_t(begin >> 16) + 1) << 16));
     run(store.mappedBase + (begin & 0xFFFF), stop - begin, begin);
     begin = stop;
@@ -28,20 +27,18 @@ void ForEachPageRun(EditorState& ed, int32_t begin, int32_t end, Run&& run) {
 
 // The store's bytes [begin, begin + count) copied out to bytes, and back in:
 // how many were copied, fewer when a page could not be mapped.
-template <class EditorState>
-int32_t CopyOutOfStore(EditorState& ed, int32_t begin, int32_t count, uint8_t* bytes) {
+inline int32_t CopyOutOfStore(Sample& sample, int32_t begin, int32_t count, uint8_t* bytes) {
   int32_t copied = 0;
-  ForEachPageRun(ed, begin, begin + count, [&](uint8_t* run, int32_t n, int32_t) {
+  ForEachPageRun(sample, begin, begin + count, [&](uint8_t* run, int32_t n, int32_t) {
     std::memcpy(bytes + copied, run, size_t(n));
     copied += n;
   });
   return copied;
 }
 
-template <class EditorState>
-int32_t CopyIntoStore(EditorState& ed, int32_t begin, int32_t count, const uint8_t* bytes) {
+inline int32_t CopyIntoStore(Sample& sample, int32_t begin, int32_t count, const uint8_t* bytes) {
   int32_t copied = 0;
-  ForEachPageRun(ed, begin, begin + count, [&](uint8_t* run, int32_t n, int32_t) {
+  ForEachPageRun(sample, begin, begin + count, [&](uint8_t* run, int32_t n, int32_t) {
     std::memcpy(run, bytes + copied, size_t(n));
     copied += n;
   });
@@ -50,18 +47,17 @@ int32_t CopyIntoStore(EditorState& ed, int32_t begin, int32_t count, const uint8
 
 // One byte through the fast path when its page is mapped, else mapped first
 // (-1 is both a page that never exists and "none mapped").
-template <class EditorState>
-uint8_t FastReadByte(EditorState& ed, int32_t offset) {
-  if (offset >= 0 && PageOf(offset) == ed.sample.store.mappedPage) return ed.sample.store.mappedBase[offset & 0xFFFF];
-  return ReadByte(ed, offset);
+inline uint8_t FastReadByte(Sample& sample, int32_t offset) {
+  if (offset >= 0 && PageOf(offset) == sample.store.mappedPage)
+    return sample.store.mappedBase[offset & 0xFFFF];
+  return ReadByte(sample, offset);
 }
 
-template <class EditorState>
-void FastWriteByte(EditorState& ed, int32_t offset, uint8_t value) {
-  if (offset >= 0 && PageOf(offset) == ed.sample.store.mappedPage)
-    ed.sample.store.mappedBase[offset & 0xFFFF] = value;
+inline void FastWriteByte(Sample& sample, int32_t offset, uint8_t value) {
+  if (offset >= 0 && PageOf(offset) == sample.store.mappedPage)
+    sample.store.mappedBase[offset & 0xFFFF] = value;
   else
-    WriteByte(ed, offset, value);
+    WriteByte(sample, offset, value);
 }
 
 }  // namespace wv

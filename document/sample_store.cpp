@@ -2,8 +2,11 @@
 
 #include <cstring>
 
-#include "shell/editor.h"
 #include "document/page_runs.h"
+#include "document/sample.h"
+#include "machine/conventional_memory.h"
+#include "machine/dos_services.h"
+#include "machine/expanded_memory.h"
 
 namespace wv {
 
@@ -17,25 +20,24 @@ bool PageExists(const SampleStore& store, int16_t page) {
 }
 }  // namespace
 
-uint16_t AllocatePages(Editor& ed) {
-  Machine& m = ed.machine;
-  SampleStore& store = ed.sample.store;
+uint16_t AllocatePages(Sample& sample, DosServices& dos, bool emsWanted) {
+  SampleStore& store = sample.store;
   store.mappedPage = -1;
   store.pages = PageTable{};
   uint16_t n = 0;
-  m.dos.Print("Allocating free conventional memory...\n");
+  dos.Print("Allocating free conventional memory...\n");
   while (n < 16) {
-    const MemoryBlock block = m.conventionalMemory.Allocate(kParagraphsPerPage);
+    const MemoryBlock block = sample.conventionalMemory.Allocate(kParagraphsPerPage);
     if (!block.bytes) break;
     store.pages.base[n] = block.bytes;
     store.pages.kind[n] = kConventionalPage;
-    m.dos.Printf("Segment: %X\n", unsigned(block.segment));
+    dos.Printf("Segment: %X\n", unsigned(block.segment));
     ++n;
   }
-  if (ed.emsWanted) {
-    ExpandedMemory& ems = m.expandedMemory;
+  if (emsWanted) {
+    ExpandedMemory& ems = sample.expandedMemory;
     ems.GetPageFrame();
-    m.dos.Print("Allocating free expanded (EMS) memory...\n");
+    dos.Print("Allocating free expanded (EMS) memory...\n");
     while (n < kMaxPages) {
       const EmsResult r = ems.AllocatePages(kEmsPagesPerStorePage);
       if (r.ah != 0) break;
@@ -48,29 +50,29 @@ uint16_t AllocatePages(Editor& ed) {
   return n;
 }
 
-void ReleasePages(Editor& ed) {
-  for (const uint16_t kind : ed.sample.store.pages.kind)
-    if (kind >= kEmsPageBase) ed.machine.expandedMemory.DeallocatePages(uint16_t(kind - kEmsPageBase));
-  ed.sample.store.pages = PageTable{};
-  ed.sample.store.mappedPage = -1;
+void ReleasePages(Sample& sample) {
+  for (const uint16_t kind : sample.store.pages.kind)
+    if (kind >= kEmsPageBase) sample.expandedMemory.DeallocatePages(uint16_t(kind - kEmsPageBase));
+  sample.store.pages = PageTable{};
+  sample.store.mappedPage = -1;
 }
 
-uint8_t* SelectPage(Editor& ed, int16_t page) {
+uint8_t* SelectPage(Sample& sample, int16_t page) {
   const size_t index = uint8_t(page);  // the table has 256 entries
-  const uint16_t kind = ed.sample.store.pages.kind[index];
+  const uint16_t kind = sample.store.pages.kind[index];
   if (kind >= kEmsPageBase) {
-    ExpandedMemory& ems = ed.machine.expandedMemory;
+    ExpandedMemory& ems = sample.expandedMemory;
     for (uint8_t i = 0; i < kEmsPagesPerStorePage; ++i) ems.MapPage(i, i, uint16_t(kind - kEmsPageBase));
     // A frame that moves with the mapping takes the page's base with it.
-    ed.sample.store.pages.base[index] = ems.FrameAddress();
+    sample.store.pages.base[index] = ems.FrameAddress();
   }
-  if (ed.sample.store.reports.pageSelected) ed.sample.store.reports.pageSelected(page);
-  return ed.sample.store.pages.base[index];
+  if (sample.store.reports.pageSelected) sample.store.reports.pageSelected(page);
+  return sample.store.pages.base[index];
 }
 
-int16_t MapPage(Editor& ed, int16_t page) {
-  SampleStore& store = ed.sample.store;
-  SelectPage(ed, page);
+int16_t MapPage(Sample& sample, int16_t page) {
+  SampleStore& store = sample.store;
+  SelectPage(sample, page);
   if (PageExists(store, page)) {
     store.mappedPage = page;
     store.mappedBase = store.pages.base[size_t(page)];
@@ -83,51 +85,50 @@ int16_t MapPage(Editor& ed, int16_t page) {
   return -1;
 }
 
-uint8_t ReadByte(Editor& ed, int32_t offset) {
-  MapPage(ed, PageOf(offset));
-  if (ed.sample.store.mappedPage < 0 || ed.sample.store.mappedPage != PageOf(offset)) return kSilence;
-  return ed.sample.store.mappedBase[offset & 0xFFFF];
+uint8_t ReadByte(Sample& sample, int32_t offset) {
+  MapPage(sample, PageOf(offset));
+  if (sample.store.mappedPage < 0 || sample.store.mappedPage != PageOf(offset)) return kSilence;
+  return sample.store.mappedBase[offset & 0xFFFF];
 }
 
-void WriteByte(Editor& ed, int32_t offset, uint8_t value) {
-  MapPage(ed, PageOf(offset));
-  if (ed.sample.store.mappedPage >= 0 && ed.sample.store.mappedPage == PageOf(offset))
-    ed.sample.store.mappedBase[offset & 0xFFFF] = value;
+void WriteByte(Sample& sample, int32_t offset, uint8_t value) {
+  MapPage(sample, PageOf(offset));
+  if (sample.store.mappedPage >= 0 && sample.store.mappedPage == PageOf(offset))
+    sample.store.mappedBase[offset & 0xFFFF] = value;
 }
 
-void FillSilence(Editor& ed) {
-  for (int16_t p = 0; p <= 255 && ed.sample.store.pages.kind[size_t(p)] != kNoPage; ++p) {
-    MapPage(ed, p);
-    std::memset(ed.sample.store.mappedBase, kSilence, kPageBytes);
+void FillSilence(Sample& sample) {
+  for (int16_t p = 0; p <= 255 && sample.store.pages.kind[size_t(p)] != kNoPage; ++p) {
+    MapPage(sample, p);
+    std::memset(sample.store.mappedBase, kSilence, kPageBytes);
   }
 }
 
 // Every chunk is read whole before any of it is written, so overlapping
 // ranges copy correctly and a move between two EMS pages switches pages
 // about twice per chunk rather than twice per byte.
-void MoveBlock(Editor& ed, int32_t dest, int32_t src, int32_t count) {
+void MoveBlock(Sample& sample, int32_t dest, int32_t src, int32_t count) {
   uint8_t staging[kStagingEntries];
   const bool backwards = src < dest;
   for (int32_t done = 0; done < count; done += kStagingEntries) {
     const int32_t k = std::min(kStagingEntries, count - done);
     const int32_t from = backwards ? src + count - done - k : src + done;
     const int32_t to = backwards ? dest + count - done - k : dest + done;
-    if (CopyOutOfStore(ed, from, k, staging) != k) return;
-    if (CopyIntoStore(ed, to, k, staging) != k) return;
+    if (CopyOutOfStore(sample, from, k, staging) != k) return;
+    if (CopyIntoStore(sample, to, k, staging) != k) return;
   }
 }
 
-void FillBytes(Editor& ed, int32_t begin, int32_t end, uint8_t value) {
-  ForEachPageRun(ed, begin, end,
+void FillBytes(Sample& sample, int32_t begin, int32_t end, uint8_t value) {
+  ForEachPageRun(sample, begin, end,
                  [&](uint8_t* bytes, int32_t n, int32_t) { std::memset(bytes, value, size_t(n)); });
 }
 
-void DeleteBytes(Editor& ed, int32_t begin, int32_t end) {
+void DeleteBytes(Sample& sample, int32_t begin, int32_t end) {
   const int32_t n = end - begin;
-  MoveBlock(ed, begin, end, ed.sample.EditLen - end);
-  FillBytes(ed, ed.sample.EditLen - n, ed.sample.EditLen, kSilence);
-  ed.sample.EditLen -= n;
-  ed.view.ViewEnd = std::min(ed.view.ViewEnd, ed.sample.EditLen);
+  MoveBlock(sample, begin, end, sample.EditLen - end);
+  FillBytes(sample, sample.EditLen - n, sample.EditLen, kSilence);
+  sample.EditLen -= n;
 }
 
 }  // namespace wv

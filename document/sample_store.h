@@ -7,7 +7,8 @@
 
 namespace wv {
 
-struct Editor;
+class DosServices;
+struct Sample;
 
 constexpr int32_t kPageBytes = 65536;
 constexpr int kMaxPages = 255;
@@ -37,22 +38,22 @@ struct SampleStore {
   uint8_t* mappedBase = nullptr;
 };
 
-uint16_t AllocatePages(Editor& ed);
-void ReleasePages(Editor& ed);
-void FillSilence(Editor& ed);
+uint16_t AllocatePages(Sample& sample, DosServices& dos, bool emsWanted);
+void ReleasePages(Sample& sample);
+void FillSilence(Sample& sample);
 // Low-level switch: EMS mapping and the pageSelected report, no checks.
-uint8_t* SelectPage(Editor& ed, int16_t page);
+uint8_t* SelectPage(Sample& sample, int16_t page);
 // Guarded switch used by the main flow: 0 with the page mapped, or -1 (and
 // the mappingFailed report) for a page that does not exist.
-int16_t MapPage(Editor& ed, int16_t page);
-uint8_t ReadByte(Editor& ed, int32_t offset);
-void WriteByte(Editor& ed, int32_t offset, uint8_t value);
-void MoveBlock(Editor& ed, int32_t dest, int32_t src, int32_t count);
+int16_t MapPage(Sample& sample, int16_t page);
+uint8_t ReadByte(Sample& sample, int32_t offset);
+void WriteByte(Sample& sample, int32_t offset, uint8_t value);
+void MoveBlock(Sample& sample, int32_t dest, int32_t src, int32_t count);
 // Sets the store's bytes [begin, end) to value, page by page.
-void FillBytes(Editor& ed, int32_t begin, int32_t end, uint8_t value);
+void FillBytes(Sample& sample, int32_t begin, int32_t end, uint8_t value);
 // Removes the sample bytes [begin, end): the tail moves down, the bytes freed
-// at the old end become silence, Edit Len shrinks and View End follows.
-void DeleteBytes(Editor& ed, int32_t begin, int32_t end);
+// at the old end become silence and Edit Len shrinks.
+void DeleteBytes(Sample& sample, int32_t begin, int32_t end);
 
 inline int16_t PageOf(int32_t offset) { return int16_t(offset >> 16); }
 

@@ -40,7 +40,7 @@ int32_t ContentEnd(Editor& ed, int32_t begin, int32_t end) {
   while (end > begin) {
     const int32_t pageStart = std::max(begin, (end - 1) & ~(kPageBytes - 1));
     int32_t found = -1;
-    ForEachPageRun(ed, pageStart, end, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+    ForEachPageRun(ed.sample, pageStart, end, [&](uint8_t* bytes, int32_t n, int32_t offset) {
       int32_t i = n;
       while (i >= kSilenceBlock && Silent(bytes + i - kSilenceBlock)) i -= kSilenceBlock;
       while (i > 0 && bytes[i - 1] == kSilence) --i;
@@ -54,7 +54,7 @@ int32_t ContentEnd(Editor& ed, int32_t begin, int32_t end) {
 
 StepBytes CopyOut(Editor& ed, int32_t begin, int32_t end) {
   StepBytes bytes(size_t(std::max(end - begin, 0)));
-  ForEachPageRun(ed, begin, end, [&](uint8_t* run, int32_t n, int32_t offset) {
+  ForEachPageRun(ed.sample, begin, end, [&](uint8_t* run, int32_t n, int32_t offset) {
     std::memcpy(bytes.data() + (offset - begin), run, size_t(n));
   });
   return bytes;
@@ -67,17 +67,17 @@ StepBytes CopyContent(Editor& ed, int32_t begin, int32_t end) {
 // Writes bytes at begin and silence after them up to end.
 void CopyIn(Editor& ed, int32_t begin, int32_t end, const StepBytes& bytes) {
   const int32_t filled = begin + int32_t(bytes.size());
-  ForEachPageRun(ed, begin, filled, [&](uint8_t* run, int32_t n, int32_t offset) {
+  ForEachPageRun(ed.sample, begin, filled, [&](uint8_t* run, int32_t n, int32_t offset) {
     std::memcpy(run, bytes.data() + (offset - begin), size_t(n));
   });
-  ForEachPageRun(ed, filled, end,
+  ForEachPageRun(ed.sample, filled, end,
                  [](uint8_t* run, int32_t n, int32_t) { std::memset(run, kSilence, size_t(n)); });
 }
 
 bool SameContent(Editor& ed, int32_t begin, int32_t end, const StepBytes& bytes) {
   if (ContentEnd(ed, begin, end) - begin != int32_t(bytes.size())) return false;
   bool same = true;
-  ForEachPageRun(ed, begin, begin + int32_t(bytes.size()), [&](uint8_t* run, int32_t n, int32_t offset) {
+  ForEachPageRun(ed.sample, begin, begin + int32_t(bytes.size()), [&](uint8_t* run, int32_t n, int32_t offset) {
     same = same && std::memcmp(run, bytes.data() + (offset - begin), size_t(n)) == 0;
   });
   return same;
@@ -88,7 +88,7 @@ void SwapRun(Editor& ed, UndoStep& step) {
   const int32_t current = ContentEnd(ed, step.at, step.at + step.currentCount) - step.at;
   StepBytes& other = step.otherBytes;
   other.resize(std::max(size_t(current), other.size()), kSilence);
-  ForEachPageRun(ed, step.at, step.at + int32_t(other.size()), [&](uint8_t* run, int32_t n, int32_t offset) {
+  ForEachPageRun(ed.sample, step.at, step.at + int32_t(other.size()), [&](uint8_t* run, int32_t n, int32_t offset) {
     std::swap_ranges(run, run + n, other.begin() + (offset - step.at));
   });
   other.resize(size_t(current));
@@ -103,7 +103,7 @@ void SpliceRun(Editor& ed, UndoStep& step, int32_t length) {
   const int32_t newLength = length - removed + inserted;
   StepBytes taken = CopyContent(ed, at, at + removed);
   StepBytes covered = newLength > length ? CopyContent(ed, length, newLength) : StepBytes{};
-  MoveBlock(ed, at + inserted, at + removed, length - (at + removed));
+  MoveBlock(ed.sample, at + inserted, at + removed, length - (at + removed));
   CopyIn(ed, at, at + inserted, step.otherBytes);
   if (newLength < length) CopyIn(ed, newLength, length, step.otherBeyond);
   step.otherBytes = std::move(taken);

@@ -40,7 +40,7 @@ struct Extremes {
 
 Extremes ByteExtremes(Editor& ed, EffectRange range) {
   Extremes e;
-  ForEachPageRun(ed, range.start, range.end, [&](uint8_t* bytes, int32_t n, int32_t) {
+  ForEachPageRun(ed.sample, range.start, range.end, [&](uint8_t* bytes, int32_t n, int32_t) {
     uint8_t lo = e.lo, hi = e.hi;
     for (int32_t i = 0; i < n; ++i) {
       lo = std::min(lo, bytes[i]);
@@ -59,7 +59,7 @@ void MaximumVolume(Editor& ed, EffectRange range) {
   const int16_t peak = -lowest > highest ? int16_t(-lowest) : highest;
   // Silence has no peak to scale to; it stays as it is.
   if (peak == 0) return;
-  ForEachPageRun(ed, range.start, range.end,
+  ForEachPageRun(ed.sample, range.start, range.end,
                  [peak](uint8_t* bytes, int32_t n, int32_t) { ScaleToPeak(bytes, n, peak); });
 }
 
@@ -70,7 +70,7 @@ void SetVolume(Editor& ed, EffectRange range) {
   // x * R / 100 = x * (R / 100) + x * (R % 100) / 100 exactly, as both parts
   // share the sign of x; every term then fits 16 bits and the loop vectorises.
   const int16_t whole = int16_t(percent / 100), part = int16_t(percent % 100);
-  MapBytes(ed, range, [whole, part](uint8_t b) {
+  MapBytes(ed.sample, range, [whole, part](uint8_t b) {
     const int16_t x = Deviation(b);
     return Clip(int16_t(x * whole + int16_t(x * part) / 100 + 128));
   });
@@ -80,7 +80,7 @@ void CenterSample(Editor& ed, EffectRange range) {
   if (range.end <= range.start) return;
   const Extremes e = ByteExtremes(ed, range);
   const int16_t shift = int16_t(128 - (int16_t(e.lo) + int16_t(e.hi)) / 2);
-  MapBytes(ed, range, [shift](uint8_t b) { return Clip(int16_t(b + shift)); });
+  MapBytes(ed.sample, range, [shift](uint8_t b) { return Clip(int16_t(b + shift)); });
 }
 
 }  // namespace
@@ -96,11 +96,11 @@ bool ApplyAmplitudeEffect(Editor& ed, CommandCode code, EffectRange range) {
     case '#':
     case '$': {
       const uint8_t mask = kBitDepthMasks[code - '!'];
-      MapBytes(ed, range, [mask](uint8_t b) { return uint8_t(b & mask); });
+      MapBytes(ed.sample, range, [mask](uint8_t b) { return uint8_t(b & mask); });
       break;
     }
     case 'A':
-      MapBytes(ed, range, [](uint8_t b) { return uint8_t(b + 128); });
+      MapBytes(ed.sample, range, [](uint8_t b) { return uint8_t(b + 128); });
       break;
     case 'F':
       MaximumVolume(ed, range);
@@ -113,16 +113,16 @@ bool ApplyAmplitudeEffect(Editor& ed, CommandCode code, EffectRange range) {
       break;
     case 'B':
       // Rectified and halved: the negative half counts from 256 down.
-      MapBytes(ed, range, [](uint8_t b) {
+      MapBytes(ed.sample, range, [](uint8_t b) {
         const int16_t m = b >= 128 ? int16_t(b - 128) : int16_t(256 - b);
         return uint8_t(std::max<int16_t>(int16_t(m / 2 - 8), 0));
       });
       break;
     case 'D':
-      MapBytes(ed, range, [](uint8_t b) { return uint8_t(Deviation(b) * 3 / 4 + 128); });
+      MapBytes(ed.sample, range, [](uint8_t b) { return uint8_t(Deviation(b) * 3 / 4 + 128); });
       break;
     case 'E':
-      MapBytes(ed, range, [](uint8_t b) { return Clip(int16_t(Deviation(b) * 4 / 3 + 128)); });
+      MapBytes(ed.sample, range, [](uint8_t b) { return Clip(int16_t(Deviation(b) * 4 / 3 + 128)); });
       break;
     default:
       return false;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ui/command_codes.h"
 #include "document/page_runs.h"
+#include "ui/command_codes.h"
 
 namespace wv {
 
@@ -21,8 +21,8 @@ inline uint8_t Clip(int16_t v) { return uint8_t(std::clamp<int16_t>(v, 0, 255));
 
 // b = f(b) over the range; the inner loop stays plain so it vectorises.
 template <class F>
-void MapBytes(Editor& ed, EffectRange range, F f) {
-  ForEachPageRun(ed, range.start, range.end, [&](uint8_t* bytes, int32_t n, int32_t) {
+void MapBytes(Sample& sample, EffectRange range, F f) {
+  ForEachPageRun(sample, range.start, range.end, [&](uint8_t* bytes, int32_t n, int32_t) {
     for (int32_t i = 0; i < n; ++i) bytes[i] = f(bytes[i]);
   });
 }

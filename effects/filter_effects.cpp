@@ -1,9 +1,9 @@
 // Effects that combine a byte with its neighbours or change the length.
 #include <vector>
 
+#include "document/sample_store.h"
 #include "effects/effect_range.h"
 #include "shell/editor.h"
-#include "document/sample_store.h"
 #include "ui/message_box.h"
 
 namespace wv {
@@ -24,8 +24,8 @@ template <class Tap>
 void ThreeTapFilter(Editor& ed, EffectRange range, Tap tap) {
   for (int32_t begin = range.start; begin < range.end;) {
     const int32_t stop = std::min(range.end, PageEnd(begin));
-    const uint8_t ahead0 = FastReadByte(ed, stop), ahead1 = FastReadByte(ed, stop + 1);
-    ForEachPageRun(ed, begin, stop, [&](uint8_t* bytes, int32_t n, int32_t) {
+    const uint8_t ahead0 = FastReadByte(ed.sample, stop), ahead1 = FastReadByte(ed.sample, stop + 1);
+    ForEachPageRun(ed.sample, begin, stop, [&](uint8_t* bytes, int32_t n, int32_t) {
       for (int32_t i = 0; i + 2 < n; ++i) bytes[i] = tap(bytes[i], bytes[i + 1], bytes[i + 2]);
       if (n >= 2) bytes[n - 2] = tap(bytes[n - 2], bytes[n - 1], ahead0);
       bytes[n - 1] = tap(bytes[n - 1], ahead0, ahead1);
@@ -47,10 +47,10 @@ int32_t PackEverySecondByte(Editor& ed, int32_t begin, int32_t end) {
   int32_t src = begin, dst = begin;
   while (src < end) {
     const int32_t take = std::min(2 * kPackChunk, end - src);
-    if (CopyOutOfStore(ed, src, take, staging.data()) != take) break;
+    if (CopyOutOfStore(ed.sample, src, take, staging.data()) != take) break;
     const int32_t keep = (take + 1) / 2;
     for (int32_t i = 0; i < keep; ++i) staging[i] = staging[2 * i];
-    CopyIntoStore(ed, dst, keep, staging.data());
+    CopyIntoStore(ed.sample, dst, keep, staging.data());
     src += take;
     dst += keep;
   }
@@ -61,7 +61,8 @@ void DoubleSpeed(Editor& ed, EffectRange range) {
   if (range.start <= 0 && range.end >= ed.sample.EditLen) {
     PackEverySecondByte(ed, range.start, range.end);
     ed.sample.EditLen /= 2;
-    for (int32_t* mark : {&ed.view.ViewEnd, &ed.sample.AreaEnd, &ed.sample.AreaBegin}) *mark = std::min(*mark, ed.sample.EditLen);
+    for (int32_t* mark : {&ed.view.ViewEnd, &ed.sample.AreaEnd, &ed.sample.AreaBegin})
+      *mark = std::min(*mark, ed.sample.EditLen);
     return;
   }
   // An area inside the sample: pack it into its first half and close the gap,
@@ -69,7 +70,8 @@ void DoubleSpeed(Editor& ed, EffectRange range) {
   const int32_t end = std::min(range.end, ed.sample.EditLen);
   if (end <= range.start) return;
   const int32_t packedEnd = range.start + PackEverySecondByte(ed, range.start, end);
-  DeleteBytes(ed, packedEnd, end);
+  DeleteBytes(ed.sample, packedEnd, end);
+  ed.view.ViewEnd = std::min(ed.view.ViewEnd, ed.sample.EditLen);
   ed.sample.AreaEnd = packedEnd;
 }
 
@@ -78,7 +80,7 @@ int32_t NextZero(Editor& ed, int32_t p, int32_t end) {
   while (p < end) {
     const int32_t stop = std::min(end, PageEnd(p));
     int32_t found = stop;
-    ForEachPageRun(ed, p, stop, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+    ForEachPageRun(ed.sample, p, stop, [&](uint8_t* bytes, int32_t n, int32_t offset) {
       if (const void* zero = std::memchr(bytes, 0, size_t(n)))
         found = offset + int32_t(static_cast<const uint8_t*>(zero) - bytes);
     });
@@ -96,16 +98,16 @@ void UnOversample(Editor& ed, EffectRange range) {
   while (p < end) {
     p = NextZero(ed, p, end);
     if (p == end) break;
-    while (p < end && FastReadByte(ed, p) == 0) ++p;
+    while (p < end && FastReadByte(ed.sample, p) == 0) ++p;
     const int32_t q = p;
-    const uint8_t first = FastReadByte(ed, q), second = FastReadByte(ed, q + 1);
+    const uint8_t first = FastReadByte(ed.sample, q), second = FastReadByte(ed.sample, q + 1);
     if (second > 200) {
       // Scanning resumes one past the zero byte that stops the clearing.
       const int32_t zero = NextZero(ed, q, end);
-      FillBytes(ed, q, zero, 0);
+      FillBytes(ed.sample, q, zero, 0);
       p = zero + 1;
     } else {
-      if (second == 0 && first > 32 && q < end) FastWriteByte(ed, q, 0);
+      if (second == 0 && first > 32 && q < end) FastWriteByte(ed.sample, q, 0);
       p = q + 1;
     }
   }

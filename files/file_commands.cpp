@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "files/sample_file.h"
-#include "shell/editor.h"
 #include "document/sample_store.h"
 #include "document/undo_history.h"
+#include "files/sample_file.h"
+#include "shell/editor.h"
 #include "ui/file_selector.h"
 #include "ui/input.h"
 #include "ui/status_panel.h"
@@ -31,7 +31,8 @@ std::optional<std::string> ChooseFile(Editor& ed, const char* title, bool writin
 // sample that succeeded).
 class ChosenName {
  public:
-  ChosenName(Editor& ed, std::string name) : ed(ed), previous(std::exchange(ed.sample.FileName, std::move(name))) {}
+  ChosenName(Editor& ed, std::string name)
+      : ed(ed), previous(std::exchange(ed.sample.FileName, std::move(name))) {}
   ~ChosenName() {
     if (!kept) ed.sample.FileName = previous;
   }
@@ -52,7 +53,7 @@ void EmptySample(Editor& ed) {
   ed.sample.AreaEnd = -1;
   ed.sample.AreaBegin = -1;
   ed.sample.EditFree = ed.sample.StoreCapacity;
-  FillSilence(ed);
+  FillSilence(ed.sample);
 }
 
 // The file of that name in place of the sample; one that cannot be read

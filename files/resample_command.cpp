@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "document/page_runs.h"
+#include "document/undo_history.h"
 #include "files/rate_converter.h"
 #include "files/sound_file.h"
 #include "shell/editor.h"
-#include "document/page_runs.h"
-#include "document/undo_history.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
@@ -38,7 +38,7 @@ bool Resampled(Editor& ed, int32_t toRate, int32_t room, std::vector<uint8_t>& b
       for (double v : out) bytes.push_back(toByte(v));
     out.clear();
   };
-  ForEachPageRun(ed, 0, ed.sample.EditLen, [&](uint8_t* run, int32_t n, int32_t) {
+  ForEachPageRun(ed.sample, 0, ed.sample.EditLen, [&](uint8_t* run, int32_t n, int32_t) {
     if (!fits) return;
     values.resize(size_t(n));
     for (int32_t i = 0; i < n; ++i) values[size_t(i)] = SoundValue(run[i]);
@@ -58,16 +58,17 @@ ResampleOutcome ResampleTo(Editor& ed, int32_t rate) {
   if (!Resampled(ed, rate, oldLength + ed.sample.EditFree, bytes)) return ResampleOutcome::NoRoom;
   const int32_t newLength = int32_t(bytes.size());
   if (!RecordOverwrite(ed, 0, std::max(oldLength, newLength))) return ResampleOutcome::Declined;
-  ForEachPageRun(ed, 0, newLength, [&](uint8_t* run, int32_t n, int32_t offset) {
+  ForEachPageRun(ed.sample, 0, newLength, [&](uint8_t* run, int32_t n, int32_t offset) {
     std::memcpy(run, bytes.data() + offset, size_t(n));
   });
   // What the shorter sample gives up is silence again, as after a cut.
-  ForEachPageRun(ed, newLength, oldLength,
+  ForEachPageRun(ed.sample, newLength, oldLength,
                  [](uint8_t* run, int32_t n, int32_t) { std::memset(run, kSilence, size_t(n)); });
   const int32_t fromRate = ed.sample.Speed;
   ed.sample.EditLen = newLength;
   ed.sample.EditFree -= newLength - oldLength;
-  for (int32_t* offset : {&ed.view.ViewBegin, &ed.view.ViewEnd, &ed.view.Pos}) *offset = Scaled(*offset, fromRate, rate);
+  for (int32_t* offset : {&ed.view.ViewBegin, &ed.view.ViewEnd, &ed.view.Pos})
+    *offset = Scaled(*offset, fromRate, rate);
   if (ed.sample.AreaBegin != -1) {
     ed.sample.AreaBegin = Scaled(ed.sample.AreaBegin, fromRate, rate);
     ed.sample.AreaEnd = Scaled(ed.sample.AreaEnd, fromRate, rate);

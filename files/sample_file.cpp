@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "document/page_runs.h"
 #include "files/sound_file.h"
 #include "shell/editor.h"
-#include "document/page_runs.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
 
@@ -46,7 +46,7 @@ int32_t ReadIntoStore(Editor& ed, std::FILE* file, int32_t offset, int32_t count
     const int32_t begin = offset + stored;
     const int32_t end = int32_t(std::min<int64_t>(int64_t(offset) + count, (int64_t(begin >> 16) + 1) << 16));
     bool mapped = false;
-    ForEachPageRun(ed, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
+    ForEachPageRun(ed.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
       mapped = true;
       const size_t got = std::fread(bytes, 1, size_t(n), file);
       stored += int32_t(got);
@@ -149,14 +149,16 @@ void MarkLoop(Editor& ed, int32_t at, int32_t count, SoundLoop loop) {
 // The marked area, where it lies inside the sample, travels as the file's
 // sustain loop.
 SoundLoop SampleLoop(const Editor& ed) {
-  const bool loop = AreaMarked(ed.sample) && ed.sample.AreaBegin < ed.sample.AreaEnd && ed.sample.AreaEnd <= ed.sample.EditLen;
+  const bool loop = AreaMarked(ed.sample) && ed.sample.AreaBegin < ed.sample.AreaEnd &&
+                    ed.sample.AreaEnd <= ed.sample.EditLen;
   return loop ? SoundLoop{ed.sample.AreaBegin, ed.sample.AreaEnd} : SoundLoop{};
 }
 
 int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message, SoundLoop loop = {}) {
   EnterDialog(ed);
   ShowMessage(ed, message);
-  if (WriteStoreRange(ed, ed.sample.FileName, begin, end, FormatForName(ed.sample.FileName), ed.sample.Speed, loop) != 0)
+  if (WriteStoreRange(ed, ed.sample.FileName, begin, end, FormatForName(ed.sample.FileName), ed.sample.Speed,
+                      loop) != 0)
     return Complain(ed, kWriteErrorMessage);
   return 0;
 }
@@ -173,7 +175,8 @@ int16_t ReadSampleFile(Editor& ed, SampleReading reading) {
   if (StartsWithVoiceSignature(file)) return ReadRawBytes(ed, file, reading);
   DecodedSound sound;
   const int32_t rate = reading == SampleReading::Merge ? ed.sample.Speed : 0;
-  const DecodeOutcome outcome = DecodeSoundFile(file, ed.sample.FileName, ed.sample.EditFree, rate, ed.ditherWanted, sound);
+  const DecodeOutcome outcome =
+      DecodeSoundFile(file, ed.sample.FileName, ed.sample.EditFree, rate, ed.ditherWanted, sound);
   if (outcome == DecodeOutcome::NotSound) {
     std::rewind(file);
     return ReadRawBytes(ed, file, reading);
@@ -181,7 +184,7 @@ int16_t ReadSampleFile(Editor& ed, SampleReading reading) {
   std::fclose(file);
   if (outcome == DecodeOutcome::Failed) return Complain(ed, kReadErrorMessage);
   const int32_t at = ed.sample.EditLen, count = int32_t(sound.bytes.size());
-  ForEachPageRun(ed, at, at + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+  ForEachPageRun(ed.sample, at, at + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
     std::memcpy(bytes, sound.bytes.data() + (offset - at), size_t(n));
   });
   ed.sample.EditFree -= count;
@@ -208,7 +211,7 @@ int16_t WriteStoreRange(Editor& ed, const std::string& name, int32_t begin, int3
   if (format != SoundFormat::Headerless)
     return file.Write(image.data(), image.size()) == 0 && file.Commit() == 0 ? 0 : -1;
   int64_t written = 0;
-  ForEachPageRun(ed, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
+  ForEachPageRun(ed.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
     if (written >= 0) written = file.Write(bytes, size_t(n)) == 0 ? written + n : -1;
   });
   // A page that could not be mapped leaves the file short: no success then.
@@ -219,7 +222,9 @@ int16_t WriteWaveFile(Editor& ed, const std::string& name, uint16_t rate) {
   return WriteStoreRange(ed, name, 0, ed.sample.EditLen, SoundFormat::Wave, rate, SampleLoop(ed));
 }
 
-int16_t WriteSampleFile(Editor& ed) { return WriteRange(ed, 0, ed.sample.EditLen, kSavingMessage, SampleLoop(ed)); }
+int16_t WriteSampleFile(Editor& ed) {
+  return WriteRange(ed, 0, ed.sample.EditLen, kSavingMessage, SampleLoop(ed));
+}
 
 int16_t WriteBlockFile(Editor& ed) {
   return WriteRange(ed, std::max(ed.sample.AreaBegin, int32_t(0)), ed.sample.AreaEnd, kSavingBlockMessage);

@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "document/page_runs.h"
 #include "files/rate_converter.h"
 #include "shell/editor.h"
-#include "document/page_runs.h"
 
 namespace wv {
 
@@ -347,7 +347,7 @@ std::vector<uint8_t> EncodeSoundFile(Editor& ed, int32_t begin, int32_t end, Sou
     std::vector<uint8_t> signedBytes;
     std::vector<short> values;
     int64_t written = 0;
-    ForEachPageRun(ed, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
+    ForEachPageRun(ed.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
       bool whole;
       if (pcm && !flip) {
         whole = sf_write_raw(handle.get(), bytes, n) == n;

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "document/page_runs.h"
 #include "files/sample_file.h"
 #include "fuzz/fuzz_harness.h"
-#include "document/page_runs.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t before = size ? data[0] % 32 : 0;
   ed.sample.EditLen = before;
   ed.sample.EditFree = ed.sample.StoreCapacity - before;
-  for (int32_t i = 0; i < before; ++i) WriteByte(ed, i, uint8_t(i));
+  for (int32_t i = 0; i < before; ++i) WriteByte(ed.sample, i, uint8_t(i));
   const std::string path = (fuzz::FuzzDirectory() / "input.bin").string();
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
@@ -53,10 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t first = voice ? kHeaderLength : 0;
   const size_t stored = size > first ? size - first : 0;
   const size_t added = voice ? (stored ? stored - 1 : 0) : stored;
-  if (ed.sample.EditLen != before + int32_t(added) || ed.view.ViewBegin != 0 || ed.view.ViewEnd != ed.sample.EditLen) std::abort();
+  if (ed.sample.EditLen != before + int32_t(added) || ed.view.ViewBegin != 0 ||
+      ed.view.ViewEnd != ed.sample.EditLen)
+    std::abort();
   for (int32_t i = 0; i < before; ++i)
-    if (ReadByte(ed, i) != uint8_t(i)) std::abort();
+    if (ReadByte(ed.sample, i) != uint8_t(i)) std::abort();
   for (size_t i = 0; i < added; ++i)
-    if (FastReadByte(ed, before + int32_t(i)) != data[first + i]) std::abort();
+    if (FastReadByte(ed.sample, before + int32_t(i)) != data[first + i]) std::abort();
   return 0;
 }

@@ -3,9 +3,9 @@
 // untouched) or fails and changes nothing at all.
 #include <fstream>
 
+#include "document/page_runs.h"
 #include "files/sample_file.h"
 #include "fuzz/fuzz_harness.h"
-#include "document/page_runs.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ed.sample.EditFree = ed.sample.StoreCapacity - kSampleBefore;
   ed.sample.Speed = kSpeedBefore;
   ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
-  ForEachPageRun(ed, 0, kSampleBefore + kWatched, [](uint8_t* bytes, int32_t n, int32_t offset) {
+  ForEachPageRun(ed.sample, 0, kSampleBefore + kWatched, [](uint8_t* bytes, int32_t n, int32_t offset) {
     for (int32_t i = 0; i < n; ++i) bytes[i] = offset + i < kSampleBefore ? uint8_t(offset + i) : kSilence;
   });
   // The name says .wav: MPEG would be taken only under .mp3.
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::RequireInvariants(ed, "reading a sound file");
   // The sample before stays; after a failure so does the silence behind it.
   const int32_t watched = result == 0 ? kSampleBefore : kSampleBefore + kWatched;
-  ForEachPageRun(ed, 0, watched, [](uint8_t* bytes, int32_t n, int32_t offset) {
+  ForEachPageRun(ed.sample, 0, watched, [](uint8_t* bytes, int32_t n, int32_t offset) {
     for (int32_t i = 0; i < n; ++i)
       if (bytes[i] != (offset + i < kSampleBefore ? uint8_t(offset + i) : kSilence)) std::abort();
   });

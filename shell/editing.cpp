@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "shell/editor.h"
 #include "document/page_runs.h"
 #include "document/undo_history.h"
+#include "shell/editor.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
@@ -41,7 +41,7 @@ void LengthenSample(Editor& ed, int32_t length) {
 
 // All count bytes are kept; a cut or copy of nothing empties the Clipboard.
 void KeepInClipboard(Editor& ed, int32_t begin, int32_t count) {
-  CopyOutOfStore(ed, begin, count, ed.clipboard.bytes);
+  CopyOutOfStore(ed.sample, begin, count, ed.clipboard.bytes);
   ed.clipboard.CutLen = count > 0 ? count : kClipboardEmpty;
 }
 
@@ -87,7 +87,8 @@ void CutArea(Editor& ed) {
   if (!RecordSplice(ed, area.begin, n, 0)) return;
   ShowMessage(ed, kPleaseWaitText);
   if (n <= ed.clipboard.ClipboardSize) KeepInClipboard(ed, area.begin, n);
-  DeleteBytes(ed, area.begin, area.end);
+  DeleteBytes(ed.sample, area.begin, area.end);
+  ed.view.ViewEnd = std::min(ed.view.ViewEnd, ed.sample.EditLen);
   ed.view.Pos = area.begin;
   ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
   FinishStep(ed);
@@ -113,8 +114,8 @@ void PasteClipboard(Editor& ed) {
   const int32_t at = ClampIntoSample(ed.sample, ed.view.Pos);
   if (!RecordSplice(ed, at, 0, ed.clipboard.CutLen)) return;
   ShowMessage(ed, kPleaseWaitText);
-  MoveBlock(ed, at + ed.clipboard.CutLen, at, ed.sample.EditLen - at);
-  CopyIntoStore(ed, at, ed.clipboard.CutLen, ed.clipboard.bytes);
+  MoveBlock(ed.sample, at + ed.clipboard.CutLen, at, ed.sample.EditLen - at);
+  CopyIntoStore(ed.sample, at, ed.clipboard.CutLen, ed.clipboard.bytes);
   ed.sample.EditLen += ed.clipboard.CutLen;
   ed.sample.EditFree -= ed.clipboard.CutLen;
   FinishStep(ed);
@@ -127,7 +128,7 @@ void MixClipboard(Editor& ed) {
   const int32_t end = std::min(begin + ed.clipboard.CutLen, ed.sample.StoreCapacity);
   if (!RecordOverwrite(ed, begin, end - begin)) return;
   ShowMessage(ed, kPleaseWaitText);
-  ForEachPageRun(ed, begin, end, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+  ForEachPageRun(ed.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t offset) {
     const uint8_t* clip = ed.clipboard.bytes + (offset - begin);
     for (int32_t i = 0; i < n; ++i)
       bytes[i] = uint8_t(((int16_t(clip[i]) - 128) >> 1) + ((int16_t(bytes[i]) - 128) >> 1) + 128);
@@ -144,17 +145,18 @@ void ClearMemory(Editor& ed) {
   ed.view.ViewBegin = 0;
   ed.sample.AreaEnd = ed.sample.AreaBegin = -1;
   ed.sample.EditFree = ed.sample.StoreCapacity;
-  FillSilence(ed);
+  FillSilence(ed.sample);
   FinishStep(ed);
   RefreshScreen(ed, kRefreshAll);
 }
 
 void PasteEmptiness(Editor& ed) {
   int32_t length = ed.sample.EditLen + kEmptinessBytes;
-  if (length > ed.sample.StoreCapacity) length = std::max(ed.sample.StoreCapacity - kEmptinessMargin, ed.sample.EditLen);
+  if (length > ed.sample.StoreCapacity)
+    length = std::max(ed.sample.StoreCapacity - kEmptinessMargin, ed.sample.EditLen);
   if (!RecordOverwrite(ed, ed.sample.EditLen, length - ed.sample.EditLen)) return;
   ShowMessage(ed, kPleaseWaitText);
-  FillBytes(ed, ed.sample.EditLen, length, kSilence);
+  FillBytes(ed.sample, ed.sample.EditLen, length, kSilence);
   LengthenSample(ed, length);
   FinishStep(ed);
   RefreshScreen(ed, kRefreshWaveform);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "document/sample_store.h"
+#include "document/undo_history.h"
 #include "files/sample_file.h"
 #include "files/unsaved_work.h"
 #include "host/state_files.h"
@@ -14,8 +16,6 @@
 #include "shell/state_json.h"
 #include "sound/playback_engine.h"
 #include "sound/sound_blaster.h"
-#include "document/sample_store.h"
-#include "document/undo_history.h"
 #include "ui/input.h"
 #include "ui/menus.h"
 #include "ui/status_panel.h"
@@ -155,11 +155,11 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
     m.dos.Print("Initializing Sound Blaster...\n");
     SbSpeakerOn(ed);
   }
-  const uint16_t pages = AllocatePages(ed);
+  const uint16_t pages = AllocatePages(ed.sample, ed.machine.dos, ed.emsWanted);
   ed.sample.StoreCapacity = int32_t(pages) * kPageBytes - 16;
   ed.sample.EditFree = ed.sample.StoreCapacity;
   m.dos.Printf("Resetting free memory... (amount: %li bytes)\n", long(ed.sample.StoreCapacity));
-  FillSilence(ed);
+  FillSilence(ed.sample);
 
   ed.sample.FileName = "noname";
   ed.view.ViewBegin = 0;
@@ -206,7 +206,7 @@ void ShutDown(Editor& ed) {
   const std::string kept = KeepUnsavedWork(ed);
   if (!kept.empty()) std::fprintf(stderr, "wv: unsaved work kept in %s\n", kept.c_str());
   if (ed.mouse.present) m.mouse.HidePointer();
-  ReleasePages(ed);
+  ReleasePages(ed.sample);
   m.dos.ChangeDirectory(ed.savedDirectory);
   m.dos.SelectDrive(std::toupper(uint8_t(ed.savedDirectory.empty() ? 'C' : ed.savedDirectory[0])) - 64);
   m.graphics.SetVideoMode(kTextMode);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <deque>
 
+#include "document/page_runs.h"
 #include "shell/editor.h"
 #include "sound/playback_engine.h"
-#include "document/page_runs.h"
 #include "ui/input.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
@@ -138,9 +138,10 @@ void PlayCommand(Editor& ed, CommandCode code) {
     e.stepFraction = uint16_t(uint32_t(savedSpeed) * 65536 / kSpeakerSpeed);
   }
   InstallHandler(ed, kind);
-  FastReadByte(ed, start);
+  FastReadByte(ed.sample, start);
   const int32_t length = std::max(end - start, int32_t(1));
-  StartOutput(ed, ed.sample.store.mappedPage, uint16_t(start), DivisorFor(ed.sample.Speed), length, ed.play.Loop);
+  StartOutput(ed, ed.sample.store.mappedPage, uint16_t(start), DivisorFor(ed.sample.Speed), length,
+              ed.play.Loop);
   if (ed.play.Loop == PlayLoopTest) ed.play.Loop = PlayLoop;
   const RunProgress progress = FollowRun(ed, start);
   RemoveHandler(ed);

@@ -1,8 +1,8 @@
 #include "sound/playback_engine.h"
 
+#include "document/sample_store.h"
 #include "shell/editor.h"
 #include "sound/sound_blaster.h"
-#include "document/sample_store.h"
 
 namespace wv {
 
@@ -100,13 +100,13 @@ void AdvancePosition(Editor& ed, uint16_t n) {
   PlaybackEngine& e = ed.engine;
   const uint32_t offset = uint32_t(e.curOffset) + n;
   e.curOffset = uint16_t(offset);
-  if (offset > 0xFFFF) SelectPage(ed, ++e.curPage);
+  if (offset > 0xFFFF) SelectPage(ed.sample, ++e.curPage);
   e.remaining -= n;
   if (e.remaining > 0) return;
   e.curPage = e.restartPage;
   e.curOffset = e.restartOffset;
   e.remaining = e.passLength;
-  SelectPage(ed, e.curPage);
+  SelectPage(ed.sample, e.curPage);
   if (e.mode != PlayLoop) {
     e.armedFlag = e.activeFlag = 0;
     e.passEndedAt = ed.machine.timer.Now();
@@ -168,7 +168,7 @@ void StartOutput(Editor& ed, int16_t page, uint16_t offset, uint16_t divisor, in
     e.curOffset = uint16_t(from);
     e.remaining = end - from;
   }
-  SelectPage(ed, e.curPage);
+  SelectPage(ed.sample, e.curPage);
   e.activeFlag = 1;
   e.armedFlag = 1;
   io.Out(kTimerControlPort, kCounter0BothBytesMode3);

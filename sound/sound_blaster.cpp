@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "document/page_runs.h"
 #include "shell/editor.h"
 #include "sound/play_commands.h"
 #include "sound/playback_engine.h"
-#include "document/page_runs.h"
 #include "ui/input.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
@@ -75,9 +75,10 @@ void ShowScope(Editor& ed) {
   m.graphics.LineTo(kScopeRight, kScopeTop);
   // The scope writes no byte, but leaves the whole store as the sample.
   RecordOverwrite(ed, 0, 0);
-  FastReadByte(ed, 0);
+  FastReadByte(ed.sample, 0);
   InstallHandler(ed, HandlerScope);
-  StartOutput(ed, ed.sample.store.mappedPage, 0, DivisorFor(ed.sample.Speed), uint16_t(ed.sample.EditLen), ed.play.Loop);
+  StartOutput(ed, ed.sample.store.mappedPage, 0, DivisorFor(ed.sample.Speed), uint16_t(ed.sample.EditLen),
+              ed.play.Loop);
   while (!ed.engine.keyFlag) m.frontEnd.PollInput();
   ed.sample.EditLen = ed.sample.StoreCapacity;
   ed.sample.EditFree = 0;
@@ -95,9 +96,9 @@ void Digitize(Editor& ed) {
   ed.view.ViewBegin = 0;
   ed.view.ViewEnd = ed.sample.EditLen;
   RefreshScreen(ed, kRefreshWaveform);
-  FillSilence(ed);
+  FillSilence(ed.sample);
   SetMouseRange(ed, true);
-  FastReadByte(ed, 0);
+  FastReadByte(ed.sample, 0);
   const int32_t length = std::max(ed.sample.EditLen, int32_t(1));
   InstallHandler(ed, HandlerSbAdc);
   StartOutput(ed, ed.sample.store.mappedPage, 0, DivisorFor(ed.sample.Speed), length, ed.play.Loop);

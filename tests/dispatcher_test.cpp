@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/sample_store.h"
 #include "effects/effects.h"
 #include "files/file_commands.h"
 #include "files/resample_command.h"
@@ -20,7 +21,6 @@
 #include "shell/state_json.h"
 #include "sound/play_commands.h"
 #include "sound/sound_blaster.h"
-#include "document/sample_store.h"
 #include "testing/scratch_directory.h"
 #include "tests/editor_fixture.h"
 #include "ui/screen.h"
@@ -38,7 +38,7 @@ using testing::HeadlessEditor;
 void Prepare(HeadlessEditor& wv) {
   ASSERT_FALSE(wv.Start());
   Editor& ed = wv.ed;
-  for (int32_t i = 0; i < 10000; ++i) WriteByte(ed, i, uint8_t(i * 7));
+  for (int32_t i = 0; i < 10000; ++i) WriteByte(ed.sample, i, uint8_t(i * 7));
   ed.sample.EditLen = 10000;
   ed.sample.EditFree = ed.sample.StoreCapacity - 10000;
   ed.view.ViewBegin = 0, ed.view.ViewEnd = 10000;
@@ -64,11 +64,11 @@ void FillClipboard(HeadlessEditor& wv) { CopyArea(wv.ed); }
 // Bytes the area's effect changes: the volume within a fifth of the range,
 // and pulses between zeros as a card oversampling silence leaves them.
 void QuietArea(HeadlessEditor& wv) {
-  for (int32_t i = 2000; i < 3000; ++i) WriteByte(wv.ed, i, uint8_t(100 + i % 50));
+  for (int32_t i = 2000; i < 3000; ++i) WriteByte(wv.ed.sample, i, uint8_t(100 + i % 50));
 }
 void OversampledArea(HeadlessEditor& wv) {
   const uint8_t pattern[] = {0, 0, 5, 250, 240, 0};
-  for (int32_t i = 2000; i < 3000; ++i) WriteByte(wv.ed, i, pattern[i % 6]);
+  for (int32_t i = 2000; i < 3000; ++i) WriteByte(wv.ed.sample, i, pattern[i % 6]);
 }
 // A pixel of the band that only a waveform redraw puts right.
 void SpoilWaveform(HeadlessEditor& wv) { wv.machine.video.SetPixelColour(320, 40, kRed); }
@@ -232,7 +232,7 @@ Outcome OutcomeOf(const Command& c, const std::function<void(Editor&)>& act) {
   }
   out.state = StateJson(wv.ed);
   out.planes = wv.machine.video.planes;
-  for (int32_t i = 0; i < wv.ed.sample.EditLen; ++i) out.sample.push_back(ReadByte(wv.ed, i));
+  for (int32_t i = 0; i < wv.ed.sample.EditLen; ++i) out.sample.push_back(ReadByte(wv.ed.sample, i));
   out.console = wv.Console();
   out.sbSpeaker = wv.machine.sound.SbSpeakerIsOn();
   out.micros = wv.frontEnd.NowMicros();

@@ -205,7 +205,7 @@ TEST_F(EditingTest, OneByteAreaCopiesPastesAndMixesThatByte) {
   EXPECT_EQ(ed.sample.EditFree, freeBefore - 1);
   MixClipboard(ed);
   const uint8_t x = sample[42];
-  EXPECT_EQ(FastReadByte(ed, 43), uint8_t(((x - 128) >> 1) + ((x - 128) >> 1) + 128));
+  EXPECT_EQ(FastReadByte(ed.sample, 43), uint8_t(((x - 128) >> 1) + ((x - 128) >> 1) + 128));
   EXPECT_EQ(ed.sample.EditLen, 101);
 }
 
@@ -240,7 +240,7 @@ TEST_F(EditingTest, PasteIsRefusedWithAnEmptyClipboardOrTooLittleRoom) {
     PasteClipboard(ed);
     EXPECT_EQ(ed.sample.EditLen, c.pasted ? 60 : 50) << c.cutLen << " " << c.editFree;
     EXPECT_EQ(ed.sample.EditFree, c.pasted ? c.editFree - 10 : c.editFree);
-    EXPECT_EQ(FastReadByte(ed, 20), c.pasted ? 1 : 77);
+    EXPECT_EQ(FastReadByte(ed.sample, 20), c.pasted ? 1 : 77);
   }
 }
 
@@ -322,7 +322,7 @@ TEST_F(EditingTest, PasteEmptinessAddsSilenceWithinTheStore) {
       {capacity - 5, 5, capacity - 5, 5},             // within 16 bytes: the sample is not shortened
   };
   for (const Case& c : cases) {
-    FillBytes(ed, c.editLen - 10, capacity, 7);
+    FillBytes(ed.sample, c.editLen - 10, capacity, 7);
     ed.sample.EditLen = c.editLen, ed.sample.EditFree = c.editFree;
     PasteEmptiness(ed);
     EXPECT_EQ(ed.sample.EditLen, c.newLen) << c.editLen;
@@ -330,7 +330,7 @@ TEST_F(EditingTest, PasteEmptinessAddsSilenceWithinTheStore) {
     EXPECT_EQ(GetBytes(ed, c.editLen - 10, 10), std::vector<uint8_t>(10, 7));
     EXPECT_EQ(GetBytes(ed, c.editLen, c.newLen - c.editLen),
               std::vector<uint8_t>(size_t(c.newLen - c.editLen), 128));
-    EXPECT_EQ(FastReadByte(ed, c.newLen), 7) << c.editLen;
+    EXPECT_EQ(FastReadByte(ed.sample, c.newLen), 7) << c.editLen;
   }
 }
 
@@ -356,7 +356,7 @@ TEST_F(EditingTest, RemarkEndOfFileSetsTheLengthToPos) {
     EXPECT_EQ(ed.sample.EditFree, c.newFree) << c.pos;
     EXPECT_EQ(ed.sample.AreaBegin, c.newBegin) << c.pos;
     EXPECT_EQ(ed.sample.AreaEnd, c.newEnd) << c.pos;
-    EXPECT_EQ(FastReadByte(ed, 999), 90) << "no byte is written";
+    EXPECT_EQ(FastReadByte(ed.sample, 999), 90) << "no byte is written";
   }
 }
 
@@ -405,8 +405,9 @@ TEST(EditingOnEms, CutAndPasteBetweenExpandedPages) {
   ed.view.Pos = 17 * 65536 + 5;
   PasteClipboard(ed);
   const int32_t at = 17 * 65536 + 5, cutLen = end - begin;
-  EXPECT_EQ(GetBytes(ed, 0, ed.sample.EditLen), Concat({Slice(cutOut, 0, at), Slice(sample, begin, begin + cutLen),
-                                                 Slice(cutOut, at, cutOut.size())}));
+  EXPECT_EQ(
+      GetBytes(ed, 0, ed.sample.EditLen),
+      Concat({Slice(cutOut, 0, at), Slice(sample, begin, begin + cutLen), Slice(cutOut, at, cutOut.size())}));
 }
 
 }  // namespace

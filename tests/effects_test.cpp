@@ -113,7 +113,7 @@ void ExpectArea(const EffectCase& c, const std::vector<std::string>& args, int32
   ed.sample.AreaBegin = begin, ed.sample.AreaEnd = begin + count, ed.view.Pos = 3;
   wv.Script(c.script);
   ApplyEffect(ed, c.code);
-  EXPECT_EQ(FastReadByte(ed, begin - 1), 0x55) << Name(c);
+  EXPECT_EQ(FastReadByte(ed.sample, begin - 1), 0x55) << Name(c);
   EXPECT_EQ(GetBytes(ed, begin, count), c.expected) << Name(c);
   EXPECT_EQ(GetBytes(ed, begin + count, 2), c.following) << Name(c);
   EXPECT_EQ(ed.sample.AreaBegin, begin) << Name(c);

@@ -59,7 +59,7 @@ Outcome Edit(const ScratchDirectory& dir, const EditCase& c, EmsFrame frame) {
   if (c.areaBegin >= 0) ed.sample.AreaBegin = c.areaBegin, ed.sample.AreaEnd = c.areaEnd;
   if (c.pos >= 0) ed.view.Pos = c.pos;
   wv.RunScript(c.events);
-  ForEachPageRun(ed, 0, ed.sample.StoreCapacity + 16, [&](uint8_t* bytes, int32_t n, int32_t) {
+  ForEachPageRun(ed.sample, 0, ed.sample.StoreCapacity + 16, [&](uint8_t* bytes, int32_t n, int32_t) {
     out.store.insert(out.store.end(), bytes, bytes + n);
   });
   out.state = StateJson(ed);

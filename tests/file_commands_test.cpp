@@ -18,7 +18,7 @@ class FileCommands : public testing::InScratchDirectory {
   }
   // A sample of the given bytes, as if loaded, with an area marked.
   void Have(const std::string& bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) WriteByte(wv.ed, int32_t(i), uint8_t(bytes[i]));
+    for (size_t i = 0; i < bytes.size(); ++i) WriteByte(wv.ed.sample, int32_t(i), uint8_t(bytes[i]));
     wv.ed.sample.EditLen = int32_t(bytes.size());
     wv.ed.sample.EditFree = wv.ed.sample.StoreCapacity - wv.ed.sample.EditLen;
     wv.ed.sample.AreaBegin = 2, wv.ed.sample.AreaEnd = 5;

@@ -40,7 +40,7 @@ class InScratchDirectory : public ::testing::Test {
   // The sample bytes from offset on, count of them.
   std::string StoreBytes(int32_t offset, int32_t count) {
     std::string bytes;
-    for (int32_t i = 0; i < count; ++i) bytes += char(ReadByte(wv.ed, offset + i));
+    for (int32_t i = 0; i < count; ++i) bytes += char(ReadByte(wv.ed.sample, offset + i));
     return bytes;
   }
   // Names in the scratch directory, sorted.

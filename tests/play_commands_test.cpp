@@ -133,7 +133,7 @@ TEST(PlayCommand, TheMarkerFollowsWhatIsHeard) {
   };
   wv.ScriptFromNow("wait 300\nkey x\n");
   InstallHandler(wv.ed, HandlerCovox);
-  FastReadByte(wv.ed, 0);
+  FastReadByte(wv.ed.sample, 0);
   StartOutput(wv.ed, wv.ed.sample.store.mappedPage, 0, kDivisor, 65536, PlayLoop);
   const RunProgress progress = FollowRun(wv.ed, 0);
   RemoveHandler(wv.ed);

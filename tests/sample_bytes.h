@@ -4,18 +4,18 @@
 #include <random>
 #include <vector>
 
-#include "shell/editor.h"
 #include "document/page_runs.h"
+#include "shell/editor.h"
 
 namespace wv::testing {
 
 inline void PutBytes(Editor& ed, int32_t offset, const std::vector<uint8_t>& bytes) {
-  for (size_t i = 0; i < bytes.size(); ++i) FastWriteByte(ed, offset + int32_t(i), bytes[i]);
+  for (size_t i = 0; i < bytes.size(); ++i) FastWriteByte(ed.sample, offset + int32_t(i), bytes[i]);
 }
 
 inline std::vector<uint8_t> GetBytes(Editor& ed, int32_t offset, int32_t count) {
   std::vector<uint8_t> out;
-  for (int32_t i = 0; i < count; ++i) out.push_back(FastReadByte(ed, offset + i));
+  for (int32_t i = 0; i < count; ++i) out.push_back(FastReadByte(ed.sample, offset + i));
   return out;
 }
 

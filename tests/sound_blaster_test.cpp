@@ -73,8 +73,8 @@ TEST(Digitizer, RecordsTheInputUntilAKeyAndMakesItTheSample) {
     EXPECT_GT(wv.ed.sample.EditLen, int32_t(ticks - SoundEditor::TicksIn(1, 91)) - 1);
     EXPECT_EQ(wv.ed.view.ViewBegin, 0);
     EXPECT_EQ(wv.ed.sample.EditFree, wv.ed.sample.StoreCapacity - wv.ed.sample.EditLen);
-    for (uint32_t i = 0; i < reads; ++i) ASSERT_EQ(ReadByte(wv.ed, int32_t(i)), uint8_t(i * 3)) << i;
-    EXPECT_EQ(ReadByte(wv.ed, int32_t(reads)), 128);  // the rest of the store is silence
+    for (uint32_t i = 0; i < reads; ++i) ASSERT_EQ(ReadByte(wv.ed.sample, int32_t(i)), uint8_t(i * 3)) << i;
+    EXPECT_EQ(ReadByte(wv.ed.sample, int32_t(reads)), 128);  // the rest of the store is silence
     EXPECT_TRUE(wv.machine.sound.SbSpeakerIsOn());
     EXPECT_EQ(wv.ed.view.Pos, 55);
     EXPECT_EQ(wv.ed.sample.AreaBegin, 10);
@@ -106,8 +106,8 @@ TEST(Digitizer, FillsTheStoreOnceOrWrapsWithLoop) {
     const uint32_t wrapped = reads - uint32_t(capacity);
     EXPECT_LE(wv.ed.sample.EditLen, int32_t(wrapped));
     EXPECT_GT(wv.ed.sample.EditLen, int32_t(wrapped) - slack);
-    EXPECT_EQ(ReadByte(wv.ed, 0), uint8_t(capacity % 251));
-    EXPECT_EQ(ReadByte(wv.ed, int32_t(wrapped) + 5), uint8_t((wrapped + 5) % 251));  // from the first pass
+    EXPECT_EQ(ReadByte(wv.ed.sample, 0), uint8_t(capacity % 251));
+    EXPECT_EQ(ReadByte(wv.ed.sample, int32_t(wrapped) + 5), uint8_t((wrapped + 5) % 251));  // from the first pass
   }
 }
 
@@ -132,7 +132,7 @@ TEST(Digitizer, WithoutAnInputHearsSilenceAndSaysSoOnce) {
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), kNoInputWarning);
   ASSERT_GT(wv.ed.sample.EditLen, 100);
-  for (int32_t i = 0; i < wv.ed.sample.EditLen; ++i) ASSERT_EQ(ReadByte(wv.ed, i), 128);
+  for (int32_t i = 0; i < wv.ed.sample.EditLen; ++i) ASSERT_EQ(ReadByte(wv.ed.sample, i), 128);
 }
 
 // The scope's trace at tick k, read from the screen while it runs.
@@ -192,7 +192,7 @@ TEST(Scope, IgnoresTheMouseEndsOnAKeyAndLeavesTheCardsSpeakerOff) {
   EXPECT_EQ(wv.ed.view.ViewBegin, 100);
   EXPECT_EQ(wv.ed.view.ViewEnd, viewEnd);
   EXPECT_EQ(wv.ed.sample.store.mappedPage, -1);
-  EXPECT_EQ(ReadByte(wv.ed, 1234), testing::PatternByte(1234));
+  EXPECT_EQ(ReadByte(wv.ed.sample, 1234), testing::PatternByte(1234));
   EXPECT_FALSE(wv.machine.sound.SbSpeakerIsOn());
   EXPECT_FALSE(wv.machine.timer.HandlerInstalled());
   EXPECT_TRUE(wv.machine.keyboard.Empty());

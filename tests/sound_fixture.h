@@ -22,7 +22,7 @@ class SoundEditor : public HeadlessEditor {
 
   // Edit Len bytes of the pattern, the whole sample in view.
   void LoadPattern(int32_t length) {
-    ForEachPageRun(ed, 0, length, [](uint8_t* bytes, int32_t n, int32_t offset) {
+    ForEachPageRun(ed.sample, 0, length, [](uint8_t* bytes, int32_t n, int32_t offset) {
       for (int32_t i = 0; i < n; ++i) bytes[i] = PatternByte(offset + i);
     });
     ed.sample.EditLen = ed.view.ViewEnd = length;

@@ -15,13 +15,13 @@ using testing::StrictMachine;
 
 // Writes a recognisable pattern, reads it back through the store.
 void WritePattern(Editor& ed, int32_t begin, int32_t count) {
-  ForEachPageRun(ed, begin, begin + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+  ForEachPageRun(ed.sample, begin, begin + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
     for (int32_t i = 0; i < n; ++i) bytes[i] = uint8_t((offset + i) * 7 + (offset + i) / 251);
   });
 }
 std::vector<uint8_t> ReadRange(Editor& ed, int32_t begin, int32_t count) {
   std::vector<uint8_t> out;
-  ForEachPageRun(ed, begin, begin + count,
+  ForEachPageRun(ed.sample, begin, begin + count,
                  [&](uint8_t* bytes, int32_t n, int32_t) { out.insert(out.end(), bytes, bytes + n); });
   return out;
 }
@@ -61,7 +61,7 @@ TEST_P(StoreOnEachMemory, MoveBlockHandlesOverlapsAcrossPagesInBothDirections) {
     const int32_t low = std::min(c.dest, c.src), span = std::abs(c.dest - c.src) + c.count;
     WritePattern(wv.ed, low, span);
     const std::vector<uint8_t> before = ReadRange(wv.ed, low, span);
-    MoveBlock(wv.ed, c.dest, c.src, c.count);
+    MoveBlock(wv.ed.sample, c.dest, c.src, c.count);
     const std::vector<uint8_t> after = ReadRange(wv.ed, low, span);
     for (int32_t i = 0; i < span; ++i) {
       const int32_t offset = low + i;
@@ -77,12 +77,12 @@ TEST_P(StoreOnEachMemory, FillSilenceCoversEveryPageIncludingBeyondCapacity) {
   HeadlessEditor wv(GetParam().args);
   ASSERT_FALSE(wv.Start());
   const int32_t pages = (wv.ed.sample.StoreCapacity + 16) / kPageBytes;
-  WriteByte(wv.ed, 0, 1);
-  WriteByte(wv.ed, pages * kPageBytes - 1, 2);
-  WriteByte(wv.ed, wv.ed.sample.StoreCapacity, 3);
-  FillSilence(wv.ed);
+  WriteByte(wv.ed.sample, 0, 1);
+  WriteByte(wv.ed.sample, pages * kPageBytes - 1, 2);
+  WriteByte(wv.ed.sample, wv.ed.sample.StoreCapacity, 3);
+  FillSilence(wv.ed.sample);
   int32_t notSilent = 0;
-  ForEachPageRun(wv.ed, 0, pages * kPageBytes, [&](uint8_t* bytes, int32_t n, int32_t) {
+  ForEachPageRun(wv.ed.sample, 0, pages * kPageBytes, [&](uint8_t* bytes, int32_t n, int32_t) {
     for (int32_t i = 0; i < n; ++i) notSilent += bytes[i] != kSilence;
   });
   EXPECT_EQ(notSilent, 0);
@@ -93,8 +93,8 @@ TEST(SampleStore, MoveBlockWithNoCountMovesNothing) {
   ASSERT_FALSE(wv.Start());
   WritePattern(wv.ed, 0, 100);
   const auto before = ReadRange(wv.ed, 0, 100);
-  MoveBlock(wv.ed, 10, 50, 0);
-  MoveBlock(wv.ed, 10, 50, -5);
+  MoveBlock(wv.ed.sample, 10, 50, 0);
+  MoveBlock(wv.ed.sample, 10, 50, -5);
   EXPECT_EQ(ReadRange(wv.ed, 0, 100), before);
 }
 
@@ -130,14 +130,14 @@ TEST(SampleStore, MissingPageShowsTheFatalErrorAndTouchesNothing) {
   HeadlessEditor wv;
   ASSERT_FALSE(wv.Start());
   wv.Script("key x\nkey x\n");
-  WriteByte(wv.ed, -1, 7);
+  WriteByte(wv.ed.sample, -1, 7);
   EXPECT_EQ(wv.ed.sample.store.mappedPage, -1);
-  EXPECT_EQ(ReadByte(wv.ed, 16 * 65536), kSilence);
+  EXPECT_EQ(ReadByte(wv.ed.sample, 16 * 65536), kSilence);
   const std::string console = wv.Console();
   EXPECT_NE(console.find("FATAL ERROR 0007: ILLEGAL EMS SEGMENT (FFFF)!\nPress a key..."), std::string::npos);
   EXPECT_NE(console.find("FATAL ERROR 0007: ILLEGAL EMS SEGMENT (0010)!\nPress a key..."), std::string::npos);
   EXPECT_TRUE(wv.frontEnd.Finished()) << "each error waits for one key";
-  EXPECT_EQ(ReadByte(wv.ed, 16 * 65536 - 1), kSilence);
+  EXPECT_EQ(ReadByte(wv.ed.sample, 16 * 65536 - 1), kSilence);
 }
 
 TEST(SampleStore, IndicatorShowsVmAndPageDigitsPastNinetyNine) {
@@ -149,7 +149,7 @@ TEST(SampleStore, IndicatorShowsVmAndPageDigitsPastNinetyNine) {
   ASSERT_FALSE(wv.Start());
   wv.ed.engine.activeFlag = 0;  // as after the first sound command
   for (const Case& c : cases) {
-    MapPage(wv.ed, c.page);
+    MapPage(wv.ed.sample, c.page);
     EXPECT_EQ(wv.TextAt(74, 0, 5, TextNormal), std::string("VM:") + c.digits) << c.page;
   }
 }
@@ -160,7 +160,7 @@ TEST(SampleStore, PageDigitsStayWhileTheEngineIsActive) {
   // Start-up leaves the engine marked active, so switches draw "VM:" only.
   ASSERT_EQ(wv.ed.engine.activeFlag, 1);
   const std::string before = wv.TextAt(77, 0, 2, TextNormal);
-  MapPage(wv.ed, 5);
+  MapPage(wv.ed.sample, 5);
   EXPECT_EQ(wv.TextAt(77, 0, 2, TextNormal), before);
 }
 
@@ -168,7 +168,7 @@ TEST(SampleStore, FastPathRunsStayInsideOnePage) {
   HeadlessEditor wv({"/E"});
   ASSERT_FALSE(wv.Start());
   std::vector<std::pair<int32_t, int32_t>> runs;
-  ForEachPageRun(wv.ed, 65530, 3 * 65536 + 4, [&](uint8_t*, int32_t n, int32_t offset) {
+  ForEachPageRun(wv.ed.sample, 65530, 3 * 65536 + 4, [&](uint8_t*, int32_t n, int32_t offset) {
     runs.push_back({offset, n});
   });
   const std::vector<std::pair<int32_t, int32_t>> expected = {

@@ -3,14 +3,14 @@
 #include <random>
 #include <sstream>
 
-#include "ui/command_codes.h"
+#include "document/page_runs.h"
+#include "document/undo_history.h"
 #include "shell/dispatcher.h"
 #include "shell/editing.h"
 #include "shell/undo_commands.h"
-#include "document/page_runs.h"
-#include "document/undo_history.h"
 #include "tests/file_fixture.h"
 #include "tests/sample_bytes.h"
+#include "ui/command_codes.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
 
@@ -35,13 +35,14 @@ struct Snapshot {
 
 Snapshot Snap(Editor& ed) {
   std::vector<uint8_t> store(size_t(ed.sample.StoreCapacity));
-  ForEachPageRun(ed, 0, ed.sample.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+  ForEachPageRun(ed.sample, 0, ed.sample.StoreCapacity, [&](uint8_t* bytes, int32_t n, int32_t offset) {
     std::copy(bytes, bytes + n, store.begin() + offset);
   });
   std::ostringstream values;
-  values << "EditLen " << ed.sample.EditLen << ", EditFree " << ed.sample.EditFree << ", View " << ed.view.ViewBegin << "-"
-         << ed.view.ViewEnd << ", Area " << ed.sample.AreaBegin << "-" << ed.sample.AreaEnd << ", Pos " << ed.view.Pos << ", Speed "
-         << ed.sample.Speed << ", FileName " << ed.sample.FileName;
+  values << "EditLen " << ed.sample.EditLen << ", EditFree " << ed.sample.EditFree << ", View "
+         << ed.view.ViewBegin << "-" << ed.view.ViewEnd << ", Area " << ed.sample.AreaBegin << "-"
+         << ed.sample.AreaEnd << ", Pos " << ed.view.Pos << ", Speed " << ed.sample.Speed << ", FileName "
+         << ed.sample.FileName;
   return {std::move(store), ed.sample.EditLen, values.str()};
 }
 

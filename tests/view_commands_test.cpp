@@ -19,7 +19,7 @@ class ViewCommandsTest : public ::testing::Test {
   void SetUp() override { ASSERT_FALSE(wv.Start()); }
 
   void Load(int32_t length) {
-    for (int32_t i = 0; i < length; ++i) WriteByte(ed, i, uint8_t(i));
+    for (int32_t i = 0; i < length; ++i) WriteByte(ed.sample, i, uint8_t(i));
     ed.sample.EditLen = length;
   }
   // Runs a command while a key waits, so its redraw gives way and the view

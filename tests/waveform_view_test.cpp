@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "shell/startup.h"
 #include "document/sample_store.h"
+#include "shell/startup.h"
 #include "tests/editor_fixture.h"
 #include "ui/input.h"
 #include "ui/status_panel.h"
@@ -21,7 +21,7 @@ class WaveformTest : public ::testing::Test {
   void SetUp() override { ASSERT_FALSE(wv.Start()); }
 
   void Load(const std::vector<uint8_t>& bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) WriteByte(ed, int32_t(i), bytes[i]);
+    for (size_t i = 0; i < bytes.size(); ++i) WriteByte(ed.sample, int32_t(i), bytes[i]);
     ed.sample.EditLen = int32_t(bytes.size());
   }
   void View(int32_t begin, int32_t end) { ed.view.ViewBegin = begin, ed.view.ViewEnd = end; }
@@ -297,7 +297,7 @@ TEST(WaveformRedraw, KeyArrivingMidwayLeavesTheBandHalfDrawnUntilTheNextWait) {
   Machine& machine = program.machine;
   Editor& ed = program.ed;
   ASSERT_FALSE(program.StartUp());
-  for (int32_t i = 0; i < 10000; ++i) WriteByte(ed, i, 0);
+  for (int32_t i = 0; i < 10000; ++i) WriteByte(ed.sample, i, 0);
   ed.sample.EditLen = 10000;
   ed.view.ViewBegin = 0, ed.view.ViewEnd = 10000;
   frontEnd.polls = 0, frontEnd.keyAtPoll = 21;  // one key test per column, then the key

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "shell/editor.h"
 #include "document/page_runs.h"
+#include "shell/editor.h"
 
 namespace wv {
 
@@ -31,7 +31,7 @@ void RedrawWaveform(Editor& ed) {
   int16_t previousRow = 0;
   // Only the byte of each column is read, so the cost is the same at every zoom.
   for (int16_t i = 0; d < ed.sample.EditLen && i < kColumns && !keyboard.KeyWaiting(); ++i, d += zoom) {
-    const uint8_t v = FastReadByte(ed, d);
+    const uint8_t v = FastReadByte(ed.sample, d);
     if (envelope) {
       const int16_t o = int16_t(3 * v / 4 - 96);
       SetVLine(video, i, kWaveformCentre, int16_t(kWaveformCentre + o), kWaveformPlanes);
