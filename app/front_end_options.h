@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
 #include "document/undo_history.h"
+#include "machine/machine.h"
 
 namespace wv {
 

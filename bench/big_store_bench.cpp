@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "bench/bench_support.h"
+#include "document/page_runs.h"
 #include "effects/effects.h"
 #include "files/sample_file.h"
 #include "shell/editing.h"
-#include "document/page_runs.h"
 #include "ui/status_panel.h"
 
 namespace wv::bench {
@@ -89,10 +89,11 @@ void RedrawWholeStore(benchmark::State& state) {
   Store().Fresh();
   auto redraw = [&ed](int32_t end) {
     ed.view.ViewBegin = 0, ed.view.ViewEnd = end;
-    RefreshScreen(ed, kRefreshWaveform);
+    RefreshScreen(ed.ui, kRefreshWaveform);
   };
   TimeAgainst(
-      state, "x_640", ed.sample.StoreCapacity, [&] { redraw(ed.sample.StoreCapacity - 1); }, [&] { redraw(639); });
+      state, "x_640", ed.sample.StoreCapacity, [&] { redraw(ed.sample.StoreCapacity - 1); },
+      [&] { redraw(639); });
 }
 BENCHMARK(RedrawWholeStore)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -23,14 +23,14 @@ void MenuWalk(benchmark::State& state) {
   const std::vector<ScriptEvent> events = ParseEventsText(kWalk).events;
   for (auto _ : state) {
     editor.frontEnd.SetEvents(events);
-    benchmark::DoNotOptimize(RunMenu(editor.ed));
+    benchmark::DoNotOptimize(RunMenu(editor.ed.ui));
   }
 }
 BENCHMARK(MenuWalk)->Unit(benchmark::kMicrosecond);
 
 void WaveformBandRedraw(benchmark::State& state) {
   StartedEditor& editor = SampleOfOnePage();
-  for (auto _ : state) RefreshScreen(editor.ed, kRefreshWaveform);
+  for (auto _ : state) RefreshScreen(editor.ed.ui, kRefreshWaveform);
 }
 BENCHMARK(WaveformBandRedraw)->Unit(benchmark::kMicrosecond);
 

@@ -31,7 +31,7 @@ void WaveformRedraw(benchmark::State& state) {
   const int32_t span = state.range(0) ? int32_t(state.range(0)) : ed.sample.EditLen;
   TimeAgainstMemcpy(state, size_t(span), [&] {
     ed.view.ViewBegin = 0, ed.view.ViewEnd = span - 1;
-    RefreshScreen(ed, kRefreshWaveform);
+    RefreshScreen(ed.ui, kRefreshWaveform);
   });
   state.counters["zoom"] = double(ed.view.Zoom);
   state.counters["columns"] = double((ed.view.ViewEnd - ed.view.ViewBegin) / ed.view.Zoom + 1);
@@ -42,8 +42,8 @@ BENCHMARK(WaveformRedraw)->Arg(640)->Arg(1 << 20)->Arg(0)->UseManualTime()->Unit
 void FieldRefresh(benchmark::State& state) {
   Editor& ed = NoisyStore().ed;
   ed.view.ViewBegin = 0, ed.view.ViewEnd = ed.sample.EditLen - 1;
-  RefreshScreen(ed, kRefreshWaveform);
-  for (auto _ : state) RefreshScreen(ed, kRefreshFields);
+  RefreshScreen(ed.ui, kRefreshWaveform);
+  for (auto _ : state) RefreshScreen(ed.ui, kRefreshFields);
 }
 BENCHMARK(FieldRefresh)->Unit(benchmark::kMicrosecond);
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/editor.h"
 #include "document/page_runs.h"
+#include "shell/editor.h"
 
 namespace wv {
 
@@ -16,7 +16,7 @@ constexpr int32_t kSilenceBlock = 64;
 
 EditorValues ValuesOf(const Editor& ed) {
   return {ed.sample.EditLen,   ed.sample.EditFree, ed.view.ViewBegin, ed.view.ViewEnd, ed.view.Zoom,
-          ed.sample.AreaBegin, ed.sample.AreaEnd,  ed.view.Pos,       ed.sample.Speed,   ed.sample.FileName};
+          ed.sample.AreaBegin, ed.sample.AreaEnd,  ed.view.Pos,       ed.sample.Speed, ed.sample.FileName};
 }
 
 void PutValues(Editor& ed, const EditorValues& v) {
@@ -77,9 +77,10 @@ void CopyIn(Editor& ed, int32_t begin, int32_t end, const StepBytes& bytes) {
 bool SameContent(Editor& ed, int32_t begin, int32_t end, const StepBytes& bytes) {
   if (ContentEnd(ed, begin, end) - begin != int32_t(bytes.size())) return false;
   bool same = true;
-  ForEachPageRun(ed.sample, begin, begin + int32_t(bytes.size()), [&](uint8_t* run, int32_t n, int32_t offset) {
-    same = same && std::memcmp(run, bytes.data() + (offset - begin), size_t(n)) == 0;
-  });
+  ForEachPageRun(ed.sample, begin, begin + int32_t(bytes.size()),
+                 [&](uint8_t* run, int32_t n, int32_t offset) {
+                   same = same && std::memcmp(run, bytes.data() + (offset - begin), size_t(n)) == 0;
+                 });
   return same;
 }
 
@@ -88,9 +89,10 @@ void SwapRun(Editor& ed, UndoStep& step) {
   const int32_t current = ContentEnd(ed, step.at, step.at + step.currentCount) - step.at;
   StepBytes& other = step.otherBytes;
   other.resize(std::max(size_t(current), other.size()), kSilence);
-  ForEachPageRun(ed.sample, step.at, step.at + int32_t(other.size()), [&](uint8_t* run, int32_t n, int32_t offset) {
-    std::swap_ranges(run, run + n, other.begin() + (offset - step.at));
-  });
+  ForEachPageRun(ed.sample, step.at, step.at + int32_t(other.size()),
+                 [&](uint8_t* run, int32_t n, int32_t offset) {
+                   std::swap_ranges(run, run + n, other.begin() + (offset - step.at));
+                 });
   other.resize(size_t(current));
   if (other.capacity() > 2 * other.size()) other.shrink_to_fit();
 }

@@ -64,8 +64,8 @@ void MaximumVolume(Editor& ed, EffectRange range) {
 }
 
 void SetVolume(Editor& ed, EffectRange range) {
-  const int32_t percent = PromptNumber(ed, kVolumePromptText);
-  ShowMessage(ed, kPleaseWaitText);
+  const int32_t percent = PromptNumber(ed.ui, kVolumePromptText);
+  ShowMessage(ed.ui, kPleaseWaitText);
   if (percent < kLowestPercent || percent > kHighestPercent) return;
   // x * R / 100 = x * (R / 100) + x * (R % 100) / 100 exactly, as both parts
   // share the sign of x; every term then fits 16 bits and the loop vectorises.

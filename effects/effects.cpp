@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "document/undo_history.h"
 #include "effects/effect_range.h"
 #include "shell/editor.h"
-#include "document/undo_history.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
 
@@ -14,8 +14,8 @@ namespace {
 
 // The end is held inside the store, so no effect writes beyond it.
 EffectRange RangeOfEffect(const Editor& ed) {
-  const EffectRange range =
-      AreaMarked(ed.sample) ? EffectRange{ed.sample.AreaBegin, ed.sample.AreaEnd} : EffectRange{0, ed.sample.EditLen};
+  const EffectRange range = AreaMarked(ed.sample) ? EffectRange{ed.sample.AreaBegin, ed.sample.AreaEnd}
+                                                  : EffectRange{0, ed.sample.EditLen};
   return {range.start, std::min(range.end, ed.sample.StoreCapacity)};
 }
 
@@ -36,10 +36,10 @@ void ApplyEffect(Editor& ed, CommandCode code) {
   if (!effectKey) return;
   const EffectRange range = RangeOfEffect(ed);
   if (!RecordEffect(ed, code, range)) return;
-  ShowMessage(ed, kPleaseWaitText);
+  ShowMessage(ed.ui, kPleaseWaitText);
   if (!ApplyAmplitudeEffect(ed, code, range)) ApplyFilterEffect(ed, code, range);
   FinishStep(ed);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 }  // namespace wv

@@ -92,7 +92,7 @@ int32_t NextZero(Editor& ed, int32_t p, int32_t end) {
 
 // Clears the spikes that follow runs of zero bytes.
 void UnOversample(Editor& ed, EffectRange range) {
-  ShowMessage(ed, kUnOversamplingText);
+  ShowMessage(ed.ui, kUnOversamplingText);
   const int32_t end = range.end;
   int32_t p = range.start;
   while (p < end) {

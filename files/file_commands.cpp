@@ -21,8 +21,8 @@ constexpr const char* kFileErrorText = "\n\nFILE ERROR!\nPress a key...\n";
 
 // The chosen name, or nothing when the user cancelled.
 std::optional<std::string> ChooseFile(Editor& ed, const char* title, bool writing) {
-  auto name = SelectFile(ed, title, writing);
-  if (!name) RefreshScreen(ed, kRefreshWaveform);
+  auto name = SelectFile(ed.ui, title, writing);
+  if (!name) RefreshScreen(ed.ui, kRefreshWaveform);
   return name;
 }
 
@@ -73,7 +73,7 @@ void LoadNamed(Editor& ed, const std::string& name) {
   } else {
     AbandonStep(ed);
   }
-  RefreshScreen(ed, kRefreshAll);
+  RefreshScreen(ed.ui, kRefreshAll);
 }
 
 }  // namespace
@@ -94,27 +94,27 @@ void MergeSample(Editor& ed) {
     ReadSampleFile(ed, SampleReading::Merge);
   }
   FinishStep(ed);
-  RefreshScreen(ed, kRefreshAll);
+  RefreshScreen(ed.ui, kRefreshAll);
 }
 
 void LoadOriginal(Editor& ed) {
   if (ed.sample.FileName == kNoName || !RecordOverwrite(ed, 0, ed.sample.StoreCapacity)) return;
   ed.sample.EditLen = 0;
   ed.sample.EditFree = ed.sample.StoreCapacity;
-  MouseHidden hidden(ed);
+  MouseHidden hidden(ed.ui);
   ed.machine.graphics.ClearScreen();
   if (ReadSampleFile(ed) != 0) {
     AbandonStep(ed);
     ed.machine.dos.Print(kFileErrorText);
     ed.machine.dos.ReportError(kFileErrorText);
-    WaitEvent(ed);
+    WaitEvent(ed.ui);
   } else {
     // The marks stay, but not past the end of a file that came back shorter.
     KeepMarksInSample(ed.sample);
     FinishStep(ed);
     MarkSampleSaved(ed);
   }
-  RefreshScreen(ed, kRefreshAll);
+  RefreshScreen(ed.ui, kRefreshAll);
 }
 
 void SaveSample(Editor& ed) {
@@ -127,7 +127,7 @@ void SaveSample(Editor& ed) {
       MarkSampleSaved(ed);
     }
   }
-  RefreshScreen(ed, kRefreshAll);
+  RefreshScreen(ed.ui, kRefreshAll);
 }
 
 // Without a marked area there is no block to save: refused, silently.
@@ -139,7 +139,7 @@ void SaveBlock(Editor& ed) {
     ChosenName chosen(ed, *name);
     WriteBlockFile(ed);
   }
-  RefreshScreen(ed, kRefreshAll);
+  RefreshScreen(ed.ui, kRefreshAll);
 }
 
 }  // namespace wv

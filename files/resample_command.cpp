@@ -83,15 +83,15 @@ ResampleOutcome ResampleTo(Editor& ed, int32_t rate) {
 }
 
 void ResampleSample(Editor& ed) {
-  const int32_t rate = PromptNumber(ed, kResamplePromptText);
+  const int32_t rate = PromptNumber(ed.ui, kResamplePromptText);
   if (rate >= kLowestResampleRate && rate <= kHighestRate && rate != ed.sample.Speed) {
-    ShowMessage(ed, kPleaseWaitText);
+    ShowMessage(ed.ui, kPleaseWaitText);
     if (ResampleTo(ed, rate) == ResampleOutcome::NoRoom) {
-      ShowMessage(ed, kNoRoomText);
-      WaitEvent(ed);
+      ShowMessage(ed.ui, kNoRoomText);
+      WaitEvent(ed.ui);
     }
   }
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 }  // namespace wv

@@ -31,9 +31,9 @@ constexpr int32_t kVoiceClock = 1000000;
 constexpr int32_t kVoiceTimeConstantBase = 256;
 
 int16_t Complain(Editor& ed, const char* message) {
-  ShowMessage(ed, message);
+  ShowMessage(ed.ui, message);
   ed.machine.dos.ReportError(message);
-  WaitEvent(ed);
+  WaitEvent(ed.ui);
   return -1;
 }
 
@@ -155,8 +155,8 @@ SoundLoop SampleLoop(const Editor& ed) {
 }
 
 int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message, SoundLoop loop = {}) {
-  EnterDialog(ed);
-  ShowMessage(ed, message);
+  EnterDialog(ed.ui);
+  ShowMessage(ed.ui, message);
   if (WriteStoreRange(ed, ed.sample.FileName, begin, end, FormatForName(ed.sample.FileName), ed.sample.Speed,
                       loop) != 0)
     return Complain(ed, kWriteErrorMessage);
@@ -166,8 +166,8 @@ int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message, 
 }  // namespace
 
 int16_t ReadSampleFile(Editor& ed, SampleReading reading) {
-  EnterDialog(ed);
-  ShowMessage(ed, kLoadingMessage);
+  EnterDialog(ed.ui);
+  ShowMessage(ed.ui, kLoadingMessage);
   std::FILE* file = ed.machine.dos.OpenForReading(ed.sample.FileName);
   if (!file) return Complain(ed, kReadErrorMessage);
   // The store takes a raw file a page at a time: one read each, no buffer.

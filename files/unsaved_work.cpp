@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "document/undo_history.h"
 #include "files/sample_file.h"
 #include "host/state_files.h"
 #include "shell/editor.h"
-#include "document/undo_history.h"
 
 namespace wv {
 

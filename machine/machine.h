@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "host/front_end.h"
 #include "machine/conventional_memory.h"
 #include "machine/desktop.h"
 #include "machine/dos_services.h"
 #include "machine/expanded_memory.h"
-#include "host/front_end.h"
 #include "machine/graphics_library.h"
 #include "machine/io_ports.h"
 #include "machine/keyboard_buffer.h"

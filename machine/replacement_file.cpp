@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "machine/dos_services.h"
 #include "host/state_files.h"
+#include "machine/dos_services.h"
 
 namespace wv {
 

@@ -18,7 +18,7 @@ CommandCode WaitMainLoopEvent(Editor& ed) {
   Desktop& desktop = ed.machine.desktop;
   desktop.ShowDocumentName(DocumentName(ed.sample.FileName));
   desktop.Accept({{0, kFileDroppedScan}, kInZoomKey, kUnZoomKey});
-  const CommandCode code = WaitEvent(ed);
+  const CommandCode code = WaitEvent(ed.ui);
   desktop.Refuse();
   return code;
 }

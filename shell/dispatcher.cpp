@@ -23,17 +23,17 @@ constexpr const char* kSpeedPromptText = "New speed: ";
 constexpr const char* kPositionPromptText = "New position (in bytes): ";
 
 void PromptSpeed(Editor& ed) {
-  const int32_t value = PromptNumber(ed, kSpeedPromptText);
+  const int32_t value = PromptNumber(ed.ui, kSpeedPromptText);
   // Speed 0 has no timer divisor, so it is refused like ESC.
   if (value != kPromptCancelled && uint16_t(value) != 0) ed.sample.Speed = uint16_t(value);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void PromptPosition(Editor& ed) {
-  const int32_t value = PromptNumber(ed, kPositionPromptText);
+  const int32_t value = PromptNumber(ed.ui, kPositionPromptText);
   // A typed position is kept inside the sample.
   if (value != kPromptCancelled) ed.view.Pos = ClampIntoSample(ed.sample, value);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void RunDosShell(Editor& ed) {

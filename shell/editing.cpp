@@ -64,35 +64,35 @@ void MarkEnd(Editor& ed) {
 void SelectAll(Editor& ed) {
   ed.sample.AreaBegin = 0;
   ed.sample.AreaEnd = ed.sample.EditLen;
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void UnmarkArea(Editor& ed) {
   ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void CutArea(Editor& ed) {
   const Span area = AreaInSample(ed);
   const int32_t n = area.end - area.begin;
   if (n > ed.clipboard.ClipboardSize) {
-    ShowMessage(ed, kClipboardTooSmallText);
-    const CommandCode answer = WaitEvent(ed);
+    ShowMessage(ed.ui, kClipboardTooSmallText);
+    const CommandCode answer = WaitEvent(ed.ui);
     if (answer != 'y' && answer != 'Y') {
-      RefreshScreen(ed, kRefreshWaveform);
+      RefreshScreen(ed.ui, kRefreshWaveform);
       return;
     }
   }
   if (!AreaMarked(ed.sample)) return;
   if (!RecordSplice(ed, area.begin, n, 0)) return;
-  ShowMessage(ed, kPleaseWaitText);
+  ShowMessage(ed.ui, kPleaseWaitText);
   if (n <= ed.clipboard.ClipboardSize) KeepInClipboard(ed, area.begin, n);
   DeleteBytes(ed.sample, area.begin, area.end);
   ed.view.ViewEnd = std::min(ed.view.ViewEnd, ed.sample.EditLen);
   ed.view.Pos = area.begin;
   ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
   FinishStep(ed);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void CopyArea(Editor& ed) {
@@ -100,10 +100,10 @@ void CopyArea(Editor& ed) {
   const Span area = AreaInSample(ed);
   const int32_t n = area.end - area.begin;
   if (n > ed.clipboard.ClipboardSize) return;
-  ShowMessage(ed, kPleaseWaitText);
+  ShowMessage(ed.ui, kPleaseWaitText);
   KeepInClipboard(ed, area.begin, n);
   ed.view.Pos = area.end;
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void PasteClipboard(Editor& ed) {
@@ -113,13 +113,13 @@ void PasteClipboard(Editor& ed) {
   // end rather than past the store.
   const int32_t at = ClampIntoSample(ed.sample, ed.view.Pos);
   if (!RecordSplice(ed, at, 0, ed.clipboard.CutLen)) return;
-  ShowMessage(ed, kPleaseWaitText);
+  ShowMessage(ed.ui, kPleaseWaitText);
   MoveBlock(ed.sample, at + ed.clipboard.CutLen, at, ed.sample.EditLen - at);
   CopyIntoStore(ed.sample, at, ed.clipboard.CutLen, ed.clipboard.bytes);
   ed.sample.EditLen += ed.clipboard.CutLen;
   ed.sample.EditFree -= ed.clipboard.CutLen;
   FinishStep(ed);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void MixClipboard(Editor& ed) {
@@ -127,7 +127,7 @@ void MixClipboard(Editor& ed) {
   const int32_t begin = ed.view.Pos;
   const int32_t end = std::min(begin + ed.clipboard.CutLen, ed.sample.StoreCapacity);
   if (!RecordOverwrite(ed, begin, end - begin)) return;
-  ShowMessage(ed, kPleaseWaitText);
+  ShowMessage(ed.ui, kPleaseWaitText);
   ForEachPageRun(ed.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t offset) {
     const uint8_t* clip = ed.clipboard.bytes + (offset - begin);
     for (int32_t i = 0; i < n; ++i)
@@ -135,7 +135,7 @@ void MixClipboard(Editor& ed) {
   });
   LengthenSample(ed, end);
   FinishStep(ed);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void ClearMemory(Editor& ed) {
@@ -147,7 +147,7 @@ void ClearMemory(Editor& ed) {
   ed.sample.EditFree = ed.sample.StoreCapacity;
   FillSilence(ed.sample);
   FinishStep(ed);
-  RefreshScreen(ed, kRefreshAll);
+  RefreshScreen(ed.ui, kRefreshAll);
 }
 
 void PasteEmptiness(Editor& ed) {
@@ -155,11 +155,11 @@ void PasteEmptiness(Editor& ed) {
   if (length > ed.sample.StoreCapacity)
     length = std::max(ed.sample.StoreCapacity - kEmptinessMargin, ed.sample.EditLen);
   if (!RecordOverwrite(ed, ed.sample.EditLen, length - ed.sample.EditLen)) return;
-  ShowMessage(ed, kPleaseWaitText);
+  ShowMessage(ed.ui, kPleaseWaitText);
   FillBytes(ed.sample, ed.sample.EditLen, length, kSilence);
   LengthenSample(ed, length);
   FinishStep(ed);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void RemarkEndOfFile(Editor& ed) {
@@ -173,7 +173,7 @@ void RemarkEndOfFile(Editor& ed) {
     KeepMarksInSample(ed.sample);
   }
   FinishStep(ed);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 }  // namespace wv

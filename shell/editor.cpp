@@ -1,7 +1,7 @@
 #include "shell/editor.h"
 
+#include "shell/page_indicator.h"
 #include "shell/undo_commands.h"
-#include "ui/page_indicator.h"
 
 namespace wv {
 

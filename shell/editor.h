@@ -15,6 +15,7 @@
 #include "ui/menus.h"
 #include "ui/mouse_state.h"
 #include "ui/screen.h"
+#include "ui/ui.h"
 #include "ui/view.h"
 
 namespace wv {
@@ -48,6 +49,7 @@ struct Editor {
   ScreenState screen;
   MenuTables menus;
   UndoHistory undo;
+  Ui ui{machine, sample, clipboard, play, view, screen, mouse, menus, savedDirectory};
 };
 
 }  // namespace wv

@@ -96,9 +96,9 @@ const char* const* PageRows(int page) {
 }
 
 void ShowPage(Editor& ed, int page) {
-  DrawBox(ed, 1, 1, 78, 42, true);
+  DrawBox(ed.ui, 1, 1, 78, 42, true);
   ed.screen.cursor = {1, 1};
-  PutTextBlock(ed, HelpPageText(page));
+  PutTextBlock(ed.ui, HelpPageText(page));
 }
 
 }  // namespace
@@ -116,26 +116,26 @@ std::string HelpPageText(int page) {
 
 void ShowHelp(Editor& ed) {
   {
-    MouseHidden hidden(ed);
+    MouseHidden hidden(ed.ui);
     ShowPage(ed, 1);
   }
-  const CommandCode code = WaitEvent(ed);
+  const CommandCode code = WaitEvent(ed.ui);
   if (code == kKeyF1) {
     // The pointer stays hidden while the second page is shown.
-    MouseHidden hidden(ed);
+    MouseHidden hidden(ed.ui);
     ShowPage(ed, 2);
-    WaitEvent(ed);
+    WaitEvent(ed.ui);
   }
-  RefreshScreen(ed, kRefreshAll);
+  RefreshScreen(ed.ui, kRefreshAll);
 }
 
 void ShowNewKeysHelp(Editor& ed) {
   {
-    MouseHidden hidden(ed);
+    MouseHidden hidden(ed.ui);
     ShowPage(ed, kNewKeysPage);
   }
-  WaitEvent(ed);
-  RefreshScreen(ed, kRefreshAll);
+  WaitEvent(ed.ui);
+  RefreshScreen(ed.ui, kRefreshAll);
 }
 
 }  // namespace wv

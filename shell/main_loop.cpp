@@ -32,7 +32,9 @@ bool InWaveformArea(int16_t y) { return y > 16 && y < 208; }
 
 // Marks are kept inside the sample: a press right of the drawn waveform
 // lands on its end.
-int32_t OffsetInSample(const Editor& ed, int16_t x) { return ClampIntoSample(ed.sample, OffsetUnderMouse(ed, x)); }
+int32_t OffsetInSample(const Editor& ed, int16_t x) {
+  return ClampIntoSample(ed.sample, OffsetUnderMouse(ed, x));
+}
 
 CommandCode InterpretMouseEvent(Editor& ed) {
   MouseState& m = ed.mouse;
@@ -41,7 +43,7 @@ CommandCode InterpretMouseEvent(Editor& ed) {
       if (m.previousButtons == 0) {
         m.DragAnchor = OffsetInSample(ed, m.x);
         ed.sample.AreaBegin = ed.sample.AreaEnd = m.DragAnchor;
-        MouseHidden hidden(ed);
+        MouseHidden hidden(ed.ui);
         FillPlane0(ed.machine.video, 0, 16, 640, 208, 0);
       } else {
         // A command during the drag may have shortened the sample since the
@@ -52,7 +54,7 @@ CommandCode InterpretMouseEvent(Editor& ed) {
         ed.sample.AreaEnd = std::max(p, anchor);
       }
     } else if (m.previousButtons == 0) {
-      if (m.y < 9) return MenuCodeToCommand(RunMenu(ed));
+      if (m.y < 9) return MenuCodeToCommand(RunMenu(ed.ui));
       return PanelButtonAt(m.x, m.y);
     }
   } else if (m.buttons == 2 && InWaveformArea(m.y)) {
@@ -63,7 +65,9 @@ CommandCode InterpretMouseEvent(Editor& ed) {
 
 }  // namespace
 
-int32_t OffsetUnderMouse(const Editor& ed, int16_t x) { return int32_t(x) * ed.view.Zoom + ed.view.ViewBegin; }
+int32_t OffsetUnderMouse(const Editor& ed, int16_t x) {
+  return int32_t(x) * ed.view.Zoom + ed.view.ViewBegin;
+}
 
 CommandCode PanelButtonAt(int16_t x, int16_t y) {
   for (const PanelButton& b : kPanelButtons)
@@ -72,21 +76,21 @@ CommandCode PanelButtonAt(int16_t x, int16_t y) {
 }
 
 void MainLoopPass(Editor& ed) {
-  UpdateAreaAndPointer(ed);
+  UpdateAreaAndPointer(ed.ui);
   CommandCode code = WaitMainLoopEvent(ed);
-  UpdateAreaAndPointer(ed);
+  UpdateAreaAndPointer(ed.ui);
   if (ed.firstEvent) {
     ed.firstEvent = false;
-    RefreshScreen(ed, kRefreshWaveform);
+    RefreshScreen(ed.ui, kRefreshWaveform);
   }
   if (code == kKeyEsc)
-    code = MenuCodeToCommand(RunMenu(ed));
+    code = MenuCodeToCommand(RunMenu(ed.ui));
   else if (code == kMouseEvent)
     code = InterpretMouseEvent(ed);
   if (code != kMouseEvent) DispatchCommand(ed, code);
   if (code == kMouseEvent && ed.mouse.buttons == 0) return;
   const bool pointerKey = code == kKeyLeft || code == kKeyRight || code == kKeyTab || code == kKeyShiftTab;
-  RefreshScreen(ed, pointerKey ? kRefreshPos : kRefreshFields);
+  RefreshScreen(ed.ui, pointerKey ? kRefreshPos : kRefreshFields);
 }
 
 void RunMainLoop(Editor& ed) {

@@ -61,12 +61,12 @@ constexpr struct {
 };
 
 void PutCentred(Editor& ed, int16_t row, const char* text) {
-  PutStringAt(ed, int16_t(40 - int(std::strlen(text)) / 2), row, text, TextNormal);
+  PutStringAt(ed.ui, int16_t(40 - int(std::strlen(text)) / 2), row, text, TextNormal);
 }
 
 void DrawStartupBox(Editor& ed) {
-  MouseHidden hidden(ed);
-  DrawBox(ed, 15, 6, 65, 21, true);
+  MouseHidden hidden(ed.ui);
+  DrawBox(ed.ui, 15, 6, 65, 21, true);
   PutCentred(ed, 7, kStartupTitle);
   for (const auto& line : kNoticeLines) PutCentred(ed, line.row, line.text);
   PutCentred(ed, 20, kStartupHint);
@@ -134,10 +134,10 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   ed.savedDirectory = m.dos.GetCurrentDirectory();
   ed.sample.FileName.clear();
   BuildLineOffsetTable(ed.screen);
-  RefreshScreen(ed, kRefreshAllButWaveform);
+  RefreshScreen(ed.ui, kRefreshAllButWaveform);
 
   ed.mouse.present = m.mouse.Reset() != 0;
-  SetMouseRange(ed, false);
+  SetMouseRange(ed.ui, false);
   if (ed.mouse.present) m.mouse.ShowPointer();
   m.dos.Print("\n\n");
 
@@ -186,10 +186,10 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   }
 
   m.dos.Print("Table Setup...\n");
-  PadMenuItems(ed);
+  PadMenuItems(ed.ui);
   StartOutput(ed, 0, 0, 1, 1, PlayOnce);
   m.dos.Print("All systems okay.\n");
-  RefreshScreen(ed, kRefreshAll);
+  RefreshScreen(ed.ui, kRefreshAll);
   DrawStartupBox(ed);
 
   ed.QuitRequested = false;

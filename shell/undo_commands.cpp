@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/editor.h"
 #include "document/undo_history.h"
+#include "shell/editor.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
@@ -20,11 +20,11 @@ constexpr const char* kCannotUndoText = "This cannot be undone. Continue anyway?
 void Travel(Editor& ed, bool (*step)(Editor&), const char* nothingText) {
   const std::string name = ed.sample.FileName;
   if (!step(ed)) {
-    ShowMessage(ed, nothingText);
+    ShowMessage(ed.ui, nothingText);
     return;
   }
   // The title shows the file name: a step that changes it redraws it too.
-  RefreshScreen(ed, ed.sample.FileName == name ? kRefreshWaveform : kRefreshAll);
+  RefreshScreen(ed.ui, ed.sample.FileName == name ? kRefreshWaveform : kRefreshAll);
 }
 
 }  // namespace
@@ -35,10 +35,10 @@ void Redo(Editor& ed) { Travel(ed, StepForward, kNothingToRedoText); }
 
 void ConnectUndoQuestion(Editor& ed) {
   ed.undo.goOnWithoutUndo = [&ed] {
-    ShowMessage(ed, kCannotUndoText);
-    const CommandCode answer = WaitEvent(ed);
+    ShowMessage(ed.ui, kCannotUndoText);
+    const CommandCode answer = WaitEvent(ed.ui);
     if (answer == 'y' || answer == 'Y') return true;
-    RefreshScreen(ed, kRefreshWaveform);
+    RefreshScreen(ed.ui, kRefreshWaveform);
     return false;
   };
 }

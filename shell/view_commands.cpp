@@ -27,7 +27,7 @@ void ViewAroundMark(Editor& ed, int32_t mark) {
 void ViewAll(Editor& ed) {
   ed.view.ViewBegin = 0;
   ed.view.ViewEnd = ed.sample.EditLen;
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void ZoomArea(Editor& ed) {
@@ -35,7 +35,7 @@ void ZoomArea(Editor& ed) {
     ed.view.ViewBegin = ed.sample.AreaBegin;
     ed.view.ViewEnd = ed.sample.AreaEnd;
   }
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void UnZoom(Editor& ed) {
@@ -43,7 +43,7 @@ void UnZoom(Editor& ed) {
   ed.view.ViewBegin -= d;
   ed.view.ViewEnd += d;
   KeepViewInSample(ed);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void InZoom(Editor& ed) {
@@ -51,25 +51,25 @@ void InZoom(Editor& ed) {
   ed.view.ViewBegin += d;
   ed.view.ViewEnd -= d;
   KeepViewInSample(ed);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void ZoomAreaBegin(Editor& ed) {
   if (AreaMarked(ed.sample)) ViewAroundMark(ed, ed.sample.AreaBegin);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void ZoomAreaEnd(Editor& ed) {
   if (AreaMarked(ed.sample)) ViewAroundMark(ed, ed.sample.AreaEnd);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void ToggleDisplay(Editor& ed) {
   ed.view.EnvelopeView = !ed.view.EnvelopeView;
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
-void Redraw(Editor& ed) { RefreshScreen(ed, kRefreshAll); }
+void Redraw(Editor& ed) { RefreshScreen(ed.ui, kRefreshAll); }
 
 void MovePointer(Editor& ed, CommandCode code) {
   const int32_t zoom = ed.view.Zoom;

@@ -38,7 +38,7 @@ int16_t OutputHandlerKind(OutputDeviceCode outputDevice) {
 
 void DrawMarker(Editor& ed, int32_t p) {
   if (p == -1) return;
-  const int32_t x = ColumnOf(ed, p);
+  const int32_t x = ColumnOf(ed.ui, p);
   if (x >= 0 && x < kScreenWidth)
     XorVLine(ed.machine.video, int16_t(x), kWaveformTop, kWaveformBottom, kMarkerPlanes);
 }
@@ -130,7 +130,7 @@ void PlayCommand(Editor& ed, CommandCode code) {
     ~SpeedBack() { ed.sample.Speed = speed; }
   } speedBack{ed, ed.sample.Speed};
   const uint16_t savedSpeed = speedBack.speed;
-  SetMouseRange(ed, true);
+  SetMouseRange(ed.ui, true);
   const int16_t kind = OutputHandlerKind(ed.play.OutputDevice);
   if (kind == HandlerSpeaker) {
     ed.sample.Speed = kSpeakerSpeed;
@@ -146,8 +146,8 @@ void PlayCommand(Editor& ed, CommandCode code) {
   const RunProgress progress = FollowRun(ed, start);
   RemoveHandler(ed);
   EraseMarkers(ed, progress);
-  SetMouseRange(ed, false);
-  while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed);
+  SetMouseRange(ed.ui, false);
+  while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed.ui);
   ed.sample.store.mappedPage = -1;
 }
 
@@ -161,13 +161,13 @@ void ChangeSpeed(Editor& ed, CommandCode code) {
 
 void ToggleLoop(Editor& ed) {
   ed.play.Loop ^= 1;
-  RefreshScreen(ed, kRefreshFields);
+  RefreshScreen(ed.ui, kRefreshFields);
 }
 
 void TogglePlayMode(Editor& ed) {
   ed.play.OutputDevice =
       ed.play.OutputDevice >= kDeviceSoundBlaster ? kDeviceCovox : OutputDeviceCode(ed.play.OutputDevice + 1);
-  RefreshScreen(ed, kRefreshFields);
+  RefreshScreen(ed.ui, kRefreshFields);
 }
 
 }  // namespace wv

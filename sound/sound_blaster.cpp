@@ -68,8 +68,8 @@ void PlotScopeInput(Editor& ed) {
 void ShowScope(Editor& ed) {
   Machine& m = ed.machine;
   if (ed.mouse.present) m.mouse.HidePointer();
-  DrawBox(ed, 23, 7, 56, 16, true);
-  DrawBox(ed, 24, 8, 55, 15, false);
+  DrawBox(ed.ui, 23, 7, 56, 16, true);
+  DrawBox(ed.ui, 24, 8, 55, 15, false);
   m.graphics.SetColor(kLightGreen);
   m.graphics.MoveTo(kScopeLeft, kScopeTop);
   m.graphics.LineTo(kScopeRight, kScopeTop);
@@ -84,8 +84,8 @@ void ShowScope(Editor& ed) {
   ed.sample.EditFree = 0;
   FinishStep(ed);
   RemoveHandler(ed);
-  while (m.keyboard.KeyWaiting()) WaitEvent(ed);
-  RefreshScreen(ed, kRefreshWaveform);
+  while (m.keyboard.KeyWaiting()) WaitEvent(ed.ui);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   ed.sample.store.mappedPage = -1;
   if (ed.mouse.present) m.mouse.ShowPointer();
 }
@@ -95,9 +95,9 @@ void Digitize(Editor& ed) {
   ed.sample.EditLen = ed.sample.StoreCapacity;
   ed.view.ViewBegin = 0;
   ed.view.ViewEnd = ed.sample.EditLen;
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   FillSilence(ed.sample);
-  SetMouseRange(ed, true);
+  SetMouseRange(ed.ui, true);
   FastReadByte(ed.sample, 0);
   const int32_t length = std::max(ed.sample.EditLen, int32_t(1));
   InstallHandler(ed, HandlerSbAdc);
@@ -114,10 +114,10 @@ void Digitize(Editor& ed) {
   if (ed.sample.AreaEnd > ed.sample.EditLen) ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
   FinishStep(ed);
   EraseMarkers(ed, progress);
-  SetMouseRange(ed, false);
-  while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed);
+  SetMouseRange(ed.ui, false);
+  while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed.ui);
   ed.sample.store.mappedPage = -1;
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 }  // namespace wv

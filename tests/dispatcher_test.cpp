@@ -44,7 +44,7 @@ void Prepare(HeadlessEditor& wv) {
   ed.view.ViewBegin = 0, ed.view.ViewEnd = 10000;
   ed.sample.AreaBegin = 2000, ed.sample.AreaEnd = 3000;
   ed.view.Pos = 2500;
-  RefreshScreen(ed, kRefreshAll);
+  RefreshScreen(ed.ui, kRefreshAll);
 }
 
 struct Command {
@@ -366,10 +366,10 @@ TEST(DispatchCommand, DosShellReturnsToTheStartUpModeAndOnlyTheFieldsComeBack) {
   for (const auto& c : cases) {
     HeadlessEditor wv(c.args);
     ASSERT_FALSE(wv.Start());
-    RefreshScreen(wv.ed, kRefreshAll);
+    RefreshScreen(wv.ed.ui, kRefreshAll);
     DispatchCommand(wv.ed, kDosShell);
     EXPECT_EQ(wv.machine.video.Mode(), c.mode);
-    RefreshScreen(wv.ed, kRefreshFields);  // the main loop's refresh after every command
+    RefreshScreen(wv.ed.ui, kRefreshFields);  // the main loop's refresh after every command
     EXPECT_EQ(wv.TextAt(38, 41, 18, TextInverse), "      Pos:0       ");
     EXPECT_EQ(wv.Pixel(300, 4), kBlack) << "no title bar";
     EXPECT_EQ(wv.Pixel(300, 112), kBlack) << "no waveform band";

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/command_codes.h"
 #include "tests/run_wv.h"
+#include "ui/command_codes.h"
 
 namespace wv {
 namespace {

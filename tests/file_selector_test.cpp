@@ -26,7 +26,7 @@ class FileSelector : public testing::InScratchDirectory {
   // The dialog run on the events; "(waited)" when it wanted more of them.
   std::optional<std::string> Select(const std::string& events, bool writing = false) {
     std::optional<std::string> chosen;
-    if (!WithEvents(events, [&] { chosen = SelectFile(wv.ed, "Load file", writing, state); }))
+    if (!WithEvents(events, [&] { chosen = SelectFile(wv.ed.ui, "Load file", writing, state); }))
       return "(waited)";
     return chosen;
   }
@@ -151,7 +151,7 @@ TEST_F(FileSelector, WritingAsksBeforeOverwritingAndTakesNewNames) {
       {"text X:\nkey ENTER\nkey ESC\n", std::nullopt, false},
   };
   for (const Case& c : cases) {
-    ShowMessage(wv.ed, "                               ");
+    ShowMessage(wv.ed.ui, "                               ");
     EXPECT_EQ(Select(c.events, true), c.chosen) << c.events;
     EXPECT_EQ(wv.TextAt(25, 14, 31, TextNormal) == kOverwriteQuestion, c.asked) << c.events;
   }

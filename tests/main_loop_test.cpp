@@ -28,7 +28,7 @@ class MainLoop : public ::testing::Test {
     wv.Script(events);
     std::vector<CommandCode> codes;
     try {
-      for (;;) codes.push_back(WaitEvent(wv.ed));
+      for (;;) codes.push_back(WaitEvent(wv.ed.ui));
     } catch (const testing::ScriptEnded&) {
     }
     return codes;
@@ -51,8 +51,8 @@ TEST_F(MainLoop, WaitEventReportsPressReleaseAndDragOnly) {
 TEST_F(MainLoop, KeysComeBeforeMouseChanges) {
   wv.ed.machine.mouse.Buttons(1);
   wv.ed.machine.keyboard.KeyDown('x', 45);
-  EXPECT_EQ(WaitEvent(wv.ed), 'x');
-  EXPECT_EQ(WaitEvent(wv.ed), kMouseEvent);
+  EXPECT_EQ(WaitEvent(wv.ed.ui), 'x');
+  EXPECT_EQ(WaitEvent(wv.ed.ui), kMouseEvent);
 }
 
 TEST_F(MainLoop, LeftDragMarksAroundTheAnchorAndRightClickMovesPos) {
@@ -129,11 +129,11 @@ TEST(SetMouseRange, PinnedHoldsThePointerOnStopAndFreeRestoresIt) {
   ASSERT_FALSE(wv.Start());
   MouseDriver& mouse = wv.machine.mouse;
   wv.ed.mouse.x = 200, wv.ed.mouse.y = 340;
-  SetMouseRange(wv.ed, true);
+  SetMouseRange(wv.ed.ui, true);
   mouse.Move(600, 10);
   EXPECT_EQ(mouse.X(), 32);
   EXPECT_EQ(mouse.Y(), 312);
-  SetMouseRange(wv.ed, false);
+  SetMouseRange(wv.ed.ui, false);
   EXPECT_EQ(mouse.X(), 200);
   EXPECT_EQ(mouse.Y(), 340);
   mouse.Move(700, 400);
@@ -146,7 +146,7 @@ TEST(WithoutMouse, OnlyKeysArrive) {
   ASSERT_FALSE(wv.Start());
   EXPECT_FALSE(wv.ed.mouse.present);
   wv.Script("mouse 100 50 1\nkey v\n");
-  EXPECT_EQ(WaitEvent(wv.ed), 'v');
+  EXPECT_EQ(WaitEvent(wv.ed.ui), 'v');
 }
 
 }  // namespace

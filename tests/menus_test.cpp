@@ -23,21 +23,21 @@ class Menus : public ::testing::Test {
   // The menu opened with ESC, driven by the events.
   int16_t KeyboardMenu(const std::string& events) {
     wv.Script(events);
-    return RunMenu(wv.ed);
+    return RunMenu(wv.ed.ui);
   }
   // The menu opened by the events' first line, a press on the title bar.
   int16_t MouseMenu(const std::string& events) {
     wv.Script(events);
-    EXPECT_EQ(WaitEvent(wv.ed), kMouseEvent);
-    return RunMenu(wv.ed);
+    EXPECT_EQ(WaitEvent(wv.ed.ui), kMouseEvent);
+    return RunMenu(wv.ed.ui);
   }
   // Leaves the menu open as it stands when the events run out.
   void OpenMenuUntilScriptEnds(const std::string& events, bool byMouse = false) {
     wv.Script(events);
     if (byMouse) {
-      ASSERT_EQ(WaitEvent(wv.ed), kMouseEvent);
+      ASSERT_EQ(WaitEvent(wv.ed.ui), kMouseEvent);
     }
-    EXPECT_THROW(RunMenu(wv.ed), ScriptEnded);
+    EXPECT_THROW(RunMenu(wv.ed.ui), ScriptEnded);
   }
   std::string Item(int menu, int item, uint16_t colour) {
     return wv.TextAt(9 * menu + 1, item + 2, 19, colour);
@@ -219,7 +219,7 @@ TEST_F(Menus, ClosingDrawsTheVersionTitleWithoutPageIndicator) {
 TEST_F(Menus, EscEnterAndEscThroughTheMainLoopChangeNoState) {
   wv.ed.sample.EditLen = 5000;
   wv.ed.sample.AreaBegin = 100, wv.ed.sample.AreaEnd = 200, wv.ed.view.Pos = 150;
-  RefreshScreen(wv.ed, kRefreshWaveform);  // settles the view over the new length
+  RefreshScreen(wv.ed.ui, kRefreshWaveform);  // settles the view over the new length
   const std::string before = StateJson(wv.ed);
   wv.RunScript("key ESC\nkey ENTER\nkey ESC\nkey ESC\n");
   EXPECT_EQ(StateJson(wv.ed), before);
@@ -260,7 +260,7 @@ TEST_F(Menus, PaddingLengthensShortShownItemsOnly) {
   tables.MenuItems[0][0] = "Load";
   tables.MenuItems[3][2] = "UnZoom  u";
   tables.MenuItems[3][3] = "InZoom";  // not shown
-  PadMenuItems(wv.ed);
+  PadMenuItems(wv.ed.ui);
   EXPECT_EQ(tables.MenuItems[0][0], "Load           ");
   EXPECT_EQ(tables.MenuItems[3][2], "UnZoom  u      ");
   EXPECT_EQ(tables.MenuItems[3][3], "InZoom");

@@ -16,7 +16,7 @@ class MessageBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(wv.Start());
-    RefreshScreen(ed, kRefreshAll);
+    RefreshScreen(ed.ui, kRefreshAll);
   }
   // A raised box around cells c1..c2 of rows r1..r2: lit left and top edges,
   // shaded right and bottom ones, light grey inside.
@@ -45,8 +45,8 @@ TEST_F(MessageBoxTest, MessageIsCentredOnRowFourteen) {
     int first, last;
   } cases[] = {{"Saving...", 36, 44}, {"Please wait...", 33, 47}, {"X", 40, 40}};
   for (const Case& c : cases) {
-    RefreshScreen(ed, kRefreshWaveform);
-    ShowMessage(ed, c.text);
+    RefreshScreen(ed.ui, kRefreshWaveform);
+    ShowMessage(ed.ui, c.text);
     ExpectBox(c.first, 14, c.last, 14, true);
     const std::string text = c.text;
     // Odd lengths fill the box; even ones leave a blank cell at the right.
@@ -57,13 +57,13 @@ TEST_F(MessageBoxTest, MessageIsCentredOnRowFourteen) {
 
 TEST_F(MessageBoxTest, MessageHidesTheMousePointerOnlyWhileDrawing) {
   ASSERT_TRUE(wv.machine.mouse.PointerVisible());
-  ShowMessage(ed, "Loading...");
+  ShowMessage(ed.ui, "Loading...");
   EXPECT_TRUE(wv.machine.mouse.PointerVisible());
 }
 
 TEST_F(MessageBoxTest, PromptDrawsItsBoxAndFieldAndShowsTheTypedText) {
   wv.Script("text 123\nkey ENTER\n");
-  EXPECT_EQ(PromptNumber(ed, "New speed: "), 123);
+  EXPECT_EQ(PromptNumber(ed.ui, "New speed: "), 123);
   ExpectBox(35, 13, 56, 15, true);
   ExpectBox(47, 14, 55, 14, false);
   EXPECT_EQ(wv.TextAt(35, 14, 11, TextNormal), "New speed: ");
@@ -97,15 +97,15 @@ TEST_F(MessageBoxTest, PromptEditingKeys) {
   };
   for (const Case& c : cases) {
     wv.Script(c.script);
-    EXPECT_EQ(PromptNumber(ed, "New position (in bytes): "), c.value) << c.script;
+    EXPECT_EQ(PromptNumber(ed.ui, "New position (in bytes): "), c.value) << c.script;
   }
 }
 
 TEST_F(MessageBoxTest, PromptUsesTheSharedNumberText) {
   wv.Script("text 77x\nkey ENTER\n");
-  EXPECT_EQ(PromptNumber(ed, "New speed: "), 77);
+  EXPECT_EQ(PromptNumber(ed.ui, "New speed: "), 77);
   EXPECT_EQ(ed.screen.NumberText, "77x");
-  RefreshScreen(ed, kRefreshPos);
+  RefreshScreen(ed.ui, kRefreshPos);
   EXPECT_EQ(ed.screen.NumberText, std::to_string(ed.view.Pos));
 }
 
@@ -121,9 +121,9 @@ TEST_F(MessageBoxTest, TextBlockStartsEachLineAtTheRememberedColumn) {
       {"\n\nx", {"", "", "x"}, {6, 5}},
   };
   for (const Case& c : cases) {
-    RefreshScreen(ed, kRefreshAll);
+    RefreshScreen(ed.ui, kRefreshAll);
     ed.screen.cursor = {5, 3};
-    PutTextBlock(ed, c.text);
+    PutTextBlock(ed.ui, c.text);
     for (size_t i = 0; i < c.rows.size(); ++i)
       EXPECT_EQ(wv.TextAt(5, 3 + int(i), 3, TextNormal).substr(0, c.rows[i].size()), c.rows[i]) << c.text;
     EXPECT_EQ(ed.screen.cursor.column, c.end.column) << c.text;
@@ -133,7 +133,7 @@ TEST_F(MessageBoxTest, TextBlockStartsEachLineAtTheRememberedColumn) {
 
 TEST_F(MessageBoxTest, TextBlockLineShowsAtMostEightyCharacters) {
   ed.screen.cursor = {0, 3};
-  PutTextBlock(ed, std::string(85, 'B') + "\nC");
+  PutTextBlock(ed.ui, std::string(85, 'B') + "\nC");
   EXPECT_EQ(wv.TextAt(0, 3, 80, TextNormal), std::string(80, 'B'));
   EXPECT_EQ(wv.TextAt(0, 4, 1, TextNormal), "C");
   EXPECT_EQ(wv.TextAt(1, 4, 5, TextInverse), "     ") << "the band's black cells stay untouched";

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "document/page_runs.h"
 #include "shell/dispatcher.h"
 #include "sound/playback_engine.h"
-#include "document/page_runs.h"
 #include "tests/sound_fixture.h"
 #include "ui/screen.h"
 

@@ -84,10 +84,10 @@ TEST(ScreenPrimitives, TextWrapsAtColumn79AndNeverWritesPlane3) {
   Scribble(video);
   const auto plane3 = video.planes[3];
   wv.ed.screen.cursor = {79, 4};
-  PutChar(wv.ed, 'A', TextNormal);
+  PutChar(wv.ed.ui, 'A', TextNormal);
   EXPECT_EQ(wv.ed.screen.cursor.column, 0);
   EXPECT_EQ(wv.ed.screen.cursor.row, 5);
-  PutString(wv.ed, "A", TextInverse);
+  PutString(wv.ed.ui, "A", TextInverse);
   EXPECT_EQ(video.planes[3], plane3);
   const Glyph& a = BuiltInFont()['A'];
   for (int k = 0; k < 8; ++k) {
@@ -104,12 +104,12 @@ TEST(ScreenPrimitives, PutStringStopsAtItsLimits) {
   BuildLineOffsetTable(wv.ed.screen);
   std::string long_(1200, 'A');
   wv.ed.screen.cursor = {0, 0};
-  PutString(wv.ed, long_.c_str(), TextNormal);
+  PutString(wv.ed.ui, long_.c_str(), TextNormal);
   EXPECT_EQ(wv.ed.screen.cursor.row * 80 + wv.ed.screen.cursor.column, 1000);
   wv.ed.screen.cursor = {0, 20};
-  PutStringN(wv.ed, 50, "AAA", TextNormal);
+  PutStringN(wv.ed.ui, 50, "AAA", TextNormal);
   EXPECT_EQ(wv.ed.screen.cursor.column, 3);
-  PutStringN(wv.ed, 2, "AAA", TextNormal);
+  PutStringN(wv.ed.ui, 2, "AAA", TextNormal);
   EXPECT_EQ(wv.ed.screen.cursor.column, 5);
 }
 
@@ -119,8 +119,8 @@ TEST(ScreenPrimitives, BlanksPaintGreyOrBlackCells) {
   VideoAdapter& video = wv.machine.video;
   wv.machine.graphics.SetColor(kLightGrey);
   wv.machine.graphics.FilledRectangle(0, 0, 639, 15);
-  PutStringAt(wv.ed, 2, 0, "   ", TextNormal);
-  PutStringAt(wv.ed, 2, 1, "   ", TextInverse);
+  PutStringAt(wv.ed.ui, 2, 0, "   ", TextNormal);
+  PutStringAt(wv.ed.ui, 2, 1, "   ", TextInverse);
   for (int x = 16; x < 40; ++x) {
     EXPECT_EQ(video.PixelColour(x, 3), kLightGrey);
     EXPECT_EQ(video.PixelColour(x, 11), kBlack);
@@ -130,7 +130,7 @@ TEST(ScreenPrimitives, BlanksPaintGreyOrBlackCells) {
 TEST(ScreenPrimitives, DrawBoxFramesLieOutsideTheCells) {
   HeadlessEditor wv;
   BuildLineOffsetTable(wv.ed.screen);
-  DrawBox(wv.ed, 2, 36, 7, 40, true);
+  DrawBox(wv.ed.ui, 2, 36, 7, 40, true);
   // Fill, then white left/top and dark grey right/bottom edges, 2 pixels thick.
   EXPECT_EQ(wv.Pixel(16, 288), kLightGrey);
   EXPECT_EQ(wv.Pixel(15, 287), kLightGrey);
@@ -141,7 +141,7 @@ TEST(ScreenPrimitives, DrawBoxFramesLieOutsideTheCells) {
   EXPECT_EQ(wv.Pixel(66, 300), kDarkGrey);
   EXPECT_EQ(wv.Pixel(30, 330), kDarkGrey);
   EXPECT_EQ(wv.Pixel(12, 300), kBlack);
-  DrawBox(wv.ed, 24, 8, 55, 15, false);
+  DrawBox(wv.ed.ui, 24, 8, 55, 15, false);
   EXPECT_EQ(wv.Pixel(200, 80), kBlack);
   EXPECT_EQ(wv.Pixel(190, 80), kDarkGrey);
   EXPECT_EQ(wv.Pixel(450, 80), kWhite);

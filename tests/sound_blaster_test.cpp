@@ -107,7 +107,8 @@ TEST(Digitizer, FillsTheStoreOnceOrWrapsWithLoop) {
     EXPECT_LE(wv.ed.sample.EditLen, int32_t(wrapped));
     EXPECT_GT(wv.ed.sample.EditLen, int32_t(wrapped) - slack);
     EXPECT_EQ(ReadByte(wv.ed.sample, 0), uint8_t(capacity % 251));
-    EXPECT_EQ(ReadByte(wv.ed.sample, int32_t(wrapped) + 5), uint8_t((wrapped + 5) % 251));  // from the first pass
+    EXPECT_EQ(ReadByte(wv.ed.sample, int32_t(wrapped) + 5),
+              uint8_t((wrapped + 5) % 251));  // from the first pass
   }
 }
 
@@ -180,7 +181,7 @@ TEST(Scope, IgnoresTheMouseEndsOnAKeyAndLeavesTheCardsSpeakerOff) {
   SoundEditor wv({"/S"});
   wv.LoadPattern(5000);
   wv.ed.view.ViewBegin = 100, wv.ed.view.ViewEnd = 900;
-  RefreshScreen(wv.ed, kRefreshWaveform);
+  RefreshScreen(wv.ed.ui, kRefreshWaveform);
   const int32_t viewEnd = wv.ed.view.ViewEnd;
   int reads = 0;
   wv.machine.sound.input = [&](uint64_t) { return uint8_t(++reads); };

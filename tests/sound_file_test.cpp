@@ -464,7 +464,7 @@ TEST_F(Resample, MarksViewAndPointerScaleWithTheSample) {
   // The view scales (14998.5 rounded), then the redraw fits it to its zoom.
   const int32_t viewBegin = wv.ed.view.ViewBegin, viewEnd = wv.ed.view.ViewEnd;
   wv.ed.view.ViewBegin = 750, wv.ed.view.ViewEnd = 14999;
-  RefreshScreen(wv.ed, kRefreshWaveform);
+  RefreshScreen(wv.ed.ui, kRefreshWaveform);
   EXPECT_EQ(viewBegin, wv.ed.view.ViewBegin);
   EXPECT_EQ(viewEnd, wv.ed.view.ViewEnd);
   EXPECT_EQ(StoreBytes(2000, 10000), std::string(10000, '\x90')) << "a level stays the level";

@@ -53,7 +53,7 @@ TEST_F(StatusPanelTest, FullRedrawDrawsTheFrameTitleAndIndicator) {
   ed.sample.FileName = "drum.raw";
   for (int16_t level : {9, 0}) {
     wv.machine.video.SetPixelColour(300, 300, kRed);
-    RefreshScreen(ed, RefreshLevel(level));
+    RefreshScreen(ed.ui, RefreshLevel(level));
     EXPECT_EQ(wv.TextAt(17, 0, 29, TextNormal), " Wavecarver V2.5 - drum.raw  ") << level;
     EXPECT_EQ(wv.TextAt(74, 0, 5, TextNormal), "VM:00");
     for (int x : {0, 100, 639}) {
@@ -67,14 +67,14 @@ TEST_F(StatusPanelTest, FullRedrawDrawsTheFrameTitleAndIndicator) {
 }
 
 TEST_F(StatusPanelTest, LevelNineLeavesTheBandEmptyAndLevelZeroDrawsIt) {
-  RefreshScreen(ed, kRefreshAllButWaveform);
+  RefreshScreen(ed.ui, kRefreshAllButWaveform);
   EXPECT_EQ(wv.Pixel(300, 112), kBlack);
-  RefreshScreen(ed, kRefreshAll);
+  RefreshScreen(ed.ui, kRefreshAll);
   EXPECT_EQ(wv.Pixel(300, 112), kRed);
 }
 
 TEST_F(StatusPanelTest, BoxesEncloseTheirCellsRaisedOrSunken) {
-  RefreshScreen(ed, kRefreshAllButWaveform);
+  RefreshScreen(ed.ui, kRefreshAllButWaveform);
   struct Box {
     int column1, row1, column2, row2;
     bool raised;
@@ -100,7 +100,7 @@ TEST_F(StatusPanelTest, BoxesEncloseTheirCellsRaisedOrSunken) {
 }
 
 TEST_F(StatusPanelTest, ButtonAndSwitchLabelsAtTheirCells) {
-  RefreshScreen(ed, kRefreshAllButWaveform);
+  RefreshScreen(ed.ui, kRefreshAllButWaveform);
   struct Label {
     int column, row;
     std::string text;
@@ -123,7 +123,7 @@ TEST_F(StatusPanelTest, FieldsShowTheValuesAtTheirCells) {
   ed.clipboard.CutLen = 300, ed.clipboard.ClipboardSize = 65536;
   ed.view.Pos = 2001;
   ed.view.EnvelopeView = false;
-  RefreshScreen(ed, kRefreshFields);
+  RefreshScreen(ed.ui, kRefreshFields);
   EXPECT_EQ(ed.view.Zoom, 7);
   const struct {
     const Field& field;
@@ -140,7 +140,7 @@ TEST_F(StatusPanelTest, FieldsShowTheValuesAtTheirCells) {
 TEST_F(StatusPanelTest, NoAreaAndEmptyClipboardShowMinusOne) {
   ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
   ed.clipboard.CutLen = -1, ed.clipboard.ClipboardSize = 131072;
-  RefreshScreen(ed, kRefreshFields);
+  RefreshScreen(ed.ui, kRefreshFields);
   EXPECT_EQ(Strip(wv, kAreaBegin), Shown(kAreaBegin, -1));
   EXPECT_EQ(Strip(wv, kAreaEnd), Shown(kAreaEnd, -1));
   EXPECT_EQ(Strip(wv, kCutLen), Shown(kCutLen, -1));
@@ -158,7 +158,7 @@ TEST_F(StatusPanelTest, ZoomLabelHasTheStarOnlyForTheEnvelopeDrawing) {
   for (const Case& c : cases) {
     ed.view.ViewBegin = 0, ed.view.ViewEnd = c.viewEnd;
     ed.view.EnvelopeView = c.envelopeView;
-    RefreshScreen(ed, kRefreshFields);
+    RefreshScreen(ed.ui, kRefreshFields);
     const int32_t zoom = c.viewEnd / 640 + 1;
     EXPECT_EQ(Strip(wv, kZoom), Shown(c.star ? kEnvelopeZoom : kZoom, zoom)) << c.viewEnd;
   }
@@ -166,7 +166,7 @@ TEST_F(StatusPanelTest, ZoomLabelHasTheStarOnlyForTheEnvelopeDrawing) {
 
 TEST_F(StatusPanelTest, ZoomIsShownAsASixteenBitNumber) {
   ed.view.ViewBegin = 0, ed.view.ViewEnd = 640 * 40000;
-  RefreshScreen(ed, kRefreshFields);
+  RefreshScreen(ed.ui, kRefreshFields);
   EXPECT_EQ(ed.view.Zoom, 40001);
   EXPECT_EQ(Strip(wv, kZoom), Shown(kEnvelopeZoom, 40001 - 65536));
 }
@@ -178,31 +178,32 @@ TEST_F(StatusPanelTest, LoopAndDeviceTexts) {
   } loops[] = {{1, "on  "}, {0, "off "}, {2, "off "}};
   for (const auto& l : loops) {
     ed.play.Loop = l.loop;
-    RefreshScreen(ed, kRefreshFields);
+    RefreshScreen(ed.ui, kRefreshFields);
     EXPECT_EQ(wv.TextAt(10, 37, 4, TextNormal), l.text) << l.loop;
   }
   const char* names[] = {"8PRN", "!PCS", "!PC!", "8SBC"};
   for (int16_t device = 0; device < 4; ++device) {
     ed.play.OutputDevice = OutputDeviceCode(device);
-    RefreshScreen(ed, kRefreshFields);
+    RefreshScreen(ed.ui, kRefreshFields);
     EXPECT_EQ(wv.TextAt(10, 40, 4, TextNormal), names[device]) << device;
   }
 }
 
 TEST_F(StatusPanelTest, ShorterNumberReplacesALongerOneCompletely) {
   ed.sample.EditLen = 12345678;
-  RefreshScreen(ed, kRefreshFields);
+  RefreshScreen(ed.ui, kRefreshFields);
   ed.sample.EditLen = 5;
-  RefreshScreen(ed, kRefreshFields);
+  RefreshScreen(ed.ui, kRefreshFields);
   EXPECT_EQ(Strip(wv, kEditLen), " Edit Len:5       ");
 }
 
 TEST_F(StatusPanelTest, LevelThreeRedrawsOnlyThePosField) {
-  RefreshScreen(ed, kRefreshFields);
+  RefreshScreen(ed.ui, kRefreshFields);
   const auto before = wv.machine.video.planes;
-  ed.sample.EditLen = 777, ed.sample.AreaBegin = 5, ed.sample.Speed = 8000, ed.play.Loop = 0, ed.play.OutputDevice = kDeviceSoundBlaster;
+  ed.sample.EditLen = 777, ed.sample.AreaBegin = 5, ed.sample.Speed = 8000, ed.play.Loop = 0,
+  ed.play.OutputDevice = kDeviceSoundBlaster;
   ed.view.Pos = 4242;
-  RefreshScreen(ed, kRefreshPos);
+  RefreshScreen(ed.ui, kRefreshPos);
   EXPECT_EQ(Strip(wv, kPos), Shown(kPos, 4242));
   const auto& after = wv.machine.video.planes;
   for (int p = 0; p < 4; ++p)
@@ -216,11 +217,11 @@ TEST_F(StatusPanelTest, LevelThreeRedrawsOnlyThePosField) {
 }
 
 TEST_F(StatusPanelTest, EveryLevelRecomputesTheZoomAndUnknownLevelsDrawNothing) {
-  RefreshScreen(ed, kRefreshFields);
+  RefreshScreen(ed.ui, kRefreshFields);
   for (int16_t level : {3, 4, 8, 10, -1}) {
     const auto before = wv.machine.video.planes;
     ed.view.ViewBegin = 100, ed.view.ViewEnd = 100 + 640 * level * level;
-    RefreshScreen(ed, RefreshLevel(level));
+    RefreshScreen(ed.ui, RefreshLevel(level));
     EXPECT_EQ(ed.view.Zoom, level * level + 1) << level;
     if (level != 3) {
       EXPECT_EQ(wv.machine.video.planes, before) << level;
@@ -231,7 +232,7 @@ TEST_F(StatusPanelTest, EveryLevelRecomputesTheZoomAndUnknownLevelsDrawNothing) 
 TEST_F(StatusPanelTest, MousePointerIsShownAgainAfterEveryLevel) {
   ASSERT_TRUE(wv.machine.mouse.PointerVisible());
   for (int16_t level : {9, 0, 1, 2, 3, 5}) {
-    RefreshScreen(ed, RefreshLevel(level));
+    RefreshScreen(ed.ui, RefreshLevel(level));
     EXPECT_TRUE(wv.machine.mouse.PointerVisible()) << level;
   }
 }

@@ -76,7 +76,7 @@ class UndoTest : public testing::InScratchDirectory {
     ed.view.Pos = 2500;
     ed.sample.Speed = 11025;
     ed.sample.FileName = "ten.raw";
-    RefreshScreen(ed, kRefreshWaveform);  // the redraw settles View End on what it shows
+    RefreshScreen(ed.ui, kRefreshWaveform);  // the redraw settles View End on what it shows
   }
   void ResetHistory() {
     ed.undo = UndoHistory{};
@@ -311,7 +311,7 @@ TEST_F(UndoTest, AStormOfUndoAndRedoMatchesAModel) {
     ed.sample.AreaBegin = std::min(a, b), ed.sample.AreaEnd = std::max(a, b);
     if (pick(5) == 0) ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
     ed.view.Pos = pick(length + 200);
-    RefreshScreen(ed, kRefreshWaveform);
+    RefreshScreen(ed.ui, kRefreshWaveform);
     Snapshot before = Snap(ed);
     ASSERT_TRUE(Command(commands[pick(int32_t(std::size(commands)))]));
     Snapshot after = Snap(ed);

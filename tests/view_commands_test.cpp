@@ -114,7 +114,7 @@ TEST_F(ViewCommandsTest, ToggleDisplayChangesTheDrawingOnlyFromZoomFour) {
   for (int32_t viewEnd : {3 * 640 - 1, 4 * 640 - 1}) {
     ed.view.EnvelopeView = true;
     ed.view.ViewBegin = 0, ed.view.ViewEnd = viewEnd;
-    RefreshScreen(ed, kRefreshWaveform);
+    RefreshScreen(ed.ui, kRefreshWaveform);
     const auto envelopeOn = wv.machine.video.planes;
     ToggleDisplay(ed);
     EXPECT_FALSE(ed.view.EnvelopeView);

@@ -48,7 +48,7 @@ TEST_F(WaveformTest, LineStyleJoinsEachColumnToThePreviousOne) {
   const std::vector<uint8_t> bytes = {128, 0, 255, 255, 64, 200};
   Load(bytes);
   View(0, 639);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   EXPECT_EQ(WaveRows(0), std::vector<int>{SampleRow(128)});  // column 0 is a single pixel
   for (int x = 1; x < int(bytes.size()); ++x)
     EXPECT_EQ(WaveRows(x), Run(SampleRow(bytes[size_t(x)]), SampleRow(bytes[size_t(x - 1)]))) << x;
@@ -72,7 +72,7 @@ TEST_F(WaveformTest, EnvelopeStyleFromZoomFourOnlyWhileEnvelopeViewIsOn) {
     Load(sample);
     View(0, c.viewEnd);
     ed.view.EnvelopeView = c.envelopeView;
-    RefreshScreen(ed, kRefreshWaveform);
+    RefreshScreen(ed.ui, kRefreshWaveform);
     ASSERT_EQ(ed.view.Zoom, c.zoom);
     if (c.envelope) {
       EXPECT_EQ(WaveRows(0), Run(16, 208)) << "byte 0 fills the band";
@@ -87,7 +87,7 @@ TEST_F(WaveformTest, EnvelopeStyleFromZoomFourOnlyWhileEnvelopeViewIsOn) {
 TEST_F(WaveformTest, EnvelopeOfTheLoudestByteStaysInsideTheBand) {
   Load(std::vector<uint8_t>(4 * 640, 255));
   View(0, 4 * 640 - 1);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   EXPECT_EQ(WaveRows(5), Run(112 - 95, 112 + 95));
 }
 
@@ -98,7 +98,7 @@ TEST_F(WaveformTest, EachColumnShowsOnlyTheByteAtItsOffset) {
   Load(bytes);
   View(0, int32_t(bytes.size()) - 1);
   ed.view.EnvelopeView = false;
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   ASSERT_EQ(ed.view.Zoom, 16);
   for (int x = 0; x < 640; ++x) ASSERT_EQ(WaveRows(x), std::vector<int>{16}) << x;
 }
@@ -118,7 +118,7 @@ TEST_F(WaveformTest, ViewEndBecomesTheLastOffsetDrawn) {
   for (const Case& c : cases) {
     Load(std::vector<uint8_t>(size_t(c.editLen), 100));
     View(c.viewBegin, c.viewEnd);
-    RefreshScreen(ed, kRefreshWaveform);
+    RefreshScreen(ed.ui, kRefreshWaveform);
     EXPECT_EQ(ed.view.ViewEnd, c.drawnViewEnd) << c.editLen << " " << c.viewEnd;
     EXPECT_EQ(ed.view.Zoom, c.settledZoom) << c.editLen << " " << c.viewEnd;
     EXPECT_FALSE(ed.screen.DrawInterrupted);
@@ -133,7 +133,7 @@ TEST_F(WaveformTest, ViewEndBecomesTheLastOffsetDrawn) {
   // The panel reads the View End of an empty sample back as -1.
   Load({});
   View(0, 0);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   EXPECT_EQ(wv.TextAt(17, 38, 19, TextInverse), "  View End:-1      ");
 }
 
@@ -142,7 +142,7 @@ TEST_F(WaveformTest, RedrawClearsTheBandAndDrawsTheThreeRedLines) {
   View(0, 0);
   for (int x : {0, 300, 639}) wv.machine.video.SetPixelColour(x, 50, kWhite);
   wv.machine.video.SetPixelColour(10, 209, kWhite);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   for (int x : {0, 300, 639}) {
     EXPECT_EQ(wv.Pixel(x, 50), kBlack);
     for (int y : {16, 112, 208}) EXPECT_EQ(wv.Pixel(x, y), kRed) << x << "," << y;
@@ -165,10 +165,10 @@ TEST_F(WaveformTest, HighlightCoversTheColumnsOfTheAreaClampedToTheScreen) {
   };
   for (const Case& c : cases) {
     View(1000, 1639);
-    RefreshScreen(ed, kRefreshWaveform);
+    RefreshScreen(ed.ui, kRefreshWaveform);
     ed.sample.AreaBegin = c.areaBegin, ed.sample.AreaEnd = c.areaEnd;
     ed.view.Pos = -100000;  // no pointer line
-    UpdateAreaAndPointer(ed);
+    UpdateAreaAndPointer(ed.ui);
     for (int x = 0; x < 640; ++x) {
       const bool inside = x >= c.first && x <= c.last;
       ASSERT_EQ(Highlighted(x, 16), inside) << c.areaBegin << " column " << x;
@@ -192,12 +192,12 @@ TEST_F(WaveformTest, MovedHighlightLeavesNothingOfTheOldOne) {
   };
   for (const Case& c : cases) {
     View(0, 639);
-    RefreshScreen(ed, kRefreshWaveform);
+    RefreshScreen(ed.ui, kRefreshWaveform);
     ed.view.Pos = -100000;
     ed.sample.AreaBegin = c.fromBegin, ed.sample.AreaEnd = c.fromEnd;
-    UpdateAreaAndPointer(ed);
+    UpdateAreaAndPointer(ed.ui);
     ed.sample.AreaBegin = c.toBegin, ed.sample.AreaEnd = c.toEnd;
-    UpdateAreaAndPointer(ed);
+    UpdateAreaAndPointer(ed.ui);
     for (int x = 0; x < 640; ++x)
       ASSERT_EQ(Highlighted(x, 100), x >= c.toBegin && x <= c.toEnd) << c.toBegin << " column " << x;
   }
@@ -206,13 +206,13 @@ TEST_F(WaveformTest, MovedHighlightLeavesNothingOfTheOldOne) {
 TEST_F(WaveformTest, PointerToggledTwiceLeavesTheScreenAsItWas) {
   Load(std::vector<uint8_t>(2000, 128));
   View(0, 639);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   ed.sample.AreaBegin = 200, ed.sample.AreaEnd = 300;
   ed.view.Pos = 250;
-  UpdateAreaAndPointer(ed);
-  UpdateAreaAndPointer(ed);
+  UpdateAreaAndPointer(ed.ui);
+  UpdateAreaAndPointer(ed.ui);
   const auto before = wv.machine.video.planes;
-  UpdateAreaAndPointer(ed);
+  UpdateAreaAndPointer(ed.ui);
   // The line toggles planes 1-3 over the band and nowhere else: highlighted
   // black becomes white, the highlighted red line light magenta.
   EXPECT_EQ(wv.Pixel(250, 50), kBlue ^ 0x0E);
@@ -220,34 +220,34 @@ TEST_F(WaveformTest, PointerToggledTwiceLeavesTheScreenAsItWas) {
   EXPECT_EQ(wv.Pixel(250, 15), kBlack);
   EXPECT_EQ(wv.Pixel(250, 209), kBlack);
   EXPECT_EQ(wv.Pixel(249, 50), kBlue);
-  UpdateAreaAndPointer(ed);
+  UpdateAreaAndPointer(ed.ui);
   EXPECT_EQ(wv.machine.video.planes, before);
 }
 
 TEST_F(WaveformTest, PointerOutsideTheViewAndNoAreaDrawNothing) {
   Load(std::vector<uint8_t>(5000, 128));
   View(1000, 1639);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
   const auto before = wv.machine.video.planes;
   for (int32_t pos : {998, 1640, 4000}) {
     ed.view.Pos = pos;
-    UpdateAreaAndPointer(ed);
+    UpdateAreaAndPointer(ed.ui);
     EXPECT_EQ(wv.machine.video.planes, before) << pos;
   }
   ed.view.Pos = 1639;
-  UpdateAreaAndPointer(ed);
+  UpdateAreaAndPointer(ed.ui);
   EXPECT_EQ(wv.Pixel(639, 50), kBlack ^ 0x0E);
 }
 
 TEST_F(WaveformTest, PointerColumnFollowsTheZoom) {
   Load(std::vector<uint8_t>(16 * 640, 128));
   View(0, 16 * 640 - 1);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   ASSERT_EQ(ed.view.Zoom, 16);
   ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
   ed.view.Pos = 16 * 100 + 15;
-  UpdateAreaAndPointer(ed);
+  UpdateAreaAndPointer(ed.ui);
   EXPECT_EQ(wv.Pixel(100, 50), kBlack ^ 0x0E);
   EXPECT_EQ(wv.Pixel(101, 50), kBlack);
 }
@@ -257,11 +257,11 @@ TEST_F(WaveformTest, ZoomBelowOneIsTakenAsOneForTheMarks) {
   // recomputed zoom is 0.
   Load(std::vector<uint8_t>(100, 128));
   View(5000, 5000 + 640 * 700);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   ASSERT_EQ(ed.view.Zoom, 0);
   ed.sample.AreaBegin = 5010, ed.sample.AreaEnd = 5020;
   ed.view.Pos = 5030;
-  UpdateAreaAndPointer(ed);
+  UpdateAreaAndPointer(ed.ui);
   EXPECT_TRUE(Highlighted(15, 100));
   EXPECT_EQ(wv.Pixel(30, 50), kBlack ^ 0x0E);
 }
@@ -270,7 +270,7 @@ TEST_F(WaveformTest, KeyWaitingStopsTheRedrawAndViewEndKeepsItsValue) {
   Load(std::vector<uint8_t>(10000, 0));
   View(0, 10000);
   wv.machine.keyboard.KeyDown('x', 0x2D);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   EXPECT_TRUE(ed.screen.DrawInterrupted);
   EXPECT_EQ(ed.view.ViewEnd, 10000);
   EXPECT_TRUE(WaveRows(0).empty());
@@ -301,14 +301,14 @@ TEST(WaveformRedraw, KeyArrivingMidwayLeavesTheBandHalfDrawnUntilTheNextWait) {
   ed.sample.EditLen = 10000;
   ed.view.ViewBegin = 0, ed.view.ViewEnd = 10000;
   frontEnd.polls = 0, frontEnd.keyAtPoll = 21;  // one key test per column, then the key
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   ASSERT_TRUE(ed.screen.DrawInterrupted);
   EXPECT_EQ(ed.view.ViewEnd, 10000);
   EXPECT_EQ(machine.video.PixelColour(19, 16) & 2, 2);
   EXPECT_EQ(machine.video.PixelColour(20, 16) & 2, 0);
   EXPECT_EQ(machine.video.PixelColour(624, 16) & 2, 0);
   machine.keyboard.Clear();
-  EXPECT_EQ(WaitEvent(ed), 'a');
+  EXPECT_EQ(WaitEvent(ed.ui), 'a');
   EXPECT_FALSE(ed.screen.DrawInterrupted);
   EXPECT_EQ(ed.view.ViewEnd, 9984);
   EXPECT_EQ(machine.video.PixelColour(624, 16) & 2, 2);
@@ -318,7 +318,7 @@ TEST(WaveformRedraw, KeyArrivingMidwayLeavesTheBandHalfDrawnUntilTheNextWait) {
 TEST_F(WaveformTest, MainLoopFinishesAnInterruptedRedrawAtTheNextWait) {
   Load(std::vector<uint8_t>(10000, 0));
   View(0, 100);
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ed.ui, kRefreshWaveform);
   // v's redraw gives way to End, which therefore sees View End = Edit Len;
   // the next wait draws the picture and settles View End.
   wv.RunScript("key v\nkey END\n");

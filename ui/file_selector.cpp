@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "shell/editor.h"
 #include "ui/input.h"
 #include "ui/line_editor.h"
 #include "ui/message_box.h"
+#include "ui/ui.h"
 
 namespace wv {
 
@@ -59,22 +59,22 @@ void ResetName(FileSelectorState& dialog) {
   dialog.nameCursor = -1;
 }
 
-void SelectDriveOf(Editor& ed, FileSelectorState& dialog, const std::string& name) {
-  dialog.driveCount = int16_t(ed.machine.dos.SelectDrive(DriveNumber(name)) - 1);
+void SelectDriveOf(Ui& ui, FileSelectorState& dialog, const std::string& name) {
+  dialog.driveCount = int16_t(ui.machine.dos.SelectDrive(DriveNumber(name)) - 1);
 }
 
-void DrawFrame(Editor& ed, const char* title) {
-  DrawBox(ed, 25, 3, 57, 24, true);
-  DrawBox(ed, 26, kTitleRow, 56, kTitleRow, true);
-  DrawBox(ed, 26, kDirectoryRow, 56, kDirectoryRow, true);
-  DrawBox(ed, 26, kNameRow, 56, kNameRow, false);
-  DrawBox(ed, 26, kListRow, 47, kListRow + kVisibleRows - 1, false);
-  DrawBox(ed, kScrollBarColumn, kListRow, kScrollBarColumn, kListRow + kVisibleRows - 1, true);
-  PutStringAt(ed, kLineColumn, kTitleRow, title, TextNormal);
+void DrawFrame(Ui& ui, const char* title) {
+  DrawBox(ui, 25, 3, 57, 24, true);
+  DrawBox(ui, 26, kTitleRow, 56, kTitleRow, true);
+  DrawBox(ui, 26, kDirectoryRow, 56, kDirectoryRow, true);
+  DrawBox(ui, 26, kNameRow, 56, kNameRow, false);
+  DrawBox(ui, 26, kListRow, 47, kListRow + kVisibleRows - 1, false);
+  DrawBox(ui, kScrollBarColumn, kListRow, kScrollBarColumn, kListRow + kVisibleRows - 1, true);
+  PutStringAt(ui, kLineColumn, kTitleRow, title, TextNormal);
 }
 
-void BuildFileList(Editor& ed, FileSelectorState& dialog) {
-  DosServices& dos = ed.machine.dos;
+void BuildFileList(Ui& ui, FileSelectorState& dialog) {
+  DosServices& dos = ui.machine.dos;
   dialog.FileList.clear();
   const auto add = [&](const std::string& name, int64_t size) {
     if (dialog.FileList.size() < kMaxFileListEntries)
@@ -90,93 +90,92 @@ void BuildFileList(Editor& ed, FileSelectorState& dialog) {
     add(search.found.name, search.found.size);
 }
 
-void DrawScrollBar(Editor& ed, const FileSelectorState& dialog) {
+void DrawScrollBar(Ui& ui, const FileSelectorState& dialog) {
   const int k = int(dialog.FileList.size());
   int top = 0, bottom = kThumbTravel;
   if (k > kVisibleRows) {
     top = kThumbTravel * dialog.top / k;
     bottom = kThumbTravel * (dialog.top + kVisibleRows) / k;
   }
-  DrawBox(ed, kScrollBarColumn, kListRow, kScrollBarColumn, kListRow + kVisibleRows - 1, true);
-  GraphicsLibrary& g = ed.machine.graphics;
+  DrawBox(ui, kScrollBarColumn, kListRow, kScrollBarColumn, kListRow + kVisibleRows - 1, true);
+  GraphicsLibrary& g = ui.machine.graphics;
   g.SetColor(kBlue);
   g.FilledRectangle(kThumbLeft, kThumbTop + top, kThumbRight, kThumbTop + bottom);
 }
 
-void DrawRows(Editor& ed, const FileSelectorState& dialog, bool highlightSelection) {
+void DrawRows(Ui& ui, const FileSelectorState& dialog, bool highlightSelection) {
   for (int16_t i = 0; i < kVisibleRows && dialog.top + i < int(dialog.FileList.size()); ++i) {
     const int16_t index = int16_t(dialog.top + i);
     const bool selected = highlightSelection && index == dialog.selection;
-    PutStringAt(ed, kLineColumn, int16_t(kListRow + i), FileListRow(dialog.FileList[size_t(index)]).c_str(),
+    PutStringAt(ui, kLineColumn, int16_t(kListRow + i), FileListRow(dialog.FileList[size_t(index)]).c_str(),
                 selected ? TextNormal : TextInverse);
   }
 }
 
-void DrawPass(Editor& ed, const FileSelectorState& dialog) {
-  DrawBox(ed, 26, kDirectoryRow, 56, kDirectoryRow, true);
-  DrawBox(ed, 26, kNameRow, 56, kNameRow, false);
-  DrawBox(ed, 26, kListRow, 47, kListRow + kVisibleRows - 1, false);
-  PutStringAt(ed, kLineColumn, kDirectoryRow, kBlankLine, TextNormal);
-  ed.screen.cursor = {kLineColumn, kDirectoryRow};
-  PutStringN(ed, kLineWidth, dialog.RememberedDirectory.c_str(), TextNormal);
-  PutStringAt(ed, kLineColumn, kNameRow, kBlankLine, TextInverse);
-  ed.screen.cursor = {kLineColumn, kNameRow};
-  PutStringN(ed, kLineWidth, dialog.NameField.c_str(), TextInverse);
-  DrawScrollBar(ed, dialog);
-  DrawRows(ed, dialog, false);
+void DrawPass(Ui& ui, const FileSelectorState& dialog) {
+  DrawBox(ui, 26, kDirectoryRow, 56, kDirectoryRow, true);
+  DrawBox(ui, 26, kNameRow, 56, kNameRow, false);
+  DrawBox(ui, 26, kListRow, 47, kListRow + kVisibleRows - 1, false);
+  PutStringAt(ui, kLineColumn, kDirectoryRow, kBlankLine, TextNormal);
+  ui.screen.cursor = {kLineColumn, kDirectoryRow};
+  PutStringN(ui, kLineWidth, dialog.RememberedDirectory.c_str(), TextNormal);
+  PutStringAt(ui, kLineColumn, kNameRow, kBlankLine, TextInverse);
+  ui.screen.cursor = {kLineColumn, kNameRow};
+  PutStringN(ui, kLineWidth, dialog.NameField.c_str(), TextInverse);
+  DrawScrollBar(ui, dialog);
+  DrawRows(ui, dialog, false);
 }
 
 // The pointer shows while the dialog waits for the user, so the list can be
 // clicked; the dialog draws with it hidden.
-CommandCode WaitWithPointer(Editor& ed) {
-  if (ed.mouse.present) ed.machine.mouse.ShowPointer();
-  const CommandCode code = WaitEvent(ed);
-  if (ed.mouse.present) ed.machine.mouse.HidePointer();
+CommandCode WaitWithPointer(Ui& ui) {
+  if (ui.mouse.present) ui.machine.mouse.ShowPointer();
+  const CommandCode code = WaitEvent(ui);
+  if (ui.mouse.present) ui.machine.mouse.HidePointer();
   return code;
 }
 
-bool LeftPress(const Editor& ed) { return ed.mouse.buttons == 1 && ed.mouse.previousButtons == 0; }
+bool LeftPress(const Ui& ui) { return ui.mouse.buttons == 1 && ui.mouse.previousButtons == 0; }
 
-bool MouseInCells(const Editor& ed, int16_t firstColumn, int16_t lastColumn, int16_t firstRow,
-                  int16_t lastRow) {
-  const int column = ed.mouse.x / kCellPixels, row = ed.mouse.y / kCellPixels;
+bool MouseInCells(const Ui& ui, int16_t firstColumn, int16_t lastColumn, int16_t firstRow, int16_t lastRow) {
+  const int column = ui.mouse.x / kCellPixels, row = ui.mouse.y / kCellPixels;
   return column >= firstColumn && column <= lastColumn && row >= firstRow && row <= lastRow;
 }
 
-bool MouseOnNameField(const Editor& ed) {
-  return MouseInCells(ed, kLineColumn, kNameLastColumn, kNameRow, kNameRow);
+bool MouseOnNameField(const Ui& ui) {
+  return MouseInCells(ui, kLineColumn, kNameLastColumn, kNameRow, kNameRow);
 }
 
 // The index of the list entry under the mouse, or -1 for none.
-int EntryUnderMouse(const Editor& ed, const FileSelectorState& dialog) {
-  if (!MouseInCells(ed, kLineColumn, kListLastColumn, kListRow, kListRow + kVisibleRows - 1)) return -1;
-  const int index = dialog.top + ed.mouse.y / kCellPixels - kListRow;
+int EntryUnderMouse(const Ui& ui, const FileSelectorState& dialog) {
+  if (!MouseInCells(ui, kLineColumn, kListLastColumn, kListRow, kListRow + kVisibleRows - 1)) return -1;
+  const int index = dialog.top + ui.mouse.y / kCellPixels - kListRow;
   return index < int(dialog.FileList.size()) ? index : -1;
 }
 
 // A name longer than the field scrolls so that the cursor stays in view.
-void DrawNameField(Editor& ed, const FileSelectorState& dialog) {
+void DrawNameField(Ui& ui, const FileSelectorState& dialog) {
   const size_t first = dialog.nameCursor >= kLineWidth ? size_t(dialog.nameCursor - kLineWidth + 1) : 0;
   const std::string shown = dialog.NameField.substr(std::min(first, dialog.NameField.size()));
-  PutStringAt(ed, kLineColumn, kNameRow, kBlankLine, TextInverse);
-  ed.screen.cursor = {kLineColumn, kNameRow};
-  PutStringN(ed, kLineWidth, shown.c_str(), dialog.nameCursor == -1 ? TextNormal : TextInverse);
+  PutStringAt(ui, kLineColumn, kNameRow, kBlankLine, TextInverse);
+  ui.screen.cursor = {kLineColumn, kNameRow};
+  PutStringN(ui, kLineWidth, shown.c_str(), dialog.nameCursor == -1 ? TextNormal : TextInverse);
   if (dialog.nameCursor == -1) return;
   const size_t at = size_t(dialog.nameCursor);
-  ed.screen.cursor = {int16_t(kLineColumn + at - first), kNameRow};
-  PutChar(ed, at < dialog.NameField.size() ? uint8_t(dialog.NameField[at]) : uint8_t(' '), TextNormal);
+  ui.screen.cursor = {int16_t(kLineColumn + at - first), kNameRow};
+  PutChar(ui, at < dialog.NameField.size() ? uint8_t(dialog.NameField[at]) : uint8_t(' '), TextNormal);
 }
 
 // True when a click chose a list entry: the list takes over in this pass.
-bool EditName(Editor& ed, FileSelectorState& dialog) {
+bool EditName(Ui& ui, FileSelectorState& dialog) {
   std::string& name = dialog.NameField;
   for (;;) {
-    DrawNameField(ed, dialog);
-    const CommandCode code = WaitWithPointer(ed);
+    DrawNameField(ui, dialog);
+    const CommandCode code = WaitWithPointer(ui);
     int16_t& p = dialog.nameCursor;
     if (code == kMouseEvent) {
       // The mouse is no key: anything but a click on an entry leaves the name as it is.
-      const int entry = LeftPress(ed) ? EntryUnderMouse(ed, dialog) : -1;
+      const int entry = LeftPress(ui) ? EntryUnderMouse(ui, dialog) : -1;
       if (entry < 0) continue;
       dialog.focus = 2;
       dialog.selection = int16_t(entry);
@@ -211,24 +210,24 @@ bool EditName(Editor& ed, FileSelectorState& dialog) {
   }
 }
 
-void WalkList(Editor& ed, FileSelectorState& dialog) {
+void WalkList(Ui& ui, FileSelectorState& dialog) {
   const int16_t k = int16_t(dialog.FileList.size());
   int16_t& s = dialog.selection;
   for (;;) {
-    DrawScrollBar(ed, dialog);
-    DrawRows(ed, dialog, true);
-    const CommandCode code = WaitWithPointer(ed);
-    if (code == kMouseEvent && LeftPress(ed)) {
+    DrawScrollBar(ui, dialog);
+    DrawRows(ui, dialog, true);
+    const CommandCode code = WaitWithPointer(ui);
+    if (code == kMouseEvent && LeftPress(ui)) {
       // A click selects an entry; a click on the selected one (the second
       // of a double click) opens it as ENTER does, one on the name field
       // goes there as TAB does.
-      const int entry = EntryUnderMouse(ed, dialog);
+      const int entry = EntryUnderMouse(ui, dialog);
       if (entry >= 0 && entry == s) {
         dialog.NameField = dialog.FileList[size_t(s)].name;
         return;
       }
       if (entry >= 0) s = int16_t(entry);
-      if (MouseOnNameField(ed)) {
+      if (MouseOnNameField(ui)) {
         dialog.focus = 0;
         return;
       }
@@ -262,10 +261,10 @@ void WalkList(Editor& ed, FileSelectorState& dialog) {
 
 // In writing mode a name that finds nothing is a new file. A drive or a name
 // ending in a separator never is: they move the dialog instead.
-bool IsNewFileName(Editor& ed, const std::string& name) {
+bool IsNewFileName(Ui& ui, const std::string& name) {
   if (HasWildcard(name) || NamesDrive(name) || EndsWithSeparator(name)) return false;
   DirectorySearch search;
-  return ed.machine.dos.FindFirst(name, LookupAttributes(name) | kAttributeSystem, search) != 0;
+  return ui.machine.dos.FindFirst(name, LookupAttributes(name) | kAttributeSystem, search) != 0;
 }
 
 }  // namespace
@@ -277,22 +276,21 @@ std::string FileListRow(const FileListEntry& entry) {
   return name + std::string(kRowWidth - name.size() - size.size(), ' ') + size;
 }
 
-std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writing) {
+std::optional<std::string> SelectFile(Ui& ui, const char* title, bool writing) {
   FileSelectorState dialog;
-  return SelectFile(ed, title, writing, dialog);
+  return SelectFile(ui, title, writing, dialog);
 }
 
-std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writing,
-                                      FileSelectorState& dialog) {
-  DosServices& dos = ed.machine.dos;
-  MouseHidden hidden(ed);
-  DrawFrame(ed, title);
+std::optional<std::string> SelectFile(Ui& ui, const char* title, bool writing, FileSelectorState& dialog) {
+  DosServices& dos = ui.machine.dos;
+  MouseHidden hidden(ui);
+  DrawFrame(ui, title);
   ResetName(dialog);
-  EnterDialog(ed);
+  EnterDialog(ui);
   dialog.RememberedDirectory = dos.GetCurrentDirectory();
   if (NamesDrive(dialog.RememberedDirectory))
     dialog.RememberedDirectory[0] = char(std::toupper(uint8_t(dialog.RememberedDirectory[0])));
-  SelectDriveOf(ed, dialog, dialog.RememberedDirectory);
+  SelectDriveOf(ui, dialog, dialog.RememberedDirectory);
   dialog.focus = 1;
   dialog.exitFlag = false;
   bool firstPass = true;
@@ -300,16 +298,16 @@ std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writin
     dialog.selection = dialog.top = 0;
     if (writing) {
       if (firstPass) {
-        dos.ChangeDirectory(ed.savedDirectory);
-        SelectDriveOf(ed, dialog, ed.savedDirectory);
+        dos.ChangeDirectory(ui.savedDirectory);
+        SelectDriveOf(ui, dialog, ui.savedDirectory);
         ResetName(dialog);
-      } else if (IsNewFileName(ed, dialog.NameField)) {
+      } else if (IsNewFileName(ui, dialog.NameField)) {
         return dialog.NameField;
       }
     }
     firstPass = false;
     if (NamesDrive(dialog.NameField)) {
-      SelectDriveOf(ed, dialog, dialog.NameField);
+      SelectDriveOf(ui, dialog, dialog.NameField);
       ResetName(dialog);
     }
     if (EndsWithSeparator(dialog.NameField)) {
@@ -328,17 +326,17 @@ std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writin
       } else if (!writing) {
         return found;
       } else {
-        ShowMessage(ed, kOverwriteQuestion);
-        if ((WaitEvent(ed) | 0x20) == 'y') return found;
+        ShowMessage(ui, kOverwriteQuestion);
+        if ((WaitEvent(ui) | 0x20) == 'y') return found;
         return std::nullopt;
       }
     }
     dos.ChangeDirectory(dialog.RememberedDirectory);
     dialog.RememberedDirectory = dos.GetCurrentDirectory();
-    BuildFileList(ed, dialog);
+    BuildFileList(ui, dialog);
     if (dialog.focus == 0) dialog.focus = 1;
-    DrawPass(ed, dialog);
-    if (dialog.focus == 2 || EditName(ed, dialog)) WalkList(ed, dialog);
+    DrawPass(ui, dialog);
+    if (dialog.focus == 2 || EditName(ui, dialog)) WalkList(ui, dialog);
     if (dialog.exitFlag) return std::nullopt;
   }
 }

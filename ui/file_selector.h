@@ -8,7 +8,7 @@
 
 namespace wv {
 
-struct Editor;
+struct Ui;
 
 constexpr int64_t kDriveSize = -1;
 constexpr int64_t kDirectorySize = -1234;
@@ -35,9 +35,9 @@ struct FileSelectorState {
 
 // The chosen name, or nothing when the user cancels. Leaves the current
 // directory where the dialog ended, so the name is valid relative to it.
-std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writing);
+std::optional<std::string> SelectFile(Ui& ui, const char* title, bool writing);
 // The same on a state the caller keeps, which shows how the dialog ended.
-std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writing, FileSelectorState& dialog);
+std::optional<std::string> SelectFile(Ui& ui, const char* title, bool writing, FileSelectorState& dialog);
 
 // The list row of an entry, 22 cells: the name, blanks and the size text
 // ending at the last cell; a name too long for the row is cut short of it.

@@ -1,20 +1,20 @@
 #include "ui/input.h"
 
-#include "shell/editor.h"
 #include "ui/status_panel.h"
+#include "ui/ui.h"
 #include "ui/waveform_view.h"
 
 namespace wv {
 
-CommandCode WaitEvent(Editor& ed) {
-  KeyboardBuffer& keyboard = ed.machine.keyboard;
-  if (!keyboard.KeyWaiting() && ed.screen.DrawInterrupted) {
-    RefreshScreen(ed, kRefreshWaveform);
-    UpdateAreaAndPointer(ed);
+CommandCode WaitEvent(Ui& ui) {
+  KeyboardBuffer& keyboard = ui.machine.keyboard;
+  if (!keyboard.KeyWaiting() && ui.screen.DrawInterrupted) {
+    RefreshScreen(ui, kRefreshWaveform);
+    UpdateAreaAndPointer(ui);
   }
-  MouseState& m = ed.mouse;
+  MouseState& m = ui.mouse;
   while (!keyboard.KeyWaiting() && m.present) {
-    const MouseRegisters r = ed.machine.mouse.ReadState();
+    const MouseRegisters r = ui.machine.mouse.ReadState();
     m.previousX = m.x, m.previousY = m.y, m.previousButtons = m.buttons;
     m.x = r.cx, m.y = r.dx, m.buttons = r.bx;
     const bool release = m.buttons == 0 && m.previousButtons > 0;
@@ -22,17 +22,17 @@ CommandCode WaitEvent(Editor& ed) {
     const bool drag = m.buttons > 0 && (m.x != m.previousX || m.y != m.previousY);
     if (release || press || drag) return kMouseEvent;
     // Nothing changed: sleep until the front end has something new.
-    ed.machine.frontEnd.WaitForInput();
+    ui.machine.frontEnd.WaitForInput();
   }
   const BiosKey key = keyboard.ReadKey();
   return key.ascii ? CommandCode(key.ascii) : CommandCode(kExtendedKey + key.scan);
 }
 
-void EnterDialog(Editor& ed) { ed.screen.DrawInterrupted = false; }
+void EnterDialog(Ui& ui) { ui.screen.DrawInterrupted = false; }
 
-void SetMouseRange(Editor& ed, bool pinned) {
-  if (!ed.mouse.present) return;
-  MouseDriver& driver = ed.machine.mouse;
+void SetMouseRange(Ui& ui, bool pinned) {
+  if (!ui.mouse.present) return;
+  MouseDriver& driver = ui.machine.mouse;
   if (pinned) {
     driver.SetVerticalRange(312, 312);
     driver.SetHorizontalRange(32, 32);
@@ -40,7 +40,7 @@ void SetMouseRange(Editor& ed, bool pinned) {
   } else {
     driver.SetVerticalRange(0, 349);
     driver.SetHorizontalRange(0, 639);
-    driver.SetPosition(ed.mouse.x, ed.mouse.y);
+    driver.SetPosition(ui.mouse.x, ui.mouse.y);
   }
 }
 

@@ -5,20 +5,20 @@
 
 namespace wv {
 
-struct Editor;
+struct Ui;
 
 // Waits for one key, or one press, release or move with a button held.
 // Side effect: a waveform redraw that a waiting key cut short
 // (DrawInterrupted) is finished first, area and pointer included, unless
 // another key is already waiting. A dialog that has drawn over the waveform
 // calls EnterDialog before its first wait, so the redraw does not land on it.
-CommandCode WaitEvent(Editor& ed);
+CommandCode WaitEvent(Ui& ui);
 
 // What every dialog does on entry: forgets a cut-short redraw, which its box
 // would otherwise have painted over by the next WaitEvent.
-void EnterDialog(Editor& ed);
+void EnterDialog(Ui& ui);
 
 // false: the whole screen; true: pinned on the STOP panel while sound runs.
-void SetMouseRange(Editor& ed, bool pinned);
+void SetMouseRange(Ui& ui, bool pinned);
 
 }  // namespace wv

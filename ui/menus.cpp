@@ -3,10 +3,10 @@
 #include <optional>
 #include <span>
 
-#include "shell/editor.h"
 #include "ui/input.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
+#include "ui/ui.h"
 
 namespace wv {
 
@@ -77,39 +77,39 @@ int ItemUnderMouse(int16_t y) { return (y - kWaveformTop) / 8; }
 
 // The drop-down boxes live in lines 13-208; clearing them leaves the title
 // bar's underline alone.
-void ClearMenuArea(Editor& ed) {
-  ed.machine.graphics.SetColor(kBlack);
-  ed.machine.graphics.FilledRectangle(0, 13, 639, kWaveformBottom);
+void ClearMenuArea(Ui& ui) {
+  ui.machine.graphics.SetColor(kBlack);
+  ui.machine.graphics.FilledRectangle(0, 13, 639, kWaveformBottom);
 }
 
-void DrawTitles(Editor& ed, int open) {
+void DrawTitles(Ui& ui, int open) {
   for (int i = 0; i < kMenuCount; ++i)
-    PutStringAt(ed, MenuColumn(i), 0, kMenuTitles[i], i == open ? TextInverse : TextNormal);
+    PutStringAt(ui, MenuColumn(i), 0, kMenuTitles[i], i == open ? TextInverse : TextNormal);
 }
 
-void DrawItem(Editor& ed, int m, int n, uint16_t colour) {
-  PutStringAt(ed, MenuColumn(m), int16_t(kFirstItemRow + n), ed.menus.MenuItems[size_t(m)][size_t(n)].c_str(),
+void DrawItem(Ui& ui, int m, int n, uint16_t colour) {
+  PutStringAt(ui, MenuColumn(m), int16_t(kFirstItemRow + n), ui.menus.MenuItems[size_t(m)][size_t(n)].c_str(),
               colour);
 }
 
-void DrawMenu(Editor& ed, int m) {
-  DrawBox(ed, MenuColumn(m), kFirstItemRow, MenuColumn(m) + 18, kFirstItemRow + ItemCount(m) - 1, true);
-  for (int n = 0; n < ItemCount(m); ++n) DrawItem(ed, m, n, TextNormal);
+void DrawMenu(Ui& ui, int m) {
+  DrawBox(ui, MenuColumn(m), kFirstItemRow, MenuColumn(m) + 18, kFirstItemRow + ItemCount(m) - 1, true);
+  for (int n = 0; n < ItemCount(m); ++n) DrawItem(ui, m, n, TextNormal);
 }
 
-void CloseMenu(Editor& ed) {
-  MouseHidden hidden(ed);
-  GraphicsLibrary& g = ed.machine.graphics;
-  ClearMenuArea(ed);
+void CloseMenu(Ui& ui) {
+  MouseHidden hidden(ui);
+  GraphicsLibrary& g = ui.machine.graphics;
+  ClearMenuArea(ui);
   g.SetColor(kLightGrey);
   g.FilledRectangle(0, 0, 639, 8);
-  PutStringAt(ed, kTitleColumn, 0, (kClosingTitle + ed.sample.FileName + " ").c_str(), TextNormal);
+  PutStringAt(ui, kTitleColumn, 0, (kClosingTitle + ui.sample.FileName + " ").c_str(), TextNormal);
   g.SetColor(kDarkGrey);
   for (int y = 9; y <= 10; ++y) {
     g.MoveTo(0, y);
     g.LineTo(639, y);
   }
-  RefreshScreen(ed, kRefreshWaveform);
+  RefreshScreen(ui, kRefreshWaveform);
 }
 
 }  // namespace
@@ -119,53 +119,53 @@ MenuTables::MenuTables() {
     for (const MenuItem& item : kMenus[m]) MenuItems[size_t(m)].push_back(item.text);
 }
 
-void PadMenuItems(Editor& ed) {
+void PadMenuItems(Ui& ui) {
   for (int m = 0; m < kMenuCount; ++m)
     for (int n = 0; n < kMenuItemCounts[m]; ++n) {
-      std::string& text = ed.menus.MenuItems[size_t(m)][size_t(n)];
+      std::string& text = ui.menus.MenuItems[size_t(m)][size_t(n)];
       if (text.size() < kMinimumItemLength) text.resize(kMinimumItemLength, ' ');
     }
 }
 
-int16_t RunMenu(Editor& ed) {
+int16_t RunMenu(Ui& ui) {
   int m = 0, n = -1, drawn = -1;
   bool mouseDriven = false;
   std::optional<int16_t> result;
   {
-    MouseHidden hidden(ed);
-    EnterDialog(ed);
-    ed.screen.cursor = {0, 0};
-    for (int i = 0; i < kTextColumns; ++i) PutChar(ed, ' ', TextNormal);
+    MouseHidden hidden(ui);
+    EnterDialog(ui);
+    ui.screen.cursor = {0, 0};
+    for (int i = 0; i < kTextColumns; ++i) PutChar(ui, ' ', TextNormal);
     // A button still held means the menu was opened by a press on the title bar.
-    if (ed.mouse.buttons) mouseDriven = true, m = MenuUnderMouse(ed.mouse.x);
+    if (ui.mouse.buttons) mouseDriven = true, m = MenuUnderMouse(ui.mouse.x);
   }
   while (!result) {
     {
-      MouseHidden hidden(ed);
-      if (m == -1) ClearMenuArea(ed);
+      MouseHidden hidden(ui);
+      if (m == -1) ClearMenuArea(ui);
       if (m != drawn) {
-        DrawTitles(ed, m);
+        DrawTitles(ui, m);
         if (m != -1) {
-          ClearMenuArea(ed);
-          DrawMenu(ed, m);
+          ClearMenuArea(ui);
+          DrawMenu(ui, m);
         }
         // Remembered even for no menu, so the box comes back when the pointer returns.
         drawn = m;
       }
-      if (n != -1) DrawItem(ed, m, n, TextInverse);
+      if (n != -1) DrawItem(ui, m, n, TextInverse);
     }
-    const CommandCode code = WaitEvent(ed);
+    const CommandCode code = WaitEvent(ui);
     if (n != -1) {
-      MouseHidden hidden(ed);
-      DrawItem(ed, m, n, TextNormal);
+      MouseHidden hidden(ui);
+      DrawItem(ui, m, n, TextNormal);
     }
     switch (code) {
       case kMouseEvent:
         // The choice on release is the item selected at the last movement.
-        if (ed.mouse.buttons == 0)
+        if (ui.mouse.buttons == 0)
           result = m != -1 && n != -1 ? int16_t(100 * m + n) : kMenuReleasedOnNothing;
-        n = ItemUnderMouse(ed.mouse.y);
-        m = MenuUnderMouse(ed.mouse.x);
+        n = ItemUnderMouse(ui.mouse.y);
+        m = MenuUnderMouse(ui.mouse.x);
         break;
       case kKeyEnter:
         result = int16_t(100 * m + n);
@@ -209,7 +209,7 @@ int16_t RunMenu(Editor& ed) {
         n = n < 0 ? ItemCount(m) - 1 : 0;
     }
   }
-  CloseMenu(ed);
+  CloseMenu(ui);
   return *result;
 }
 

@@ -10,7 +10,7 @@
 
 namespace wv {
 
-struct Editor;
+struct Ui;
 
 constexpr int kMenuCount = 6;
 constexpr int16_t kMenuLeftWithEsc = -1;
@@ -23,10 +23,10 @@ struct MenuTables {
 };
 
 // 100 x menu + item for a choice, -1 for ESC, -2 for a release on no item.
-int16_t RunMenu(Editor& ed);
+int16_t RunMenu(Ui& ui);
 // The key's command code for a menu code; 0 for anything that is no item.
 CommandCode MenuCodeToCommand(int16_t menuCode);
 // Start-up: shown item texts shorter than 15 characters are padded with blanks.
-void PadMenuItems(Editor& ed);
+void PadMenuItems(Ui& ui);
 
 }  // namespace wv

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/editor.h"
 #include "ui/input.h"
 #include "ui/line_editor.h"
+#include "ui/ui.h"
 
 namespace wv {
 
@@ -27,44 +27,44 @@ int32_t ParseNumber(const std::string& text) {
 }
 }  // namespace
 
-void ShowMessage(Editor& ed, const char* text) {
-  MouseHidden hidden(ed);
+void ShowMessage(Ui& ui, const char* text) {
+  MouseHidden hidden(ui);
   const int h = int(std::strlen(text)) / 2;
-  DrawBox(ed, 40 - h, kMessageRow, 40 + h, kMessageRow, true);
-  PutStringAt(ed, int16_t(40 - h), kMessageRow, text, TextNormal);
+  DrawBox(ui, 40 - h, kMessageRow, 40 + h, kMessageRow, true);
+  PutStringAt(ui, int16_t(40 - h), kMessageRow, text, TextNormal);
 }
 
-int32_t PromptNumber(Editor& ed, const char* text) {
-  MouseHidden hidden(ed);
-  EnterDialog(ed);
+int32_t PromptNumber(Ui& ui, const char* text) {
+  MouseHidden hidden(ui);
+  EnterDialog(ui);
   const int h = int(std::strlen(text)) / 2;
-  DrawBox(ed, 40 - h, 13, h + 51, 15, true);
-  DrawBox(ed, h + 42, kMessageRow, h + 50, kMessageRow, false);
-  PutStringAt(ed, int16_t(40 - h), kMessageRow, text, TextNormal);
+  DrawBox(ui, 40 - h, 13, h + 51, 15, true);
+  DrawBox(ui, h + 42, kMessageRow, h + 50, kMessageRow, false);
+  PutStringAt(ui, int16_t(40 - h), kMessageRow, text, TextNormal);
   // Edited here and mirrored into the shared number text, which a panel
   // refresh may rewrite while the prompt waits.
   std::string typed;
   size_t p = 0;
   for (;;) {
-    ed.screen.NumberText = typed;
-    PutStringAt(ed, int16_t(h + 42), kMessageRow, "        ", TextInverse);
-    PutStringAt(ed, int16_t(h + 42), kMessageRow, typed.c_str(), TextInverse);
-    const CommandCode code = WaitEvent(ed);
+    ui.screen.NumberText = typed;
+    PutStringAt(ui, int16_t(h + 42), kMessageRow, "        ", TextInverse);
+    PutStringAt(ui, int16_t(h + 42), kMessageRow, typed.c_str(), TextInverse);
+    const CommandCode code = WaitEvent(ui);
     if (code == kKeyEnter) return ParseNumber(typed);
     if (code == kKeyEsc) return kPromptCancelled;
     EditLine(typed, p, code, kPromptFieldLength);
   }
 }
 
-void PutTextBlock(Editor& ed, const std::string& text) {
-  const TextCursor start = ed.screen.cursor;
+void PutTextBlock(Ui& ui, const std::string& text) {
+  const TextCursor start = ui.screen.cursor;
   size_t lineStart = 0;
   for (int16_t row = start.row; lineStart <= text.size() && !text.empty(); ++row) {
     size_t lineEnd = text.find('\n', lineStart);
     if (lineEnd == std::string::npos) lineEnd = text.size();
     const std::string line = text.substr(lineStart, lineEnd - lineStart);
-    ed.screen.cursor = {start.column, row};
-    PutStringN(ed, 80, line.c_str(), TextNormal);
+    ui.screen.cursor = {start.column, row};
+    PutStringN(ui, 80, line.c_str(), TextNormal);
     lineStart = lineEnd + 1;
   }
 }

@@ -5,17 +5,17 @@
 
 namespace wv {
 
-struct Editor;
+struct Ui;
 
 constexpr int32_t kPromptCancelled = -999;
 // Shown before every long loop; the closing redraw removes it.
 constexpr const char* kPleaseWaitText = "Please wait...";
 
-void ShowMessage(Editor& ed, const char* text);
+void ShowMessage(Ui& ui, const char* text);
 // The typed number, or -999 when the prompt was left with ESC.
-int32_t PromptNumber(Editor& ed, const char* text);
+int32_t PromptNumber(Ui& ui, const char* text);
 // Lines from the current TextCursor column, one text row each, at most 80
 // characters a line.
-void PutTextBlock(Editor& ed, const std::string& text);
+void PutTextBlock(Ui& ui, const std::string& text);
 
 }  // namespace wv

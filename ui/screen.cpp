@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "machine/builtin_font.h"
-#include "shell/editor.h"
+#include "ui/ui.h"
 
 namespace wv {
 
@@ -44,12 +44,12 @@ void FillPlane0(VideoAdapter& video, int16_t x1, int16_t y1, int16_t x2, int16_t
   }
 }
 
-void PutChar(Editor& ed, uint8_t code, uint16_t colour) {
-  ScreenState& screen = ed.screen;
+void PutChar(Ui& ui, uint8_t code, uint16_t colour) {
+  ScreenState& screen = ui.screen;
   const Glyph& glyph = BuiltInFont()[code];
   const uint8_t foreground = colour & 0x0F, background = (colour >> 8) & 0x0F;
   const int start = screen.LineOffsetTable[size_t(8 * screen.cursor.row)] + screen.cursor.column;
-  auto& planes = ed.machine.video.planes;
+  auto& planes = ui.machine.video.planes;
   for (int p = 0; p < 4; ++p) {
     const bool inForeground = foreground & (1 << p), inBackground = background & (1 << p);
     if (!inForeground && !inBackground) continue;
@@ -59,22 +59,22 @@ void PutChar(Editor& ed, uint8_t code, uint16_t colour) {
   if (++screen.cursor.column > 79) screen.cursor.column = 0, ++screen.cursor.row;
 }
 
-void PutString(Editor& ed, const char* text, uint16_t colour) {
-  for (int i = 0; i < 1000 && text[i]; ++i) PutChar(ed, uint8_t(text[i]), colour);
+void PutString(Ui& ui, const char* text, uint16_t colour) {
+  for (int i = 0; i < 1000 && text[i]; ++i) PutChar(ui, uint8_t(text[i]), colour);
 }
 
-void PutStringN(Editor& ed, uint16_t count, const char* text, uint16_t colour) {
+void PutStringN(Ui& ui, uint16_t count, const char* text, uint16_t colour) {
   const uint32_t limit = count ? count : 65536u;
-  for (uint32_t i = 0; i < limit && text[i]; ++i) PutChar(ed, uint8_t(text[i]), colour);
+  for (uint32_t i = 0; i < limit && text[i]; ++i) PutChar(ui, uint8_t(text[i]), colour);
 }
 
-void PutStringAt(Editor& ed, int16_t column, int16_t row, const char* text, uint16_t colour) {
-  ed.screen.cursor = {column, row};
-  PutString(ed, text, colour);
+void PutStringAt(Ui& ui, int16_t column, int16_t row, const char* text, uint16_t colour) {
+  ui.screen.cursor = {column, row};
+  PutString(ui, text, colour);
 }
 
-void DrawBox(Editor& ed, int c1, int r1, int c2, int r2, bool raised) {
-  GraphicsLibrary& g = ed.machine.graphics;
+void DrawBox(Ui& ui, int c1, int r1, int c2, int r2, bool raised) {
+  GraphicsLibrary& g = ui.machine.graphics;
   const int x1 = 8 * c1, y1 = 8 * r1, x2 = 8 * c2 + 7, y2 = 8 * r2 + 7;
   g.SetColor(raised ? kLightGrey : kBlack);
   g.FilledRectangle(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
@@ -92,12 +92,12 @@ void DrawBox(Editor& ed, int c1, int r1, int c2, int r2, bool raised) {
   }
 }
 
-MouseHidden::MouseHidden(Editor& ed) : ed(ed) {
-  if (ed.mouse.present) ed.machine.mouse.HidePointer();
+MouseHidden::MouseHidden(Ui& ui) : ui(ui) {
+  if (ui.mouse.present) ui.machine.mouse.HidePointer();
 }
 
 MouseHidden::~MouseHidden() {
-  if (ed.mouse.present) ed.machine.mouse.ShowPointer();
+  if (ui.mouse.present) ui.machine.mouse.ShowPointer();
 }
 
 }  // namespace wv

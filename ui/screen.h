@@ -7,7 +7,7 @@
 
 namespace wv {
 
-struct Editor;
+struct Ui;
 class VideoAdapter;
 
 constexpr uint16_t TextNormal = 0x0700;   // black on light grey
@@ -53,22 +53,22 @@ void SetVLine(VideoAdapter& video, int16_t x, int16_t y1, int16_t y2, uint8_t pl
 // one column) on lines min(y1,y2)..max(y1,y2).
 void FillPlane0(VideoAdapter& video, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t pattern);
 
-void PutChar(Editor& ed, uint8_t code, uint16_t colour);
-void PutString(Editor& ed, const char* text, uint16_t colour);                   // at most 1000 characters
-void PutStringN(Editor& ed, uint16_t count, const char* text, uint16_t colour);  // 0 = 65536
-void PutStringAt(Editor& ed, int16_t column, int16_t row, const char* text, uint16_t colour);
-void DrawBox(Editor& ed, int column1, int row1, int column2, int row2, bool raised);
+void PutChar(Ui& ui, uint8_t code, uint16_t colour);
+void PutString(Ui& ui, const char* text, uint16_t colour);                   // at most 1000 characters
+void PutStringN(Ui& ui, uint16_t count, const char* text, uint16_t colour);  // 0 = 65536
+void PutStringAt(Ui& ui, int16_t column, int16_t row, const char* text, uint16_t colour);
+void DrawBox(Ui& ui, int column1, int row1, int column2, int row2, bool raised);
 
 // Hides the mouse pointer for as long as it lives, when a mouse is present.
 class MouseHidden {
  public:
-  explicit MouseHidden(Editor& ed);
+  explicit MouseHidden(Ui& ui);
   ~MouseHidden();
   MouseHidden(const MouseHidden&) = delete;
   MouseHidden& operator=(const MouseHidden&) = delete;
 
  private:
-  Editor& ed;
+  Ui& ui;
 };
 
 }  // namespace wv

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/editor.h"
+#include "ui/ui.h"
 #include "ui/waveform_view.h"
 
 namespace wv {
@@ -70,81 +70,81 @@ constexpr NumberField kCutLenField{"  Cut Len:        ", 38, 38, 48};
 constexpr NumberField kCutFreeField{" Cut Free:        ", 38, 39, 48};
 constexpr NumberField kPosField{"      Pos:        ", 38, 41, 48};
 
-void DrawNumberField(Editor& ed, const NumberField& field, long long value) {
-  PutStringAt(ed, field.column, field.row, field.label, TextInverse);
-  ed.screen.NumberText = std::to_string(value);
-  PutStringAt(ed, field.valueColumn, field.row, ed.screen.NumberText.c_str(), TextInverse);
+void DrawNumberField(Ui& ui, const NumberField& field, long long value) {
+  PutStringAt(ui, field.column, field.row, field.label, TextInverse);
+  ui.screen.NumberText = std::to_string(value);
+  PutStringAt(ui, field.valueColumn, field.row, ui.screen.NumberText.c_str(), TextInverse);
 }
 
-void DrawFrame(Editor& ed) {
-  GraphicsLibrary& g = ed.machine.graphics;
+void DrawFrame(Ui& ui) {
+  GraphicsLibrary& g = ui.machine.graphics;
   g.ClearScreen();
   g.SetColor(kLightGrey);
   g.FilledRectangle(0, 216, 639, 479);
   g.FilledRectangle(0, 0, 639, 8);
   g.SetColor(kWhite);
   for (int y : {216, 215}) g.MoveTo(0, y), g.LineTo(639, y);
-  PutStringAt(ed, kTitleColumn, 0, kTitleText, TextNormal);
-  PutString(ed, ed.sample.FileName.c_str(), TextNormal);
-  PutString(ed, " ", TextNormal);
-  PutStringAt(ed, kPageIndicatorColumn, 0, kPageIndicatorText, TextNormal);
+  PutStringAt(ui, kTitleColumn, 0, kTitleText, TextNormal);
+  PutString(ui, ui.sample.FileName.c_str(), TextNormal);
+  PutString(ui, " ", TextNormal);
+  PutStringAt(ui, kPageIndicatorColumn, 0, kPageIndicatorText, TextNormal);
   g.SetColor(kDarkGrey);
   for (int y : {9, 10}) g.MoveTo(0, y), g.LineTo(639, y);
-  for (const Box& b : kPanelBoxes) DrawBox(ed, b.column1, b.row1, b.column2, b.row2, b.raised);
+  for (const Box& b : kPanelBoxes) DrawBox(ui, b.column1, b.row1, b.column2, b.row2, b.raised);
   for (int16_t row : kButtonRows)
-    for (const ButtonColumn& c : kButtonColumns) DrawBox(ed, c.first, row, c.last, row, true);
+    for (const ButtonColumn& c : kButtonColumns) DrawBox(ui, c.first, row, c.last, row, true);
   for (int index : kLabelOrder)
     for (int k = 0; k < 3; ++k)
-      PutStringAt(ed, kButtonColumns[index].first, kButtonRows[k], kButtonColumns[index].labels[k],
+      PutStringAt(ui, kButtonColumns[index].first, kButtonRows[k], kButtonColumns[index].labels[k],
                   TextNormal);
-  PutStringAt(ed, 3, 38, kStopText, TextNormal);
+  PutStringAt(ui, 3, 38, kStopText, TextNormal);
 }
 
-void DrawPosField(Editor& ed) { DrawNumberField(ed, kPosField, ed.view.Pos); }
+void DrawPosField(Ui& ui) { DrawNumberField(ui, kPosField, ui.view.Pos); }
 
-void DrawFields(Editor& ed) {
-  DrawNumberField(ed, kEditFreeField, ed.sample.EditFree);
-  DrawNumberField(ed, kEditLenField, ed.sample.EditLen);
-  DrawNumberField(ed, kCutFreeField, ed.clipboard.ClipboardSize - ed.clipboard.CutLen);
-  DrawNumberField(ed, kCutLenField, ed.clipboard.CutLen);
-  DrawNumberField(ed, kViewBeginField, ed.view.ViewBegin);
-  DrawNumberField(ed, kViewEndField, ed.view.ViewEnd);
-  DrawNumberField(ed, kAreaBeginField, ed.sample.AreaBegin);
-  DrawNumberField(ed, kAreaEndField, ed.sample.AreaEnd);
-  DrawNumberField(ed, kSpeedField, ed.sample.Speed);
-  const bool envelope = ed.view.EnvelopeView && ed.view.Zoom >= 4;
-  DrawNumberField(ed, envelope ? kEnvelopeZoomField : kZoomField, int16_t(ed.view.Zoom));
-  PutStringAt(ed, kSwitchColumn, 39, kModeText, TextNormal);
-  PutStringAt(ed, kSwitchColumn, 40, kDeviceNames[ed.play.OutputDevice], TextNormal);
-  PutStringAt(ed, kSwitchColumn, 36, kLoopText, TextNormal);
-  PutStringAt(ed, kSwitchColumn, 37, ed.play.Loop == 1 ? kLoopOnText : kLoopOffText, TextNormal);
-  DrawPosField(ed);
+void DrawFields(Ui& ui) {
+  DrawNumberField(ui, kEditFreeField, ui.sample.EditFree);
+  DrawNumberField(ui, kEditLenField, ui.sample.EditLen);
+  DrawNumberField(ui, kCutFreeField, ui.clipboard.ClipboardSize - ui.clipboard.CutLen);
+  DrawNumberField(ui, kCutLenField, ui.clipboard.CutLen);
+  DrawNumberField(ui, kViewBeginField, ui.view.ViewBegin);
+  DrawNumberField(ui, kViewEndField, ui.view.ViewEnd);
+  DrawNumberField(ui, kAreaBeginField, ui.sample.AreaBegin);
+  DrawNumberField(ui, kAreaEndField, ui.sample.AreaEnd);
+  DrawNumberField(ui, kSpeedField, ui.sample.Speed);
+  const bool envelope = ui.view.EnvelopeView && ui.view.Zoom >= 4;
+  DrawNumberField(ui, envelope ? kEnvelopeZoomField : kZoomField, int16_t(ui.view.Zoom));
+  PutStringAt(ui, kSwitchColumn, 39, kModeText, TextNormal);
+  PutStringAt(ui, kSwitchColumn, 40, kDeviceNames[ui.play.OutputDevice], TextNormal);
+  PutStringAt(ui, kSwitchColumn, 36, kLoopText, TextNormal);
+  PutStringAt(ui, kSwitchColumn, 37, ui.play.Loop == 1 ? kLoopOnText : kLoopOffText, TextNormal);
+  DrawPosField(ui);
 }
 
 }  // namespace
 
-void RefreshScreen(Editor& ed, RefreshLevel level) {
-  ed.view.Zoom = (ed.view.ViewEnd - ed.view.ViewBegin) / 640 + 1;
-  MouseHidden hidden(ed);
+void RefreshScreen(Ui& ui, RefreshLevel level) {
+  ui.view.Zoom = (ui.view.ViewEnd - ui.view.ViewBegin) / 640 + 1;
+  MouseHidden hidden(ui);
   switch (level) {
     case kRefreshAllButWaveform:
-      DrawFrame(ed);
-      RefreshScreen(ed, kRefreshFields);
+      DrawFrame(ui);
+      RefreshScreen(ui, kRefreshFields);
       break;
     case kRefreshAll:
-      DrawFrame(ed);
-      RefreshScreen(ed, kRefreshWaveform);
+      DrawFrame(ui);
+      RefreshScreen(ui, kRefreshWaveform);
       break;
     case kRefreshWaveform:
-      RedrawWaveform(ed);
+      RedrawWaveform(ui);
       // The fields show the zoom of the View End just drawn.
-      RefreshScreen(ed, kRefreshFields);
+      RefreshScreen(ui, kRefreshFields);
       break;
     case kRefreshFields:
-      DrawFields(ed);
+      DrawFields(ui);
       break;
     case kRefreshPos:
-      DrawPosField(ed);
+      DrawPosField(ui);
       break;
     default:
       break;

@@ -4,7 +4,7 @@
 
 namespace wv {
 
-struct Editor;
+struct Ui;
 
 // What RefreshScreen draws; the numbers are the design's levels. Any other
 // level draws nothing.
@@ -17,6 +17,6 @@ enum RefreshLevel : int16_t {
 };
 
 // The one redraw entry of the screen. Every call first recomputes the zoom.
-void RefreshScreen(Editor& ed, RefreshLevel level);
+void RefreshScreen(Ui& ui, RefreshLevel level);
 
 }  // namespace wv

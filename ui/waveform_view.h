@@ -5,7 +5,7 @@
 
 namespace wv {
 
-struct Editor;
+struct Ui;
 
 // The pixel line of a sample byte: 0 on the top line, 128 on the centre line,
 // 255 on line 207.
@@ -14,13 +14,13 @@ constexpr int16_t SampleRow(uint8_t value) { return int16_t(16 + 3 * value / 4);
 // The screen column of a sample offset (outside 0..639 when off the view).
 // A zoom left below 1 by a view behind the end of a shortened sample counts
 // as 1, as in the redraw, instead of dividing by 0.
-int32_t ColumnOf(const Editor& ed, int32_t offset);
+int32_t ColumnOf(const Ui& ui, int32_t offset);
 
 // The waveform part of RefreshScreen(kRefreshWaveform): one byte per column from View Begin
 // in steps of the zoom. Gives way to a waiting key (DrawInterrupted), else
 // sets View End to the last offset drawn.
-void RedrawWaveform(Editor& ed);
+void RedrawWaveform(Ui& ui);
 // Brings the highlight up to the area marks and toggles the pointer line.
-void UpdateAreaAndPointer(Editor& ed);
+void UpdateAreaAndPointer(Ui& ui);
 
 }  // namespace wv

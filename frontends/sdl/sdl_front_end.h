@@ -14,8 +14,8 @@
 #include "frontends/script/script_player.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/window_mapping.h"
-#include "machine/audio_renderer.h"
 #include "host/front_end.h"
+#include "machine/audio_renderer.h"
 #include "machine/video_adapter.h"
 
 struct SDL_Window;

@@ -1,4 +1,4 @@
-#include "ui/page_indicator.h"
+#include "shell/page_indicator.h"
 
 #include <cstdio>
 
@@ -22,14 +22,14 @@ void ShowPageNumber(Editor& ed, int16_t page) {
   const TextCursor saved = ed.screen.cursor;
   const uint16_t number = uint16_t(page);
   ed.screen.cursor = {kDigitsColumn, 0};
-  PutChar(ed, uint8_t('0' + number / 10), TextNormal);
-  PutChar(ed, uint8_t('0' + number % 10), TextNormal);
+  PutChar(ed.ui, uint8_t('0' + number / 10), TextNormal);
+  PutChar(ed.ui, uint8_t('0' + number % 10), TextNormal);
   ed.screen.cursor = saved;
 }
 
 void ShowMapped(Editor& ed) {
   ed.screen.cursor = {kIndicatorColumn, 0};
-  PutString(ed, kMappedText, TextNormal);
+  PutString(ed.ui, kMappedText, TextNormal);
 }
 
 void ShowBadPage(Editor& ed, int16_t page) {
@@ -37,8 +37,8 @@ void ShowBadPage(Editor& ed, int16_t page) {
   std::snprintf(message, sizeof message, kBadPageText, unsigned(uint16_t(page)));
   ed.machine.dos.Print(message);
   ed.machine.dos.ReportError(message);
-  WaitEvent(ed);
-  RefreshScreen(ed, kRefreshAll);
+  WaitEvent(ed.ui);
+  RefreshScreen(ed.ui, kRefreshAll);
 }
 }  // namespace
 
