@@ -54,14 +54,14 @@ void EffectStep(benchmark::State& state) {
   double record = 0, undo = 0, copy = 0;
   for (auto _ : state) {
     Fresh(store);
-    double seconds = SecondsOf([&] { RecordOverwrite(ed, 0, ed.sample.StoreCapacity); });
+    double seconds = SecondsOf([&] { RecordOverwrite(ed.undo, 0, ed.sample.StoreCapacity); });
     // The effect itself, untimed: every byte changes.
     ForEachPageRun(ed.sample, 0, ed.sample.StoreCapacity, [](uint8_t* run, int32_t n, int32_t) {
       for (int32_t i = 0; i < n; ++i) run[i] = uint8_t(run[i] ^ 0x55);
     });
-    seconds += SecondsOf([&] { FinishStep(ed); });
+    seconds += SecondsOf([&] { FinishStep(ed.undo); });
     record += seconds;
-    undo += SecondsOf([&] { StepBack(ed); });
+    undo += SecondsOf([&] { StepBack(ed.undo); });
     copy += CopySeconds(to, from, bytes, false);
     state.SetIterationTime(seconds);
   }
@@ -79,12 +79,12 @@ void CutOfTheFirstByte(benchmark::State& state) {
   for (auto _ : state) {
     Fresh(store);
     ed.sample.AreaBegin = 0, ed.sample.AreaEnd = 1;
-    const double seconds = SecondsOf([&] { RecordSplice(ed, 0, 1, 0); });
+    const double seconds = SecondsOf([&] { RecordSplice(ed.undo, 0, 1, 0); });
     record += seconds;
     cut += SecondsOf([&] { DeleteBytes(ed.sample, 0, 1); });
-    FinishStep(ed);
+    FinishStep(ed.undo);
     held = int64_t(ed.undo.undoSteps.back().otherBytes.size() + ed.undo.undoSteps.back().otherBeyond.size());
-    undo += SecondsOf([&] { StepBack(ed); });
+    undo += SecondsOf([&] { StepBack(ed.undo); });
     move += CopySeconds(to, from, bytes, true);
     state.SetIterationTime(seconds);
   }

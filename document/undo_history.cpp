@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "document/page_runs.h"
-#include "shell/editor.h"
+#include "document/sample.h"
 
 namespace wv {
 
@@ -14,17 +14,19 @@ namespace {
 constexpr int64_t kStepOverhead = int64_t(sizeof(UndoStep));
 constexpr int32_t kSilenceBlock = 64;
 
-EditorValues ValuesOf(const Editor& ed) {
-  return {ed.sample.EditLen,   ed.sample.EditFree, ed.view.ViewBegin, ed.view.ViewEnd, ed.view.Zoom,
-          ed.sample.AreaBegin, ed.sample.AreaEnd,  ed.view.Pos,       ed.sample.Speed, ed.sample.FileName};
+StepValues ValuesOf(const UndoHistory& undo) {
+  const Sample& sample = undo.sample;
+  return {sample.EditLen, sample.EditFree, sample.AreaBegin,  sample.AreaEnd,
+          sample.Speed,   sample.FileName, undo.view.Record()};
 }
 
-void PutValues(Editor& ed, const EditorValues& v) {
-  ed.sample.EditLen = v.EditLen, ed.sample.EditFree = v.EditFree;
-  ed.view.ViewBegin = v.ViewBegin, ed.view.ViewEnd = v.ViewEnd, ed.view.Zoom = v.Zoom;
-  ed.sample.AreaBegin = v.AreaBegin, ed.sample.AreaEnd = v.AreaEnd, ed.view.Pos = v.Pos;
-  ed.sample.Speed = v.Speed;
-  ed.sample.FileName = v.FileName;
+void PutValues(UndoHistory& undo, const StepValues& v) {
+  Sample& sample = undo.sample;
+  sample.EditLen = v.EditLen, sample.EditFree = v.EditFree;
+  sample.AreaBegin = v.AreaBegin, sample.AreaEnd = v.AreaEnd;
+  sample.Speed = v.Speed;
+  sample.FileName = v.FileName;
+  undo.view.Restore(v.view);
 }
 
 // The block is all silence; the loop has no early exit, so it vectorises.
@@ -36,11 +38,11 @@ bool Silent(const uint8_t* bytes) {
 
 // One past the last byte of [begin, end) that is not silence, or begin:
 // the store past a sample is mostly silence, and no step keeps that.
-int32_t ContentEnd(Editor& ed, int32_t begin, int32_t end) {
+int32_t ContentEnd(Sample& sample, int32_t begin, int32_t end) {
   while (end > begin) {
     const int32_t pageStart = std::max(begin, (end - 1) & ~(kPageBytes - 1));
     int32_t found = -1;
-    ForEachPageRun(ed.sample, pageStart, end, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+    ForEachPageRun(sample, pageStart, end, [&](uint8_t* bytes, int32_t n, int32_t offset) {
       int32_t i = n;
       while (i >= kSilenceBlock && Silent(bytes + i - kSilenceBlock)) i -= kSilenceBlock;
       while (i > 0 && bytes[i - 1] == kSilence) --i;
@@ -52,44 +54,43 @@ int32_t ContentEnd(Editor& ed, int32_t begin, int32_t end) {
   return begin;
 }
 
-StepBytes CopyOut(Editor& ed, int32_t begin, int32_t end) {
+StepBytes CopyOut(Sample& sample, int32_t begin, int32_t end) {
   StepBytes bytes(size_t(std::max(end - begin, 0)));
-  ForEachPageRun(ed.sample, begin, end, [&](uint8_t* run, int32_t n, int32_t offset) {
+  ForEachPageRun(sample, begin, end, [&](uint8_t* run, int32_t n, int32_t offset) {
     std::memcpy(bytes.data() + (offset - begin), run, size_t(n));
   });
   return bytes;
 }
 
-StepBytes CopyContent(Editor& ed, int32_t begin, int32_t end) {
-  return CopyOut(ed, begin, ContentEnd(ed, begin, end));
+StepBytes CopyContent(Sample& sample, int32_t begin, int32_t end) {
+  return CopyOut(sample, begin, ContentEnd(sample, begin, end));
 }
 
 // Writes bytes at begin and silence after them up to end.
-void CopyIn(Editor& ed, int32_t begin, int32_t end, const StepBytes& bytes) {
+void CopyIn(Sample& sample, int32_t begin, int32_t end, const StepBytes& bytes) {
   const int32_t filled = begin + int32_t(bytes.size());
-  ForEachPageRun(ed.sample, begin, filled, [&](uint8_t* run, int32_t n, int32_t offset) {
+  ForEachPageRun(sample, begin, filled, [&](uint8_t* run, int32_t n, int32_t offset) {
     std::memcpy(run, bytes.data() + (offset - begin), size_t(n));
   });
-  ForEachPageRun(ed.sample, filled, end,
+  ForEachPageRun(sample, filled, end,
                  [](uint8_t* run, int32_t n, int32_t) { std::memset(run, kSilence, size_t(n)); });
 }
 
-bool SameContent(Editor& ed, int32_t begin, int32_t end, const StepBytes& bytes) {
-  if (ContentEnd(ed, begin, end) - begin != int32_t(bytes.size())) return false;
+bool SameContent(Sample& sample, int32_t begin, int32_t end, const StepBytes& bytes) {
+  if (ContentEnd(sample, begin, end) - begin != int32_t(bytes.size())) return false;
   bool same = true;
-  ForEachPageRun(ed.sample, begin, begin + int32_t(bytes.size()),
-                 [&](uint8_t* run, int32_t n, int32_t offset) {
-                   same = same && std::memcmp(run, bytes.data() + (offset - begin), size_t(n)) == 0;
-                 });
+  ForEachPageRun(sample, begin, begin + int32_t(bytes.size()), [&](uint8_t* run, int32_t n, int32_t offset) {
+    same = same && std::memcmp(run, bytes.data() + (offset - begin), size_t(n)) == 0;
+  });
   return same;
 }
 
 // An overwrite trades its run with the store where it stands.
-void SwapRun(Editor& ed, UndoStep& step) {
-  const int32_t current = ContentEnd(ed, step.at, step.at + step.currentCount) - step.at;
+void SwapRun(UndoHistory& undo, UndoStep& step) {
+  const int32_t current = ContentEnd(undo.sample, step.at, step.at + step.currentCount) - step.at;
   StepBytes& other = step.otherBytes;
   other.resize(std::max(size_t(current), other.size()), kSilence);
-  ForEachPageRun(ed.sample, step.at, step.at + int32_t(other.size()),
+  ForEachPageRun(undo.sample, step.at, step.at + int32_t(other.size()),
                  [&](uint8_t* run, int32_t n, int32_t offset) {
                    std::swap_ranges(run, run + n, other.begin() + (offset - step.at));
                  });
@@ -100,14 +101,14 @@ void SwapRun(Editor& ed, UndoStep& step) {
 // A splice takes its run out, moves what follows, and puts the other run in;
 // a sample that grows covers bytes past its end, which the step keeps, and
 // one that shrinks gets back the bytes it had there.
-void SpliceRun(Editor& ed, UndoStep& step, int32_t length) {
+void SpliceRun(UndoHistory& undo, UndoStep& step, int32_t length) {
   const int32_t at = step.at, removed = step.currentCount, inserted = step.otherCount;
   const int32_t newLength = length - removed + inserted;
-  StepBytes taken = CopyContent(ed, at, at + removed);
-  StepBytes covered = newLength > length ? CopyContent(ed, length, newLength) : StepBytes{};
-  MoveBlock(ed.sample, at + inserted, at + removed, length - (at + removed));
-  CopyIn(ed, at, at + inserted, step.otherBytes);
-  if (newLength < length) CopyIn(ed, newLength, length, step.otherBeyond);
+  StepBytes taken = CopyContent(undo.sample, at, at + removed);
+  StepBytes covered = newLength > length ? CopyContent(undo.sample, length, newLength) : StepBytes{};
+  MoveBlock(undo.sample, at + inserted, at + removed, length - (at + removed));
+  CopyIn(undo.sample, at, at + inserted, step.otherBytes);
+  if (newLength < length) CopyIn(undo.sample, newLength, length, step.otherBeyond);
   step.otherBytes = std::move(taken);
   step.otherBeyond = std::move(covered);
   std::swap(step.currentCount, step.otherCount);
@@ -140,41 +141,42 @@ void ClearHistory(UndoHistory& h) {
   h.heldBytes = 0;
 }
 
-bool Fits(const Editor& ed, int64_t stepBytes) { return stepBytes + kStepOverhead <= ed.undo.limitBytes; }
+bool Fits(const UndoHistory& undo, int64_t stepBytes) { return stepBytes + kStepOverhead <= undo.limitBytes; }
 
 // Asks before a change that the history cannot hold; true to go on.
-bool MayGoOn(Editor& ed, int64_t stepBytes) {
-  return Fits(ed, stepBytes) || !ed.undo.goOnWithoutUndo || ed.undo.goOnWithoutUndo();
+bool MayGoOn(UndoHistory& undo, int64_t stepBytes) {
+  return Fits(undo, stepBytes) || !undo.goOnWithoutUndo || undo.goOnWithoutUndo();
 }
 
-void Open(Editor& ed, UndoStep step) {
-  step.before = ValuesOf(ed);
-  step.beforeState = ed.undo.state;
-  ed.undo.pending = std::move(step);
-  ed.undo.open = true;
+void Open(UndoHistory& undo, UndoStep step) {
+  step.before = ValuesOf(undo);
+  step.beforeState = undo.state;
+  undo.pending = std::move(step);
+  undo.open = true;
 }
 
-bool Changed(Editor& ed, const UndoStep& step) {
+bool Changed(UndoHistory& undo, const UndoStep& step) {
   if (!step.recorded || step.after.EditLen != step.before.EditLen) return true;
   if (step.currentCount != step.otherCount) return true;
-  return !SameContent(ed, step.at, step.at + step.currentCount, step.otherBytes);
+  return !SameContent(undo.sample, step.at, step.at + step.currentCount, step.otherBytes);
 }
 
 // The store still holds what the step left, unless something changed the
 // sample behind the history's back; then the history is no use.
-bool InStep(Editor& ed, const EditorValues& expected) {
-  if (ed.sample.EditLen == expected.EditLen) return true;
-  ClearHistory(ed.undo);
+bool InStep(UndoHistory& undo, const StepValues& expected) {
+  if (undo.sample.EditLen == expected.EditLen) return true;
+  ClearHistory(undo);
   return false;
 }
 
-void Travel(Editor& ed, UndoStep& step, const EditorValues& from, const EditorValues& to, uint64_t toState) {
+void Travel(UndoHistory& undo, UndoStep& step, const StepValues& from, const StepValues& to,
+            uint64_t toState) {
   if (step.splice)
-    SpliceRun(ed, step, from.EditLen);
+    SpliceRun(undo, step, from.EditLen);
   else
-    SwapRun(ed, step);
-  PutValues(ed, to);
-  ed.undo.state = toState;
+    SwapRun(undo, step);
+  PutValues(undo, to);
+  undo.state = toState;
 }
 
 }  // namespace
@@ -184,50 +186,50 @@ int64_t UndoStep::HeldBytes() const {
                                  after.FileName.capacity());
 }
 
-bool RecordOverwrite(Editor& ed, int32_t at, int32_t count) {
-  at = std::clamp(at, int32_t(0), std::max(ed.sample.StoreCapacity, int32_t(0)));
+bool RecordOverwrite(UndoHistory& undo, int32_t at, int32_t count) {
+  at = std::clamp(at, int32_t(0), std::max(undo.sample.StoreCapacity, int32_t(0)));
   const int32_t end = std::clamp(int32_t(std::min<int64_t>(int64_t(at) + count, INT32_MAX)), at,
-                                 std::max(ed.sample.StoreCapacity, at));
-  const int32_t contentEnd = ContentEnd(ed, at, end);
-  if (!MayGoOn(ed, contentEnd - at)) return false;
+                                 std::max(undo.sample.StoreCapacity, at));
+  const int32_t contentEnd = ContentEnd(undo.sample, at, end);
+  if (!MayGoOn(undo, contentEnd - at)) return false;
   UndoStep step;
   step.at = at;
   step.currentCount = step.otherCount = end - at;
-  step.recorded = Fits(ed, contentEnd - at);
-  if (step.recorded) step.otherBytes = CopyOut(ed, at, contentEnd);
-  Open(ed, std::move(step));
+  step.recorded = Fits(undo, contentEnd - at);
+  if (step.recorded) step.otherBytes = CopyOut(undo.sample, at, contentEnd);
+  Open(undo, std::move(step));
   return true;
 }
 
-bool RecordSplice(Editor& ed, int32_t at, int32_t removed, int32_t inserted) {
-  const int32_t length = ed.sample.EditLen;
+bool RecordSplice(UndoHistory& undo, int32_t at, int32_t removed, int32_t inserted) {
+  const int32_t length = undo.sample.EditLen;
   const int32_t coveredEnd =
-      std::min(length + std::max(inserted - removed, 0), std::max(ed.sample.StoreCapacity, length));
-  const int64_t stepBytes =
-      int64_t(ContentEnd(ed, at, at + removed) - at) + (ContentEnd(ed, length, coveredEnd) - length);
-  if (!MayGoOn(ed, stepBytes)) return false;
+      std::min(length + std::max(inserted - removed, 0), std::max(undo.sample.StoreCapacity, length));
+  const int64_t stepBytes = int64_t(ContentEnd(undo.sample, at, at + removed) - at) +
+                            (ContentEnd(undo.sample, length, coveredEnd) - length);
+  if (!MayGoOn(undo, stepBytes)) return false;
   UndoStep step;
   step.splice = true;
   step.at = at;
   step.currentCount = inserted;
   step.otherCount = removed;
-  step.recorded = Fits(ed, stepBytes);
+  step.recorded = Fits(undo, stepBytes);
   if (step.recorded) {
-    step.otherBytes = CopyContent(ed, at, at + removed);
-    step.otherBeyond = CopyContent(ed, length, coveredEnd);
+    step.otherBytes = CopyContent(undo.sample, at, at + removed);
+    step.otherBeyond = CopyContent(undo.sample, length, coveredEnd);
   }
-  Open(ed, std::move(step));
+  Open(undo, std::move(step));
   return true;
 }
 
-void FinishStep(Editor& ed) {
-  UndoHistory& h = ed.undo;
+void FinishStep(UndoHistory& undo) {
+  UndoHistory& h = undo;
   if (!h.open) return;
   h.open = false;
   UndoStep step = std::move(h.pending);
   h.pending = UndoStep{};
-  step.after = ValuesOf(ed);
-  if (!Changed(ed, step)) return;
+  step.after = ValuesOf(undo);
+  if (!Changed(undo, step)) return;
   h.state = step.afterState = h.nextState++;
   if (!step.recorded) {
     ClearHistory(h);
@@ -238,8 +240,8 @@ void FinishStep(Editor& ed) {
   KeepWithinLimit(h);
 }
 
-void AbandonStep(Editor& ed) {
-  UndoHistory& h = ed.undo;
+void AbandonStep(UndoHistory& undo) {
+  UndoHistory& h = undo;
   if (!h.open) return;
   h.open = false;
   const UndoStep step = std::move(h.pending);
@@ -247,34 +249,34 @@ void AbandonStep(Editor& ed) {
   // A splice's bytes are only ever moved once nothing can stop the command:
   // an open one has changed nothing yet.
   if (!step.recorded || step.splice) return;
-  CopyIn(ed, step.at, step.at + step.otherCount, step.otherBytes);
-  PutValues(ed, step.before);
+  CopyIn(undo.sample, step.at, step.at + step.otherCount, step.otherBytes);
+  PutValues(undo, step.before);
 }
 
-bool StepBack(Editor& ed) {
-  UndoHistory& h = ed.undo;
-  if (h.undoSteps.empty() || !InStep(ed, h.undoSteps.back().after)) return false;
+bool StepBack(UndoHistory& undo) {
+  UndoHistory& h = undo;
+  if (h.undoSteps.empty() || !InStep(undo, h.undoSteps.back().after)) return false;
   UndoStep step = std::move(h.undoSteps.back());
   h.undoSteps.pop_back();
-  Travel(ed, step, step.after, step.before, step.beforeState);
+  Travel(undo, step, step.after, step.before, step.beforeState);
   h.redoSteps.push_back(std::move(step));
   KeepWithinLimit(h);
   return true;
 }
 
-bool StepForward(Editor& ed) {
-  UndoHistory& h = ed.undo;
-  if (h.redoSteps.empty() || !InStep(ed, h.redoSteps.back().before)) return false;
+bool StepForward(UndoHistory& undo) {
+  UndoHistory& h = undo;
+  if (h.redoSteps.empty() || !InStep(undo, h.redoSteps.back().before)) return false;
   UndoStep step = std::move(h.redoSteps.back());
   h.redoSteps.pop_back();
-  Travel(ed, step, step.before, step.after, step.afterState);
+  Travel(undo, step, step.before, step.after, step.afterState);
   h.undoSteps.push_back(std::move(step));
   KeepWithinLimit(h);
   return true;
 }
 
-bool SampleChanged(const Editor& ed) { return ed.undo.state != ed.undo.savedState; }
+bool SampleChanged(const UndoHistory& undo) { return undo.state != undo.savedState; }
 
-void MarkSampleSaved(Editor& ed) { ed.undo.savedState = ed.undo.state; }
+void MarkSampleSaved(UndoHistory& undo) { undo.savedState = undo.state; }
 
 }  // namespace wv

@@ -1,6 +1,7 @@
 // The undo history: every command that changes the sample's bytes or length is
 // one step, and a step holds only what the store cannot give back by itself.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -11,7 +12,7 @@
 
 namespace wv {
 
-struct Editor;
+struct Sample;
 
 // Leaves new bytes as they come, so a step's copy of the store is written
 // once, not zeroed first.
@@ -35,12 +36,25 @@ using StepBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 constexpr int64_t kDefaultUndoMegabytes = 256;
 constexpr int64_t kBytesPerMegabyte = 1 << 20;
 
-// The shared values a step puts back along with the bytes.
-struct EditorValues {
-  int32_t EditLen = 0, EditFree = 0, ViewBegin = 0, ViewEnd = 0, Zoom = 0;
-  int32_t AreaBegin = -1, AreaEnd = -1, Pos = 0;
+// The view's values as the history keeps them: recorded with each step and
+// put back by undo and redo, never read in between.
+using ViewRecord = std::array<int32_t, 4>;
+class ViewSlot {
+ public:
+  virtual ViewRecord Record() const = 0;
+  virtual void Restore(const ViewRecord& record) = 0;
+
+ protected:
+  ~ViewSlot() = default;
+};
+
+// The values a step puts back along with the bytes.
+struct StepValues {
+  int32_t EditLen = 0, EditFree = 0;
+  int32_t AreaBegin = -1, AreaEnd = -1;
   uint16_t Speed = 0;
   std::string FileName;
+  ViewRecord view{};
 };
 
 // One command's change of the store, seen from the state the store is in:
@@ -55,7 +69,7 @@ struct UndoStep {
   // A splice that made the sample longer covered the other state's bytes
   // past its end: those, their trailing silence left out.
   StepBytes otherBeyond;
-  EditorValues before, after;
+  StepValues before, after;
   uint64_t beforeState = 0, afterState = 0;
   bool recorded = true;  // false: too large to keep, the user went on anyway
 
@@ -63,6 +77,12 @@ struct UndoStep {
 };
 
 struct UndoHistory {
+  UndoHistory(Sample& sample, ViewSlot& view) : sample(sample), view(view) {}
+  UndoHistory(const UndoHistory&) = delete;
+  UndoHistory& operator=(const UndoHistory&) = delete;
+
+  Sample& sample;
+  ViewSlot& view;
   int64_t limitBytes = kDefaultUndoMegabytes * kBytesPerMegabyte;
   std::deque<UndoStep> undoSteps;   // oldest first
   std::vector<UndoStep> redoSteps;  // the next to redo last
@@ -80,25 +100,25 @@ struct UndoHistory {
 // Before a command that rewrites the store's bytes [at, at + count) where
 // they stand (Edit Len may change with it, no byte moves). False when the
 // change is too large to undo and the user chose not to go on.
-bool RecordOverwrite(Editor& ed, int32_t at, int32_t count);
+bool RecordOverwrite(UndoHistory& undo, int32_t at, int32_t count);
 // Before a command that replaces the sample's bytes [at, at + removed) by
 // `inserted` new ones, what follows them moving along.
-bool RecordSplice(Editor& ed, int32_t at, int32_t removed, int32_t inserted);
+bool RecordSplice(UndoHistory& undo, int32_t at, int32_t removed, int32_t inserted);
 // After the command: a change of the bytes or of Edit Len becomes the newest
 // step and the redo list goes; a command that changed neither leaves none.
-void FinishStep(Editor& ed);
+void FinishStep(UndoHistory& undo);
 // After a command that failed or was cut short half-way (the program ending
 // in one of its waits): the bytes and values an overwrite step recorded go
 // back, and no step is left.
-void AbandonStep(Editor& ed);
+void AbandonStep(UndoHistory& undo);
 
 // The newest step taken back, or the last one taken back done again: false
 // when there is none. The caller redraws.
-bool StepBack(Editor& ed);
-bool StepForward(Editor& ed);
+bool StepBack(UndoHistory& undo);
+bool StepForward(UndoHistory& undo);
 
 // Whether the sample differs from what was last loaded or saved.
-bool SampleChanged(const Editor& ed);
-void MarkSampleSaved(Editor& ed);
+bool SampleChanged(const UndoHistory& undo);
+void MarkSampleSaved(UndoHistory& undo);
 
 }  // namespace wv

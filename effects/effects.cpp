@@ -23,10 +23,10 @@ EffectRange RangeOfEffect(const Editor& ed) {
 // what follows the area moves; every other effect rewrites bytes in place.
 bool RecordEffect(Editor& ed, CommandCode code, EffectRange range) {
   const bool closesGap = code == 'G' && !(range.start <= 0 && range.end >= ed.sample.EditLen);
-  if (!closesGap) return RecordOverwrite(ed, range.start, range.end - range.start);
+  if (!closesGap) return RecordOverwrite(ed.undo, range.start, range.end - range.start);
   const int32_t end = std::min(range.end, ed.sample.EditLen);
   const int32_t n = std::max(end - range.start, int32_t(0));
-  return RecordSplice(ed, range.start, n, (n + 1) / 2);
+  return RecordSplice(ed.undo, range.start, n, (n + 1) / 2);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ void ApplyEffect(Editor& ed, CommandCode code) {
   if (!RecordEffect(ed, code, range)) return;
   ShowMessage(ed.ui, kPleaseWaitText);
   if (!ApplyAmplitudeEffect(ed, code, range)) ApplyFilterEffect(ed, code, range);
-  FinishStep(ed);
+  FinishStep(ed.undo);
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 

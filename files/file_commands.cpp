@@ -59,7 +59,7 @@ void EmptySample(Editor& ed) {
 // The file of that name in place of the sample; one that cannot be read
 // leaves the sample as it was.
 void LoadNamed(Editor& ed, const std::string& name) {
-  if (!RecordOverwrite(ed, 0, ed.sample.StoreCapacity)) return;
+  if (!RecordOverwrite(ed.undo, 0, ed.sample.StoreCapacity)) return;
   bool loaded = false;
   {
     ChosenName chosen(ed, name);
@@ -68,10 +68,10 @@ void LoadNamed(Editor& ed, const std::string& name) {
     if (loaded) chosen.Keep();
   }
   if (loaded) {
-    FinishStep(ed);
-    MarkSampleSaved(ed);
+    FinishStep(ed.undo);
+    MarkSampleSaved(ed.undo);
   } else {
-    AbandonStep(ed);
+    AbandonStep(ed.undo);
   }
   RefreshScreen(ed.ui, kRefreshAll);
 }
@@ -88,31 +88,31 @@ void LoadDroppedFile(Editor& ed) {
 
 void MergeSample(Editor& ed) {
   const auto name = ChooseFile(ed, "Merge file", false);
-  if (!name || !RecordOverwrite(ed, ed.sample.EditLen, ed.sample.EditFree)) return;
+  if (!name || !RecordOverwrite(ed.undo, ed.sample.EditLen, ed.sample.EditFree)) return;
   {
     ChosenName chosen(ed, *name);
     ReadSampleFile(ed, SampleReading::Merge);
   }
-  FinishStep(ed);
+  FinishStep(ed.undo);
   RefreshScreen(ed.ui, kRefreshAll);
 }
 
 void LoadOriginal(Editor& ed) {
-  if (ed.sample.FileName == kNoName || !RecordOverwrite(ed, 0, ed.sample.StoreCapacity)) return;
+  if (ed.sample.FileName == kNoName || !RecordOverwrite(ed.undo, 0, ed.sample.StoreCapacity)) return;
   ed.sample.EditLen = 0;
   ed.sample.EditFree = ed.sample.StoreCapacity;
   MouseHidden hidden(ed.ui);
   ed.machine.graphics.ClearScreen();
   if (ReadSampleFile(ed) != 0) {
-    AbandonStep(ed);
+    AbandonStep(ed.undo);
     ed.machine.dos.Print(kFileErrorText);
     ed.machine.dos.ReportError(kFileErrorText);
     WaitEvent(ed.ui);
   } else {
     // The marks stay, but not past the end of a file that came back shorter.
     KeepMarksInSample(ed.sample);
-    FinishStep(ed);
-    MarkSampleSaved(ed);
+    FinishStep(ed.undo);
+    MarkSampleSaved(ed.undo);
   }
   RefreshScreen(ed.ui, kRefreshAll);
 }
@@ -124,7 +124,7 @@ void SaveSample(Editor& ed) {
     ChosenName chosen(ed, *name);
     if (WriteSampleFile(ed) == 0) {
       chosen.Keep();
-      MarkSampleSaved(ed);
+      MarkSampleSaved(ed.undo);
     }
   }
   RefreshScreen(ed.ui, kRefreshAll);

@@ -57,7 +57,7 @@ ResampleOutcome ResampleTo(Editor& ed, int32_t rate) {
   const int32_t oldLength = ed.sample.EditLen;
   if (!Resampled(ed, rate, oldLength + ed.sample.EditFree, bytes)) return ResampleOutcome::NoRoom;
   const int32_t newLength = int32_t(bytes.size());
-  if (!RecordOverwrite(ed, 0, std::max(oldLength, newLength))) return ResampleOutcome::Declined;
+  if (!RecordOverwrite(ed.undo, 0, std::max(oldLength, newLength))) return ResampleOutcome::Declined;
   ForEachPageRun(ed.sample, 0, newLength, [&](uint8_t* run, int32_t n, int32_t offset) {
     std::memcpy(run, bytes.data() + offset, size_t(n));
   });
@@ -78,7 +78,7 @@ ResampleOutcome ResampleTo(Editor& ed, int32_t rate) {
   ed.view.ViewEnd = std::min(ed.view.ViewEnd, ed.sample.EditLen);
   ed.view.ViewBegin = std::min(ed.view.ViewBegin, ed.view.ViewEnd);
   ed.sample.Speed = uint16_t(rate);
-  FinishStep(ed);
+  FinishStep(ed.undo);
   return ResampleOutcome::Done;
 }
 

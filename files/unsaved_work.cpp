@@ -32,7 +32,7 @@ void KeepNewest(const fs::path& directory) {
 }  // namespace
 
 std::string KeepUnsavedWork(Editor& ed) {
-  if (!SampleChanged(ed) || ed.sample.EditLen <= 0) return "";
+  if (!SampleChanged(ed.undo) || ed.sample.EditLen <= 0) return "";
   const fs::path directory = MadeStateDirectory();
   if (directory.empty()) return "";
   const std::string stem = TimeStamped(fs::path(ed.sample.FileName).filename().string());

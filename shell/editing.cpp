@@ -84,14 +84,14 @@ void CutArea(Editor& ed) {
     }
   }
   if (!AreaMarked(ed.sample)) return;
-  if (!RecordSplice(ed, area.begin, n, 0)) return;
+  if (!RecordSplice(ed.undo, area.begin, n, 0)) return;
   ShowMessage(ed.ui, kPleaseWaitText);
   if (n <= ed.clipboard.ClipboardSize) KeepInClipboard(ed, area.begin, n);
   DeleteBytes(ed.sample, area.begin, area.end);
   ed.view.ViewEnd = std::min(ed.view.ViewEnd, ed.sample.EditLen);
   ed.view.Pos = area.begin;
   ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
-  FinishStep(ed);
+  FinishStep(ed.undo);
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
@@ -112,13 +112,13 @@ void PasteClipboard(Editor& ed) {
   // A pointer left beyond the end (after clear memory, say) inserts at the
   // end rather than past the store.
   const int32_t at = ClampIntoSample(ed.sample, ed.view.Pos);
-  if (!RecordSplice(ed, at, 0, ed.clipboard.CutLen)) return;
+  if (!RecordSplice(ed.undo, at, 0, ed.clipboard.CutLen)) return;
   ShowMessage(ed.ui, kPleaseWaitText);
   MoveBlock(ed.sample, at + ed.clipboard.CutLen, at, ed.sample.EditLen - at);
   CopyIntoStore(ed.sample, at, ed.clipboard.CutLen, ed.clipboard.bytes);
   ed.sample.EditLen += ed.clipboard.CutLen;
   ed.sample.EditFree -= ed.clipboard.CutLen;
-  FinishStep(ed);
+  FinishStep(ed.undo);
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
@@ -126,7 +126,7 @@ void MixClipboard(Editor& ed) {
   if (ed.clipboard.CutLen == kClipboardEmpty) return;
   const int32_t begin = ed.view.Pos;
   const int32_t end = std::min(begin + ed.clipboard.CutLen, ed.sample.StoreCapacity);
-  if (!RecordOverwrite(ed, begin, end - begin)) return;
+  if (!RecordOverwrite(ed.undo, begin, end - begin)) return;
   ShowMessage(ed.ui, kPleaseWaitText);
   ForEachPageRun(ed.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t offset) {
     const uint8_t* clip = ed.clipboard.bytes + (offset - begin);
@@ -134,19 +134,19 @@ void MixClipboard(Editor& ed) {
       bytes[i] = uint8_t(((int16_t(clip[i]) - 128) >> 1) + ((int16_t(bytes[i]) - 128) >> 1) + 128);
   });
   LengthenSample(ed, end);
-  FinishStep(ed);
+  FinishStep(ed.undo);
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void ClearMemory(Editor& ed) {
-  if (!RecordOverwrite(ed, 0, ed.sample.StoreCapacity)) return;
+  if (!RecordOverwrite(ed.undo, 0, ed.sample.StoreCapacity)) return;
   ed.sample.EditLen = 0;
   ed.view.ViewEnd = 0;
   ed.view.ViewBegin = 0;
   ed.sample.AreaEnd = ed.sample.AreaBegin = -1;
   ed.sample.EditFree = ed.sample.StoreCapacity;
   FillSilence(ed.sample);
-  FinishStep(ed);
+  FinishStep(ed.undo);
   RefreshScreen(ed.ui, kRefreshAll);
 }
 
@@ -154,25 +154,25 @@ void PasteEmptiness(Editor& ed) {
   int32_t length = ed.sample.EditLen + kEmptinessBytes;
   if (length > ed.sample.StoreCapacity)
     length = std::max(ed.sample.StoreCapacity - kEmptinessMargin, ed.sample.EditLen);
-  if (!RecordOverwrite(ed, ed.sample.EditLen, length - ed.sample.EditLen)) return;
+  if (!RecordOverwrite(ed.undo, ed.sample.EditLen, length - ed.sample.EditLen)) return;
   ShowMessage(ed.ui, kPleaseWaitText);
   FillBytes(ed.sample, ed.sample.EditLen, length, kSilence);
   LengthenSample(ed, length);
-  FinishStep(ed);
+  FinishStep(ed.undo);
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void RemarkEndOfFile(Editor& ed) {
   const int32_t end = std::clamp(ed.view.Pos, int32_t(0), std::max(ed.sample.StoreCapacity, int32_t(0)));
   // No byte is written: only the length (and the marks with it) change.
-  RecordOverwrite(ed, end, 0);
+  RecordOverwrite(ed.undo, end, 0);
   if (end >= ed.sample.EditLen) {
     LengthenSample(ed, end);
   } else {
     ed.sample.EditLen = end;
     KeepMarksInSample(ed.sample);
   }
-  FinishStep(ed);
+  FinishStep(ed.undo);
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 

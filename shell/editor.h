@@ -48,7 +48,7 @@ struct Editor {
   MouseState mouse;
   ScreenState screen;
   MenuTables menus;
-  UndoHistory undo;
+  UndoHistory undo{sample, view};
   Ui ui{machine, sample, clipboard, play, view, screen, mouse, menus, savedDirectory};
 };
 

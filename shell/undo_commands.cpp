@@ -17,9 +17,9 @@ constexpr const char* kNothingToRedoText = "Nothing to redo";
 constexpr const char* kCannotUndoText = "This cannot be undone. Continue anyway? (Y/N)";
 
 // Without a step the message stays until the next redraw, nothing waits.
-void Travel(Editor& ed, bool (*step)(Editor&), const char* nothingText) {
+void Travel(Editor& ed, bool (*step)(UndoHistory&), const char* nothingText) {
   const std::string name = ed.sample.FileName;
-  if (!step(ed)) {
+  if (!step(ed.undo)) {
     ShowMessage(ed.ui, nothingText);
     return;
   }

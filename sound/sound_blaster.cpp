@@ -74,7 +74,7 @@ void ShowScope(Editor& ed) {
   m.graphics.MoveTo(kScopeLeft, kScopeTop);
   m.graphics.LineTo(kScopeRight, kScopeTop);
   // The scope writes no byte, but leaves the whole store as the sample.
-  RecordOverwrite(ed, 0, 0);
+  RecordOverwrite(ed.undo, 0, 0);
   FastReadByte(ed.sample, 0);
   InstallHandler(ed, HandlerScope);
   StartOutput(ed, ed.sample.store.mappedPage, 0, DivisorFor(ed.sample.Speed), uint16_t(ed.sample.EditLen),
@@ -82,7 +82,7 @@ void ShowScope(Editor& ed) {
   while (!ed.engine.keyFlag) m.frontEnd.PollInput();
   ed.sample.EditLen = ed.sample.StoreCapacity;
   ed.sample.EditFree = 0;
-  FinishStep(ed);
+  FinishStep(ed.undo);
   RemoveHandler(ed);
   while (m.keyboard.KeyWaiting()) WaitEvent(ed.ui);
   RefreshScreen(ed.ui, kRefreshWaveform);
@@ -91,7 +91,7 @@ void ShowScope(Editor& ed) {
 }
 
 void Digitize(Editor& ed) {
-  if (!RecordOverwrite(ed, 0, ed.sample.StoreCapacity)) return;
+  if (!RecordOverwrite(ed.undo, 0, ed.sample.StoreCapacity)) return;
   ed.sample.EditLen = ed.sample.StoreCapacity;
   ed.view.ViewBegin = 0;
   ed.view.ViewEnd = ed.sample.EditLen;
@@ -112,7 +112,7 @@ void Digitize(Editor& ed) {
   // An area that reaches past the recording would let cut and play work on
   // bytes beyond the sample.
   if (ed.sample.AreaEnd > ed.sample.EditLen) ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
-  FinishStep(ed);
+  FinishStep(ed.undo);
   EraseMarkers(ed, progress);
   SetMouseRange(ed.ui, false);
   while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed.ui);

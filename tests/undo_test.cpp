@@ -79,8 +79,10 @@ class UndoTest : public testing::InScratchDirectory {
     RefreshScreen(ed.ui, kRefreshWaveform);  // the redraw settles View End on what it shows
   }
   void ResetHistory() {
-    ed.undo = UndoHistory{};
-    ConnectUndoQuestion(ed);
+    ed.undo.undoSteps.clear();
+    ed.undo.redoSteps.clear();
+    ed.undo.heldBytes = 0;
+    ed.undo.limitBytes = kDefaultUndoMegabytes * kBytesPerMegabyte;
   }
   bool Command(CommandCode code, const std::string& events = "") {
     return WithEvents(events, [&] { DispatchCommand(ed, code); });
@@ -169,7 +171,7 @@ TEST_F(UndoTest, CommandsOnMarksViewAndSettingsAreNoSteps) {
   for (const CommandCode code : {',', '.', 'n', 'm', 'z', 'v', 'i', 'u', '+', '-', 'k', 'h', 'f', '*'})
     ASSERT_TRUE(Command(code)) << char(code);
   EXPECT_TRUE(ed.undo.undoSteps.empty());
-  EXPECT_FALSE(SampleChanged(ed));
+  EXPECT_FALSE(SampleChanged(ed.undo));
   // An effect that finds nothing to change leaves no step either.
   ASSERT_TRUE(Command('J', "key ESC\n"));
   ASSERT_TRUE(Command('K'));
@@ -256,7 +258,7 @@ TEST_F(UndoTest, AStepLargerThanTheBoundAsksFirst) {
       EXPECT_TRUE(ed.undo.undoSteps.empty()) << "nothing before it can be undone either";
       ASSERT_TRUE(Command(kKeyCtrlZ));
       EXPECT_EQ(MessageShown("Nothing to undo"), "Nothing to undo");
-      EXPECT_TRUE(SampleChanged(ed));
+      EXPECT_TRUE(SampleChanged(ed.undo));
     } else {
       EXPECT_EQ(Difference(Snap(ed), before), "");
       EXPECT_EQ(ed.undo.undoSteps.size(), 1u);
@@ -266,13 +268,13 @@ TEST_F(UndoTest, AStepLargerThanTheBoundAsksFirst) {
 
 TEST_F(UndoTest, UndoingBackToTheLoadedSampleLeavesNothingUnsaved) {
   Prepare();
-  MarkSampleSaved(ed);
+  MarkSampleSaved(ed.undo);
   ASSERT_TRUE(Command('D'));
-  EXPECT_TRUE(SampleChanged(ed));
+  EXPECT_TRUE(SampleChanged(ed.undo));
   ASSERT_TRUE(Command(kKeyCtrlZ));
-  EXPECT_FALSE(SampleChanged(ed));
+  EXPECT_FALSE(SampleChanged(ed.undo));
   ASSERT_TRUE(Command(kKeyCtrlY));
-  EXPECT_TRUE(SampleChanged(ed));
+  EXPECT_TRUE(SampleChanged(ed.undo));
 }
 
 // Random commands over random marks, undone and redone a few at a time, held
