@@ -33,7 +33,7 @@ void TimeOnFreshStore(benchmark::State& state, Op op) {
 }
 
 void Effect(benchmark::State& state, CommandCode code) {
-  TimeOnFreshStore(state, [code](Editor& ed) { ApplyEffect(ed, code); });
+  TimeOnFreshStore(state, [code](Editor& ed) { ApplyEffect(ed.sample, ed.undo, ed.ui, code); });
 }
 BENCHMARK_CAPTURE(Effect, To1Bit, CommandCode('!'))->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Effect, AmigaToPc, CommandCode('A'))->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -26,7 +26,7 @@ double SecondsOf(const std::function<void()>& op) {
 
 void RunOverWholeStore(Editor& ed, CommandCode code, const char* answers) {
   static_cast<HeadlessFrontEnd&>(ed.machine.frontEnd).SetEvents(ParseEventsText(answers).events);
-  ApplyEffect(ed, code);
+  ApplyEffect(ed.sample, ed.undo, ed.ui, code);
 }
 
 constexpr CommandCode kNoEffectKey = 'K';

@@ -4,8 +4,8 @@
 
 #include "effects/effect_range.h"
 #include "effects/scale_to_peak.h"
-#include "shell/editor.h"
 #include "ui/message_box.h"
+#include "ui/ui.h"
 
 namespace wv {
 
@@ -38,9 +38,9 @@ struct Extremes {
   uint8_t lo = 255, hi = 0;
 };
 
-Extremes ByteExtremes(Editor& ed, EffectRange range) {
+Extremes ByteExtremes(Sample& sample, EffectRange range) {
   Extremes e;
-  ForEachPageRun(ed.sample, range.start, range.end, [&](uint8_t* bytes, int32_t n, int32_t) {
+  ForEachPageRun(sample, range.start, range.end, [&](uint8_t* bytes, int32_t n, int32_t) {
     uint8_t lo = e.lo, hi = e.hi;
     for (int32_t i = 0; i < n; ++i) {
       lo = std::min(lo, bytes[i]);
@@ -51,36 +51,36 @@ Extremes ByteExtremes(Editor& ed, EffectRange range) {
   return e;
 }
 
-void MaximumVolume(Editor& ed, EffectRange range) {
+void MaximumVolume(Sample& sample, EffectRange range) {
   if (range.end <= range.start) return;
-  const Extremes e = ByteExtremes(ed, range);
+  const Extremes e = ByteExtremes(sample, range);
   const int16_t lowest = std::min<int16_t>(Deviation(e.lo), 0),
                 highest = std::max<int16_t>(Deviation(e.hi), 0);
   const int16_t peak = -lowest > highest ? int16_t(-lowest) : highest;
   // Silence has no peak to scale to; it stays as it is.
   if (peak == 0) return;
-  ForEachPageRun(ed.sample, range.start, range.end,
+  ForEachPageRun(sample, range.start, range.end,
                  [peak](uint8_t* bytes, int32_t n, int32_t) { ScaleToPeak(bytes, n, peak); });
 }
 
-void SetVolume(Editor& ed, EffectRange range) {
-  const int32_t percent = PromptNumber(ed.ui, kVolumePromptText);
-  ShowMessage(ed.ui, kPleaseWaitText);
+void SetVolume(Sample& sample, Ui& ui, EffectRange range) {
+  const int32_t percent = PromptNumber(ui, kVolumePromptText);
+  ShowMessage(ui, kPleaseWaitText);
   if (percent < kLowestPercent || percent > kHighestPercent) return;
   // x * R / 100 = x * (R / 100) + x * (R % 100) / 100 exactly, as both parts
   // share the sign of x; every term then fits 16 bits and the loop vectorises.
   const int16_t whole = int16_t(percent / 100), part = int16_t(percent % 100);
-  MapBytes(ed.sample, range, [whole, part](uint8_t b) {
+  MapBytes(sample, range, [whole, part](uint8_t b) {
     const int16_t x = Deviation(b);
     return Clip(int16_t(x * whole + int16_t(x * part) / 100 + 128));
   });
 }
 
-void CenterSample(Editor& ed, EffectRange range) {
+void CenterSample(Sample& sample, EffectRange range) {
   if (range.end <= range.start) return;
-  const Extremes e = ByteExtremes(ed, range);
+  const Extremes e = ByteExtremes(sample, range);
   const int16_t shift = int16_t(128 - (int16_t(e.lo) + int16_t(e.hi)) / 2);
-  MapBytes(ed.sample, range, [shift](uint8_t b) { return Clip(int16_t(b + shift)); });
+  MapBytes(sample, range, [shift](uint8_t b) { return Clip(int16_t(b + shift)); });
 }
 
 }  // namespace
@@ -89,40 +89,40 @@ void ScaleToPeak(uint8_t* bytes, int32_t count, int16_t peak) {
   kPeakScalers[size_t(peak - 1)](bytes, count);
 }
 
-bool ApplyAmplitudeEffect(Editor& ed, CommandCode code, EffectRange range) {
+bool ApplyAmplitudeEffect(Sample& sample, Ui& ui, CommandCode code, EffectRange range) {
   switch (code) {
     case '!':
     case '"':
     case '#':
     case '$': {
       const uint8_t mask = kBitDepthMasks[code - '!'];
-      MapBytes(ed.sample, range, [mask](uint8_t b) { return uint8_t(b & mask); });
+      MapBytes(sample, range, [mask](uint8_t b) { return uint8_t(b & mask); });
       break;
     }
     case 'A':
-      MapBytes(ed.sample, range, [](uint8_t b) { return uint8_t(b + 128); });
+      MapBytes(sample, range, [](uint8_t b) { return uint8_t(b + 128); });
       break;
     case 'F':
-      MaximumVolume(ed, range);
+      MaximumVolume(sample, range);
       break;
     case 'J':
-      SetVolume(ed, range);
+      SetVolume(sample, ui, range);
       break;
     case 'I':
-      CenterSample(ed, range);
+      CenterSample(sample, range);
       break;
     case 'B':
       // Rectified and halved: the negative half counts from 256 down.
-      MapBytes(ed.sample, range, [](uint8_t b) {
+      MapBytes(sample, range, [](uint8_t b) {
         const int16_t m = b >= 128 ? int16_t(b - 128) : int16_t(256 - b);
         return uint8_t(std::max<int16_t>(int16_t(m / 2 - 8), 0));
       });
       break;
     case 'D':
-      MapBytes(ed.sample, range, [](uint8_t b) { return uint8_t(Deviation(b) * 3 / 4 + 128); });
+      MapBytes(sample, range, [](uint8_t b) { return uint8_t(Deviation(b) * 3 / 4 + 128); });
       break;
     case 'E':
-      MapBytes(ed.sample, range, [](uint8_t b) { return Clip(int16_t(Deviation(b) * 4 / 3 + 128)); });
+      MapBytes(sample, range, [](uint8_t b) { return Clip(int16_t(Deviation(b) * 4 / 3 + 128)); });
       break;
     default:
       return false;

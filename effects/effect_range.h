@@ -9,7 +9,9 @@
 
 namespace wv {
 
-struct Editor;
+struct Sample;
+struct Ui;
+struct UndoHistory;
 
 // [start, end): the marked area, or the whole sample when none is marked.
 struct EffectRange {
@@ -28,7 +30,7 @@ void MapBytes(Sample& sample, EffectRange range, F f) {
 }
 
 // Each returns whether it knows the code, and runs that effect if so.
-bool ApplyAmplitudeEffect(Editor& ed, CommandCode code, EffectRange range);
-bool ApplyFilterEffect(Editor& ed, CommandCode code, EffectRange range);
+bool ApplyAmplitudeEffect(Sample& sample, Ui& ui, CommandCode code, EffectRange range);
+bool ApplyFilterEffect(Sample& sample, Ui& ui, CommandCode code, EffectRange range);
 
 }  // namespace wv

@@ -4,42 +4,42 @@
 
 #include "document/undo_history.h"
 #include "effects/effect_range.h"
-#include "shell/editor.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
+#include "ui/ui.h"
 
 namespace wv {
 
 namespace {
 
 // The end is held inside the store, so no effect writes beyond it.
-EffectRange RangeOfEffect(const Editor& ed) {
-  const EffectRange range = AreaMarked(ed.sample) ? EffectRange{ed.sample.AreaBegin, ed.sample.AreaEnd}
-                                                  : EffectRange{0, ed.sample.EditLen};
-  return {range.start, std::min(range.end, ed.sample.StoreCapacity)};
+EffectRange RangeOfEffect(const Sample& sample) {
+  const EffectRange range =
+      AreaMarked(sample) ? EffectRange{sample.AreaBegin, sample.AreaEnd} : EffectRange{0, sample.EditLen};
+  return {range.start, std::min(range.end, sample.StoreCapacity)};
 }
 
 // Double speed of an area inside the sample closes the gap it leaves, so
 // what follows the area moves; every other effect rewrites bytes in place.
-bool RecordEffect(Editor& ed, CommandCode code, EffectRange range) {
-  const bool closesGap = code == 'G' && !(range.start <= 0 && range.end >= ed.sample.EditLen);
-  if (!closesGap) return RecordOverwrite(ed.undo, range.start, range.end - range.start);
-  const int32_t end = std::min(range.end, ed.sample.EditLen);
+bool RecordEffect(Sample& sample, UndoHistory& undo, CommandCode code, EffectRange range) {
+  const bool closesGap = code == 'G' && !(range.start <= 0 && range.end >= sample.EditLen);
+  if (!closesGap) return RecordOverwrite(undo, range.start, range.end - range.start);
+  const int32_t end = std::min(range.end, sample.EditLen);
   const int32_t n = std::max(end - range.start, int32_t(0));
-  return RecordSplice(ed.undo, range.start, n, (n + 1) / 2);
+  return RecordSplice(undo, range.start, n, (n + 1) / 2);
 }
 
 }  // namespace
 
-void ApplyEffect(Editor& ed, CommandCode code) {
+void ApplyEffect(Sample& sample, UndoHistory& undo, Ui& ui, CommandCode code) {
   const bool effectKey = (code >= '!' && code <= '$') || (code >= 'A' && code <= 'Z');
   if (!effectKey) return;
-  const EffectRange range = RangeOfEffect(ed);
-  if (!RecordEffect(ed, code, range)) return;
-  ShowMessage(ed.ui, kPleaseWaitText);
-  if (!ApplyAmplitudeEffect(ed, code, range)) ApplyFilterEffect(ed, code, range);
-  FinishStep(ed.undo);
-  RefreshScreen(ed.ui, kRefreshWaveform);
+  const EffectRange range = RangeOfEffect(sample);
+  if (!RecordEffect(sample, undo, code, range)) return;
+  ShowMessage(ui, kPleaseWaitText);
+  if (!ApplyAmplitudeEffect(sample, ui, code, range)) ApplyFilterEffect(sample, ui, code, range);
+  FinishStep(undo);
+  RefreshScreen(ui, kRefreshWaveform);
 }
 
 }  // namespace wv

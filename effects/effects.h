@@ -4,9 +4,11 @@
 
 namespace wv {
 
-struct Editor;
+struct Sample;
+struct Ui;
+struct UndoHistory;
 
 // Runs the effect of code; codes that name no effect change nothing.
-void ApplyEffect(Editor& ed, CommandCode code);
+void ApplyEffect(Sample& sample, UndoHistory& undo, Ui& ui, CommandCode code);
 
 }  // namespace wv

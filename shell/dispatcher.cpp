@@ -188,7 +188,7 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       RunDosShell(ed);
       break;
     default:
-      ApplyEffect(ed, code);
+      ApplyEffect(ed.sample, ed.undo, ed.ui, code);
       break;
   }
 }

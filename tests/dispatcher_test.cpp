@@ -74,7 +74,7 @@ void OversampledArea(HeadlessEditor& wv) {
 void SpoilWaveform(HeadlessEditor& wv) { wv.machine.video.SetPixelColour(320, 40, kRed); }
 
 std::function<void(Editor&)> Effect(CommandCode code) {
-  return [code](Editor& ed) { ApplyEffect(ed, code); };
+  return [code](Editor& ed) { ApplyEffect(ed.sample, ed.undo, ed.ui, code); };
 }
 std::function<void(Editor&)> Play(CommandCode code) {
   return [code](Editor& ed) { PlayCommand(ed, code); };

@@ -92,7 +92,7 @@ void ExpectWholeSample(const EffectCase& c) {
   const int32_t length = ed.sample.EditLen, room = ed.sample.EditFree;
   PutBytes(ed, length, c.following);
   wv.Script(c.script);
-  ApplyEffect(ed, c.code);
+  ApplyEffect(ed.sample, ed.undo, ed.ui, c.code);
   EXPECT_EQ(GetBytes(ed, 0, length), c.expected) << Name(c);
   EXPECT_EQ(GetBytes(ed, length, 2), c.following) << Name(c);
   EXPECT_EQ(ed.sample.EditLen, length) << Name(c);
@@ -112,7 +112,7 @@ void ExpectArea(const EffectCase& c, const std::vector<std::string>& args, int32
   PutBytes(ed, begin + count, c.following);
   ed.sample.AreaBegin = begin, ed.sample.AreaEnd = begin + count, ed.view.Pos = 3;
   wv.Script(c.script);
-  ApplyEffect(ed, c.code);
+  ApplyEffect(ed.sample, ed.undo, ed.ui, c.code);
   EXPECT_EQ(FastReadByte(ed.sample, begin - 1), 0x55) << Name(c);
   EXPECT_EQ(GetBytes(ed, begin, count), c.expected) << Name(c);
   EXPECT_EQ(GetBytes(ed, begin + count, 2), c.following) << Name(c);
@@ -181,7 +181,7 @@ TEST(FilterEffects, MatchTheThreeTapRulesOverManyPagesOfEms) {
       Editor& ed = wv.ed;
       LoadBytes(ed, sample);
       if (r.begin != 0) ed.sample.AreaBegin = r.begin, ed.sample.AreaEnd = r.end;
-      ApplyEffect(ed, f.code);
+      ApplyEffect(ed.sample, ed.undo, ed.ui, f.code);
       Bytes expected = sample;
       expected.resize(sample.size() + 2, 128);  // the store past the end holds silence
       for (int32_t p = r.begin; p < r.end; ++p)
@@ -215,7 +215,7 @@ TEST(DoubleSpeed, HalvesTheWholeSample) {
     if (c.selectAll) ed.sample.AreaBegin = 0, ed.sample.AreaEnd = c.length;
     ed.view.Pos = c.length - 1;
     const int32_t room = ed.sample.EditFree;
-    ApplyEffect(ed, 'G');
+    ApplyEffect(ed.sample, ed.undo, ed.ui, 'G');
     // The packed bytes, the last of which may lie just past the new end; the
     // rest of the old bytes stay in the store.
     Bytes expected = EverySecond(sample, 0, sample.size());
@@ -242,7 +242,7 @@ TEST(DoubleSpeed, PacksAnAreaAndClosesTheGapBehindIt) {
     LoadBytes(ed, sample);
     ed.sample.AreaBegin = c.begin, ed.sample.AreaEnd = c.end, ed.view.Pos = 5;
     const int32_t room = ed.sample.EditFree;
-    ApplyEffect(ed, 'G');
+    ApplyEffect(ed.sample, ed.undo, ed.ui, 'G');
     const int32_t kept = (c.end - c.begin + 1) / 2, newLength = c.length - (c.end - c.begin - kept);
     Bytes expected(sample.begin(), sample.begin() + c.begin);
     const Bytes packed = EverySecond(sample, size_t(c.begin), size_t(c.end));
@@ -267,7 +267,7 @@ TEST(ApplyEffect, CodesThatNameNoEffectLeaveTheScreenAndTheSampleAlone) {
   const auto planes = wv.machine.video.planes;
   for (const CommandCode code : {CommandCode(' ' + 5), CommandCode('@'), CommandCode('['), CommandCode('x'),
                                  CommandCode('~'), CommandCode(2000)}) {
-    ApplyEffect(wv.ed, code);
+    ApplyEffect(wv.ed.sample, wv.ed.undo, wv.ed.ui, code);
     EXPECT_TRUE(wv.machine.video.planes == planes) << code;
   }
   EXPECT_EQ(GetBytes(wv.ed, 0, 1000), sample);
@@ -279,7 +279,8 @@ TEST(ApplyEffect, EmptyRangeChangesNothing) {
   const Bytes sample = RandomBytes(100, 23);
   LoadBytes(wv.ed, sample);
   wv.ed.sample.AreaBegin = 60, wv.ed.sample.AreaEnd = 40;
-  for (const CommandCode code : {'!', 'A', 'F', 'I', 'B', 'C', 'H', 'R', 'G', 'O'}) ApplyEffect(wv.ed, code);
+  for (const CommandCode code : {'!', 'A', 'F', 'I', 'B', 'C', 'H', 'R', 'G', 'O'})
+    ApplyEffect(wv.ed.sample, wv.ed.undo, wv.ed.ui, code);
   Bytes expected = sample;
   expected.insert(expected.end(), {128, 128});
   EXPECT_EQ(GetBytes(wv.ed, 0, 102), expected);
