@@ -73,7 +73,7 @@ void SaveFullStore(benchmark::State& state) {
   TimeAgainst(
       state, "x_dd", ed.sample.StoreCapacity,
       [&] {
-        if (WriteSampleFile(ed) != 0) std::abort();
+        if (WriteSampleFile(ed.files) != 0) std::abort();
       },
       [&] {
         if (std::system(dd.c_str()) != 0) state.SkipWithError("dd failed");

@@ -49,7 +49,7 @@ void ReadFullStore(benchmark::State& state) {
   TimeAgainstCopy(state, [&] {
     ed.sample.EditLen = 0;
     ed.sample.EditFree = ed.sample.StoreCapacity;
-    if (ReadSampleFile(ed) != 0 || ed.sample.EditLen != ed.sample.StoreCapacity) std::abort();
+    if (ReadSampleFile(ed.files) != 0 || ed.sample.EditLen != ed.sample.StoreCapacity) std::abort();
   });
 }
 BENCHMARK(ReadFullStore)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -61,7 +61,7 @@ void SaveFullStore(benchmark::State& state) {
   ed.sample.EditLen = ed.sample.StoreCapacity;
   ed.sample.FileName = Disk().Path("saved.raw");
   TimeAgainstCopy(state, [&] {
-    if (WriteSampleFile(ed) != 0) std::abort();
+    if (WriteSampleFile(ed.files) != 0) std::abort();
   });
 }
 BENCHMARK(SaveFullStore)->UseManualTime()->Unit(benchmark::kMillisecond);

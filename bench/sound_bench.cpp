@@ -60,7 +60,7 @@ void PerEmulatedSecond(benchmark::State& state, StartedEditor& e, Run run) {
 }
 
 void PlayAll(benchmark::State& state, StartedEditor& e) {
-  PerEmulatedSecond(state, e, [&] { PlayCommand(e.ed, 'w'); });
+  PerEmulatedSecond(state, e, [&] { PlayCommand(e.ed.player, 'w'); });
 }
 
 void PlayCovox(benchmark::State& state) {
@@ -81,7 +81,7 @@ BENCHMARK(PlaySpeaker)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void DigitizeInput(benchmark::State& state) {
   static StartedEditor& e = EditorWithTone("/S");
-  PerEmulatedSecond(state, e, [&] { Digitize(e.ed); });
+  PerEmulatedSecond(state, e, [&] { Digitize(e.ed.player); });
 }
 BENCHMARK(DigitizeInput)->UseManualTime()->Unit(benchmark::kMillisecond);
 

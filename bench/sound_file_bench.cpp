@@ -49,7 +49,7 @@ struct SoundFilesOnDisk {
     ed.sample.EditLen = 0;
     ed.sample.EditFree = ed.sample.StoreCapacity;
     ed.sample.FileName = (directory / "mono.raw").string();
-    if (ReadSampleFile(ed) != 0 || ed.sample.EditLen != kSampleBytes) std::abort();
+    if (ReadSampleFile(ed.files) != 0 || ed.sample.EditLen != kSampleBytes) std::abort();
     ed.sample.Speed = kFileRate;
   }
   StartedEditor editor;
@@ -75,7 +75,7 @@ void DecodeStereoWave(benchmark::State& state) {
                    ed.sample.EditLen = 0;
                    ed.sample.EditFree = ed.sample.StoreCapacity;
                    ed.sample.FileName = (Disk().directory / "stereo.wav").string();
-                   if (ReadSampleFile(ed) != 0 || ed.sample.EditLen != kStereoFrames) std::abort();
+                   if (ReadSampleFile(ed.files) != 0 || ed.sample.EditLen != kStereoFrames) std::abort();
                  });
 }
 BENCHMARK(DecodeStereoWave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -90,7 +90,7 @@ void SaveByteWave(benchmark::State& state) {
       state, kSampleBytes,
       Words({"-t u8 -r", std::to_string(kFileRate), "-c 1", Disk().Path("mono.raw"), Disk().Path("sox.wav")}),
       [&] {
-        if (WriteSampleFile(ed) != 0) std::abort();
+        if (WriteSampleFile(ed.files) != 0) std::abort();
       });
 }
 BENCHMARK(SaveByteWave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -106,7 +106,7 @@ void Resample16Megabytes(benchmark::State& state) {
                    ed.sample.EditLen = kSampleBytes;
                    ed.sample.EditFree = ed.sample.StoreCapacity - kSampleBytes;
                    ed.sample.Speed = kFileRate;
-                   if (ResampleTo(ed, kResampledRate) != ResampleOutcome::Done) std::abort();
+                   if (ResampleTo(ed.files, kResampledRate) != ResampleOutcome::Done) std::abort();
                  });
 }
 BENCHMARK(Resample16Megabytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -6,8 +6,8 @@
 
 #include "document/sample_store.h"
 #include "document/undo_history.h"
+#include "files/file_parts.h"
 #include "files/sample_file.h"
-#include "shell/editor.h"
 #include "ui/file_selector.h"
 #include "ui/input.h"
 #include "ui/status_panel.h"
@@ -20,9 +20,9 @@ constexpr const char* kNoName = "noname";
 constexpr const char* kFileErrorText = "\n\nFILE ERROR!\nPress a key...\n";
 
 // The chosen name, or nothing when the user cancelled.
-std::optional<std::string> ChooseFile(Editor& ed, const char* title, bool writing) {
-  auto name = SelectFile(ed.ui, title, writing);
-  if (!name) RefreshScreen(ed.ui, kRefreshWaveform);
+std::optional<std::string> ChooseFile(FileParts& files, const char* title, bool writing) {
+  auto name = SelectFile(files.ui, title, writing);
+  if (!name) RefreshScreen(files.ui, kRefreshWaveform);
   return name;
 }
 
@@ -31,115 +31,115 @@ std::optional<std::string> ChooseFile(Editor& ed, const char* title, bool writin
 // sample that succeeded).
 class ChosenName {
  public:
-  ChosenName(Editor& ed, std::string name)
-      : ed(ed), previous(std::exchange(ed.sample.FileName, std::move(name))) {}
+  ChosenName(FileParts& files, std::string name)
+      : files(files), previous(std::exchange(files.sample.FileName, std::move(name))) {}
   ~ChosenName() {
-    if (!kept) ed.sample.FileName = previous;
+    if (!kept) files.sample.FileName = previous;
   }
   ChosenName(const ChosenName&) = delete;
   ChosenName& operator=(const ChosenName&) = delete;
   void Keep() { kept = true; }
 
  private:
-  Editor& ed;
+  FileParts& files;
   std::string previous;
   bool kept = false;
 };
 
-void EmptySample(Editor& ed) {
-  ed.sample.EditLen = 0;
-  ed.view.ViewEnd = 0;
-  ed.view.ViewBegin = 0;
-  ed.sample.AreaEnd = -1;
-  ed.sample.AreaBegin = -1;
-  ed.sample.EditFree = ed.sample.StoreCapacity;
-  FillSilence(ed.sample);
+void EmptySample(FileParts& files) {
+  files.sample.EditLen = 0;
+  files.ui.view.ViewEnd = 0;
+  files.ui.view.ViewBegin = 0;
+  files.sample.AreaEnd = -1;
+  files.sample.AreaBegin = -1;
+  files.sample.EditFree = files.sample.StoreCapacity;
+  FillSilence(files.sample);
 }
 
 // The file of that name in place of the sample; one that cannot be read
 // leaves the sample as it was.
-void LoadNamed(Editor& ed, const std::string& name) {
-  if (!RecordOverwrite(ed.undo, 0, ed.sample.StoreCapacity)) return;
+void LoadNamed(FileParts& files, const std::string& name) {
+  if (!RecordOverwrite(files.undo, 0, files.sample.StoreCapacity)) return;
   bool loaded = false;
   {
-    ChosenName chosen(ed, name);
-    EmptySample(ed);
-    loaded = ReadSampleFile(ed) == 0;
+    ChosenName chosen(files, name);
+    EmptySample(files);
+    loaded = ReadSampleFile(files) == 0;
     if (loaded) chosen.Keep();
   }
   if (loaded) {
-    FinishStep(ed.undo);
-    MarkSampleSaved(ed.undo);
+    FinishStep(files.undo);
+    MarkSampleSaved(files.undo);
   } else {
-    AbandonStep(ed.undo);
+    AbandonStep(files.undo);
   }
-  RefreshScreen(ed.ui, kRefreshAll);
+  RefreshScreen(files.ui, kRefreshAll);
 }
 
 }  // namespace
 
-void LoadSample(Editor& ed) {
-  if (const auto name = ChooseFile(ed, "Load file", false)) LoadNamed(ed, *name);
+void LoadSample(FileParts& files) {
+  if (const auto name = ChooseFile(files, "Load file", false)) LoadNamed(files, *name);
 }
 
-void LoadDroppedFile(Editor& ed) {
-  if (const auto name = ed.machine.desktop.TakeDroppedFile()) LoadNamed(ed, *name);
+void LoadDroppedFile(FileParts& files) {
+  if (const auto name = files.ui.machine.desktop.TakeDroppedFile()) LoadNamed(files, *name);
 }
 
-void MergeSample(Editor& ed) {
-  const auto name = ChooseFile(ed, "Merge file", false);
-  if (!name || !RecordOverwrite(ed.undo, ed.sample.EditLen, ed.sample.EditFree)) return;
+void MergeSample(FileParts& files) {
+  const auto name = ChooseFile(files, "Merge file", false);
+  if (!name || !RecordOverwrite(files.undo, files.sample.EditLen, files.sample.EditFree)) return;
   {
-    ChosenName chosen(ed, *name);
-    ReadSampleFile(ed, SampleReading::Merge);
+    ChosenName chosen(files, *name);
+    ReadSampleFile(files, SampleReading::Merge);
   }
-  FinishStep(ed.undo);
-  RefreshScreen(ed.ui, kRefreshAll);
+  FinishStep(files.undo);
+  RefreshScreen(files.ui, kRefreshAll);
 }
 
-void LoadOriginal(Editor& ed) {
-  if (ed.sample.FileName == kNoName || !RecordOverwrite(ed.undo, 0, ed.sample.StoreCapacity)) return;
-  ed.sample.EditLen = 0;
-  ed.sample.EditFree = ed.sample.StoreCapacity;
-  MouseHidden hidden(ed.ui);
-  ed.machine.graphics.ClearScreen();
-  if (ReadSampleFile(ed) != 0) {
-    AbandonStep(ed.undo);
-    ed.machine.dos.Print(kFileErrorText);
-    ed.machine.dos.ReportError(kFileErrorText);
-    WaitEvent(ed.ui);
+void LoadOriginal(FileParts& files) {
+  if (files.sample.FileName == kNoName || !RecordOverwrite(files.undo, 0, files.sample.StoreCapacity)) return;
+  files.sample.EditLen = 0;
+  files.sample.EditFree = files.sample.StoreCapacity;
+  MouseHidden hidden(files.ui);
+  files.ui.machine.graphics.ClearScreen();
+  if (ReadSampleFile(files) != 0) {
+    AbandonStep(files.undo);
+    files.ui.machine.dos.Print(kFileErrorText);
+    files.ui.machine.dos.ReportError(kFileErrorText);
+    WaitEvent(files.ui);
   } else {
     // The marks stay, but not past the end of a file that came back shorter.
-    KeepMarksInSample(ed.sample);
-    FinishStep(ed.undo);
-    MarkSampleSaved(ed.undo);
+    KeepMarksInSample(files.sample);
+    FinishStep(files.undo);
+    MarkSampleSaved(files.undo);
   }
-  RefreshScreen(ed.ui, kRefreshAll);
+  RefreshScreen(files.ui, kRefreshAll);
 }
 
-void SaveSample(Editor& ed) {
-  const auto name = ChooseFile(ed, "Save file", true);
+void SaveSample(FileParts& files) {
+  const auto name = ChooseFile(files, "Save file", true);
   if (!name) return;
   {
-    ChosenName chosen(ed, *name);
-    if (WriteSampleFile(ed) == 0) {
+    ChosenName chosen(files, *name);
+    if (WriteSampleFile(files) == 0) {
       chosen.Keep();
-      MarkSampleSaved(ed.undo);
+      MarkSampleSaved(files.undo);
     }
   }
-  RefreshScreen(ed.ui, kRefreshAll);
+  RefreshScreen(files.ui, kRefreshAll);
 }
 
 // Without a marked area there is no block to save: refused, silently.
-void SaveBlock(Editor& ed) {
-  if (ed.sample.AreaBegin < 0) return;
-  const auto name = ChooseFile(ed, "Save block", true);
+void SaveBlock(FileParts& files) {
+  if (files.sample.AreaBegin < 0) return;
+  const auto name = ChooseFile(files, "Save block", true);
   if (!name) return;
   {
-    ChosenName chosen(ed, *name);
-    WriteBlockFile(ed);
+    ChosenName chosen(files, *name);
+    WriteBlockFile(files);
   }
-  RefreshScreen(ed.ui, kRefreshAll);
+  RefreshScreen(files.ui, kRefreshAll);
 }
 
 }  // namespace wv

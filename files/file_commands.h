@@ -4,14 +4,14 @@
 
 namespace wv {
 
-struct Editor;
+struct FileParts;
 
-void LoadSample(Editor& ed);
+void LoadSample(FileParts& files);
 // As load does with the name of the file dropped, when one waits.
-void LoadDroppedFile(Editor& ed);
-void MergeSample(Editor& ed);
-void LoadOriginal(Editor& ed);
-void SaveSample(Editor& ed);
-void SaveBlock(Editor& ed);
+void LoadDroppedFile(FileParts& files);
+void MergeSample(FileParts& files);
+void LoadOriginal(FileParts& files);
+void SaveSample(FileParts& files);
+void SaveBlock(FileParts& files);
 
 }  // namespace wv

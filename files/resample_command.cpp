@@ -6,9 +6,9 @@
 
 #include "document/page_runs.h"
 #include "document/undo_history.h"
+#include "files/file_parts.h"
 #include "files/rate_converter.h"
 #include "files/sound_file.h"
-#include "shell/editor.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
@@ -27,9 +27,9 @@ int32_t Scaled(int32_t offset, int32_t fromRate, int32_t toRate) {
 
 // The sample at the new rate, or false when it would hold more than room
 // bytes (or the resampler failed).
-bool Resampled(Editor& ed, int32_t toRate, int32_t room, std::vector<uint8_t>& bytes) {
-  RateConverter converter(ed.sample.Speed, toRate);
-  ByteConverter toByte(ed.ditherWanted);
+bool Resampled(FileParts& files, int32_t toRate, int32_t room, std::vector<uint8_t>& bytes) {
+  RateConverter converter(files.sample.Speed, toRate);
+  ByteConverter toByte(files.ditherWanted);
   std::vector<double> values, out;
   bool fits = converter.Ready();
   auto keep = [&] {
@@ -38,7 +38,7 @@ bool Resampled(Editor& ed, int32_t toRate, int32_t room, std::vector<uint8_t>& b
       for (double v : out) bytes.push_back(toByte(v));
     out.clear();
   };
-  ForEachPageRun(ed.sample, 0, ed.sample.EditLen, [&](uint8_t* run, int32_t n, int32_t) {
+  ForEachPageRun(files.sample, 0, files.sample.EditLen, [&](uint8_t* run, int32_t n, int32_t) {
     if (!fits) return;
     values.resize(size_t(n));
     for (int32_t i = 0; i < n; ++i) values[size_t(i)] = SoundValue(run[i]);
@@ -52,46 +52,46 @@ bool Resampled(Editor& ed, int32_t toRate, int32_t room, std::vector<uint8_t>& b
 
 }  // namespace
 
-ResampleOutcome ResampleTo(Editor& ed, int32_t rate) {
+ResampleOutcome ResampleTo(FileParts& files, int32_t rate) {
   std::vector<uint8_t> bytes;
-  const int32_t oldLength = ed.sample.EditLen;
-  if (!Resampled(ed, rate, oldLength + ed.sample.EditFree, bytes)) return ResampleOutcome::NoRoom;
+  const int32_t oldLength = files.sample.EditLen;
+  if (!Resampled(files, rate, oldLength + files.sample.EditFree, bytes)) return ResampleOutcome::NoRoom;
   const int32_t newLength = int32_t(bytes.size());
-  if (!RecordOverwrite(ed.undo, 0, std::max(oldLength, newLength))) return ResampleOutcome::Declined;
-  ForEachPageRun(ed.sample, 0, newLength, [&](uint8_t* run, int32_t n, int32_t offset) {
+  if (!RecordOverwrite(files.undo, 0, std::max(oldLength, newLength))) return ResampleOutcome::Declined;
+  ForEachPageRun(files.sample, 0, newLength, [&](uint8_t* run, int32_t n, int32_t offset) {
     std::memcpy(run, bytes.data() + offset, size_t(n));
   });
   // What the shorter sample gives up is silence again, as after a cut.
-  ForEachPageRun(ed.sample, newLength, oldLength,
+  ForEachPageRun(files.sample, newLength, oldLength,
                  [](uint8_t* run, int32_t n, int32_t) { std::memset(run, kSilence, size_t(n)); });
-  const int32_t fromRate = ed.sample.Speed;
-  ed.sample.EditLen = newLength;
-  ed.sample.EditFree -= newLength - oldLength;
-  for (int32_t* offset : {&ed.view.ViewBegin, &ed.view.ViewEnd, &ed.view.Pos})
+  const int32_t fromRate = files.sample.Speed;
+  files.sample.EditLen = newLength;
+  files.sample.EditFree -= newLength - oldLength;
+  for (int32_t* offset : {&files.ui.view.ViewBegin, &files.ui.view.ViewEnd, &files.ui.view.Pos})
     *offset = Scaled(*offset, fromRate, rate);
-  if (ed.sample.AreaBegin != -1) {
-    ed.sample.AreaBegin = Scaled(ed.sample.AreaBegin, fromRate, rate);
-    ed.sample.AreaEnd = Scaled(ed.sample.AreaEnd, fromRate, rate);
-    KeepMarksInSample(ed.sample);
+  if (files.sample.AreaBegin != -1) {
+    files.sample.AreaBegin = Scaled(files.sample.AreaBegin, fromRate, rate);
+    files.sample.AreaEnd = Scaled(files.sample.AreaEnd, fromRate, rate);
+    KeepMarksInSample(files.sample);
   }
-  ed.view.Pos = std::min(ed.view.Pos, ed.sample.EditLen);
-  ed.view.ViewEnd = std::min(ed.view.ViewEnd, ed.sample.EditLen);
-  ed.view.ViewBegin = std::min(ed.view.ViewBegin, ed.view.ViewEnd);
-  ed.sample.Speed = uint16_t(rate);
-  FinishStep(ed.undo);
+  files.ui.view.Pos = std::min(files.ui.view.Pos, files.sample.EditLen);
+  files.ui.view.ViewEnd = std::min(files.ui.view.ViewEnd, files.sample.EditLen);
+  files.ui.view.ViewBegin = std::min(files.ui.view.ViewBegin, files.ui.view.ViewEnd);
+  files.sample.Speed = uint16_t(rate);
+  FinishStep(files.undo);
   return ResampleOutcome::Done;
 }
 
-void ResampleSample(Editor& ed) {
-  const int32_t rate = PromptNumber(ed.ui, kResamplePromptText);
-  if (rate >= kLowestResampleRate && rate <= kHighestRate && rate != ed.sample.Speed) {
-    ShowMessage(ed.ui, kPleaseWaitText);
-    if (ResampleTo(ed, rate) == ResampleOutcome::NoRoom) {
-      ShowMessage(ed.ui, kNoRoomText);
-      WaitEvent(ed.ui);
+void ResampleSample(FileParts& files) {
+  const int32_t rate = PromptNumber(files.ui, kResamplePromptText);
+  if (rate >= kLowestResampleRate && rate <= kHighestRate && rate != files.sample.Speed) {
+    ShowMessage(files.ui, kPleaseWaitText);
+    if (ResampleTo(files, rate) == ResampleOutcome::NoRoom) {
+      ShowMessage(files.ui, kNoRoomText);
+      WaitEvent(files.ui);
     }
   }
-  RefreshScreen(ed.ui, kRefreshWaveform);
+  RefreshScreen(files.ui, kRefreshWaveform);
 }
 
 }  // namespace wv

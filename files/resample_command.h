@@ -4,13 +4,13 @@
 
 namespace wv {
 
-struct Editor;
+struct FileParts;
 
 constexpr int32_t kLowestResampleRate = 1000;
 
 // Prompts for the rate and resamples; ESC, a rate out of range or a result
 // that does not fit changes nothing.
-void ResampleSample(Editor& ed);
+void ResampleSample(FileParts& files);
 enum class ResampleOutcome {
   Done,
   NoRoom,    // the result would not fit Edit Free: nothing changed
@@ -19,6 +19,6 @@ enum class ResampleOutcome {
 
 // The whole sample from Speed to rate, marks, view and Pos scaled with it,
 // as one step of the undo history.
-ResampleOutcome ResampleTo(Editor& ed, int32_t rate);
+ResampleOutcome ResampleTo(FileParts& files, int32_t rate);
 
 }  // namespace wv

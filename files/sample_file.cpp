@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "document/page_runs.h"
+#include "files/file_parts.h"
 #include "files/sound_file.h"
-#include "shell/editor.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
 
@@ -30,23 +30,23 @@ constexpr int kVoiceNewSoundBlock = 9;
 constexpr int32_t kVoiceClock = 1000000;
 constexpr int32_t kVoiceTimeConstantBase = 256;
 
-int16_t Complain(Editor& ed, const char* message) {
-  ShowMessage(ed.ui, message);
-  ed.machine.dos.ReportError(message);
-  WaitEvent(ed.ui);
+int16_t Complain(FileParts& files, const char* message) {
+  ShowMessage(files.ui, message);
+  files.ui.machine.dos.ReportError(message);
+  WaitEvent(files.ui);
   return -1;
 }
 
 // Reads up to count bytes of the file straight into the store from offset
 // on, one page at a time so that pages past the end of the file are never
 // mapped. Sets ended at the end of the file or on a read error.
-int32_t ReadIntoStore(Editor& ed, std::FILE* file, int32_t offset, int32_t count, bool& ended) {
+int32_t ReadIntoStore(FileParts& files, std::FILE* file, int32_t offset, int32_t count, bool& ended) {
   int32_t stored = 0;
   while (stored < count && !ended) {
     const int32_t begin = offset + stored;
     const int32_t end = int32_t(std::min<int64_t>(int64_t(offset) + count, (int64_t(begin >> 16) + 1) << 16));
     bool mapped = false;
-    ForEachPageRun(ed.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
+    ForEachPageRun(files.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
       mapped = true;
       const size_t got = std::fread(bytes, 1, size_t(n), file);
       stored += int32_t(got);
@@ -107,127 +107,128 @@ int32_t VoiceRate(std::FILE* file) {
 
 // The seed's reading: every byte as it is, a voice file's header and
 // terminator left out.
-int16_t ReadRawBytes(Editor& ed, std::FILE* file, SampleReading reading) {
-  const int32_t at = ed.sample.EditLen;
+int16_t ReadRawBytes(FileParts& files, std::FILE* file, SampleReading reading) {
+  const int32_t at = files.sample.EditLen;
   const bool voiceFile = StartsWithVoiceSignature(file);
   if (voiceFile && reading == SampleReading::Load) {
-    if (const int32_t rate = VoiceRate(file)) ed.sample.Speed = uint16_t(rate);
+    if (const int32_t rate = VoiceRate(file)) files.sample.Speed = uint16_t(rate);
   }
   bool ended = false;
-  int32_t k = ReadIntoStore(ed, file, at, std::min(kVoiceHeaderLength, ed.sample.EditFree), ended);
+  int32_t k = ReadIntoStore(files, file, at, std::min(kVoiceHeaderLength, files.sample.EditFree), ended);
   // A voice file's data overwrites its header (when the room took all of its
   // signature); the file reads on in sequence.
   const bool voice = voiceFile && k >= kVoiceSignatureLength;
   if (voice) k = 0;
-  k += ReadIntoStore(ed, file, at + k, ed.sample.EditFree - k, ended);
+  k += ReadIntoStore(files, file, at + k, files.sample.EditFree - k, ended);
   const bool failed = std::ferror(file);
-  const bool cutShort = !ended && k == ed.sample.EditFree && std::fgetc(file) != EOF;
+  const bool cutShort = !ended && k == files.sample.EditFree && std::fgetc(file) != EOF;
   std::fclose(file);
   const int32_t count = voice ? std::max(k - 1, 0) : k;
-  ed.sample.EditFree -= count;
-  ed.sample.EditLen += count;
-  ed.view.ViewBegin = 0;
-  ed.view.ViewEnd = ed.sample.EditLen;
+  files.sample.EditFree -= count;
+  files.sample.EditLen += count;
+  files.ui.view.ViewBegin = 0;
+  files.ui.view.ViewEnd = files.sample.EditLen;
   // What did arrive stays loaded, but the user must know the sample is not
   // the whole file before saving it over the same name.
   if (failed)
-    Complain(ed, kReadErrorMessage);
+    Complain(files, kReadErrorMessage);
   else if (cutShort)
-    Complain(ed, kTooBigMessage);
+    Complain(files, kTooBigMessage);
   return 0;
 }
 
 // A loaded file's loop becomes the area, held inside what was loaded.
-void MarkLoop(Editor& ed, int32_t at, int32_t count, SoundLoop loop) {
+void MarkLoop(FileParts& files, int32_t at, int32_t count, SoundLoop loop) {
   if (!loop.Present()) return;
   const int32_t begin = std::clamp(loop.begin, int32_t(0), count), end = std::clamp(loop.end, begin, count);
   if (begin == end) return;
-  ed.sample.AreaBegin = at + begin;
-  ed.sample.AreaEnd = at + end;
+  files.sample.AreaBegin = at + begin;
+  files.sample.AreaEnd = at + end;
 }
 
 // The marked area, where it lies inside the sample, travels as the file's
 // sustain loop.
-SoundLoop SampleLoop(const Editor& ed) {
-  const bool loop = AreaMarked(ed.sample) && ed.sample.AreaBegin < ed.sample.AreaEnd &&
-                    ed.sample.AreaEnd <= ed.sample.EditLen;
-  return loop ? SoundLoop{ed.sample.AreaBegin, ed.sample.AreaEnd} : SoundLoop{};
+SoundLoop SampleLoop(const FileParts& files) {
+  const bool loop = AreaMarked(files.sample) && files.sample.AreaBegin < files.sample.AreaEnd &&
+                    files.sample.AreaEnd <= files.sample.EditLen;
+  return loop ? SoundLoop{files.sample.AreaBegin, files.sample.AreaEnd} : SoundLoop{};
 }
 
-int16_t WriteRange(Editor& ed, int32_t begin, int32_t end, const char* message, SoundLoop loop = {}) {
-  EnterDialog(ed.ui);
-  ShowMessage(ed.ui, message);
-  if (WriteStoreRange(ed, ed.sample.FileName, begin, end, FormatForName(ed.sample.FileName), ed.sample.Speed,
-                      loop) != 0)
-    return Complain(ed, kWriteErrorMessage);
+int16_t WriteRange(FileParts& files, int32_t begin, int32_t end, const char* message, SoundLoop loop = {}) {
+  EnterDialog(files.ui);
+  ShowMessage(files.ui, message);
+  if (WriteStoreRange(files, files.sample.FileName, begin, end, FormatForName(files.sample.FileName),
+                      files.sample.Speed, loop) != 0)
+    return Complain(files, kWriteErrorMessage);
   return 0;
 }
 
 }  // namespace
 
-int16_t ReadSampleFile(Editor& ed, SampleReading reading) {
-  EnterDialog(ed.ui);
-  ShowMessage(ed.ui, kLoadingMessage);
-  std::FILE* file = ed.machine.dos.OpenForReading(ed.sample.FileName);
-  if (!file) return Complain(ed, kReadErrorMessage);
+int16_t ReadSampleFile(FileParts& files, SampleReading reading) {
+  EnterDialog(files.ui);
+  ShowMessage(files.ui, kLoadingMessage);
+  std::FILE* file = files.ui.machine.dos.OpenForReading(files.sample.FileName);
+  if (!file) return Complain(files, kReadErrorMessage);
   // The store takes a raw file a page at a time: one read each, no buffer.
   std::setvbuf(file, nullptr, _IONBF, 0);
-  if (StartsWithVoiceSignature(file)) return ReadRawBytes(ed, file, reading);
+  if (StartsWithVoiceSignature(file)) return ReadRawBytes(files, file, reading);
   DecodedSound sound;
-  const int32_t rate = reading == SampleReading::Merge ? ed.sample.Speed : 0;
+  const int32_t rate = reading == SampleReading::Merge ? files.sample.Speed : 0;
   const DecodeOutcome outcome =
-      DecodeSoundFile(file, ed.sample.FileName, ed.sample.EditFree, rate, ed.ditherWanted, sound);
+      DecodeSoundFile(file, files.sample.FileName, files.sample.EditFree, rate, files.ditherWanted, sound);
   if (outcome == DecodeOutcome::NotSound) {
     std::rewind(file);
-    return ReadRawBytes(ed, file, reading);
+    return ReadRawBytes(files, file, reading);
   }
   std::fclose(file);
-  if (outcome == DecodeOutcome::Failed) return Complain(ed, kReadErrorMessage);
-  const int32_t at = ed.sample.EditLen, count = int32_t(sound.bytes.size());
-  ForEachPageRun(ed.sample, at, at + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+  if (outcome == DecodeOutcome::Failed) return Complain(files, kReadErrorMessage);
+  const int32_t at = files.sample.EditLen, count = int32_t(sound.bytes.size());
+  ForEachPageRun(files.sample, at, at + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
     std::memcpy(bytes, sound.bytes.data() + (offset - at), size_t(n));
   });
-  ed.sample.EditFree -= count;
-  ed.sample.EditLen += count;
-  ed.view.ViewBegin = 0;
-  ed.view.ViewEnd = ed.sample.EditLen;
+  files.sample.EditFree -= count;
+  files.sample.EditLen += count;
+  files.ui.view.ViewBegin = 0;
+  files.ui.view.ViewEnd = files.sample.EditLen;
   if (reading == SampleReading::Load) {
-    ed.sample.Speed = uint16_t(sound.rate);
-    MarkLoop(ed, at, count, sound.loop);
+    files.sample.Speed = uint16_t(sound.rate);
+    MarkLoop(files, at, count, sound.loop);
   }
-  if (sound.cutShort) Complain(ed, kTooBigMessage);
+  if (sound.cutShort) Complain(files, kTooBigMessage);
   return 0;
 }
 
-int16_t WriteStoreRange(Editor& ed, const std::string& name, int32_t begin, int32_t end, SoundFormat format,
-                        uint16_t rate, SoundLoop loop) {
+int16_t WriteStoreRange(FileParts& files, const std::string& name, int32_t begin, int32_t end,
+                        SoundFormat format, uint16_t rate, SoundLoop loop) {
   std::vector<uint8_t> image;
   if (format != SoundFormat::Headerless) {
-    image = EncodeSoundFile(ed, begin, end, format, rate, loop);
+    image = EncodeSoundFile(files, begin, end, format, rate, loop);
     if (image.empty()) return -1;
   }
-  ReplacementFile file(ed.machine.dos);
+  ReplacementFile file(files.ui.machine.dos);
   if (file.Create(name) != 0) return -1;
   if (format != SoundFormat::Headerless)
     return file.Write(image.data(), image.size()) == 0 && file.Commit() == 0 ? 0 : -1;
   int64_t written = 0;
-  ForEachPageRun(ed.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
+  ForEachPageRun(files.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
     if (written >= 0) written = file.Write(bytes, size_t(n)) == 0 ? written + n : -1;
   });
   // A page that could not be mapped leaves the file short: no success then.
   return written == std::max(end - begin, int32_t(0)) && file.Commit() == 0 ? 0 : -1;
 }
 
-int16_t WriteWaveFile(Editor& ed, const std::string& name, uint16_t rate) {
-  return WriteStoreRange(ed, name, 0, ed.sample.EditLen, SoundFormat::Wave, rate, SampleLoop(ed));
+int16_t WriteWaveFile(FileParts& files, const std::string& name, uint16_t rate) {
+  return WriteStoreRange(files, name, 0, files.sample.EditLen, SoundFormat::Wave, rate, SampleLoop(files));
 }
 
-int16_t WriteSampleFile(Editor& ed) {
-  return WriteRange(ed, 0, ed.sample.EditLen, kSavingMessage, SampleLoop(ed));
+int16_t WriteSampleFile(FileParts& files) {
+  return WriteRange(files, 0, files.sample.EditLen, kSavingMessage, SampleLoop(files));
 }
 
-int16_t WriteBlockFile(Editor& ed) {
-  return WriteRange(ed, std::max(ed.sample.AreaBegin, int32_t(0)), ed.sample.AreaEnd, kSavingBlockMessage);
+int16_t WriteBlockFile(FileParts& files) {
+  return WriteRange(files, std::max(files.sample.AreaBegin, int32_t(0)), files.sample.AreaEnd,
+                    kSavingBlockMessage);
 }
 
 }  // namespace wv

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "document/page_runs.h"
+#include "files/file_parts.h"
 #include "files/rate_converter.h"
-#include "shell/editor.h"
 
 namespace wv {
 
@@ -327,7 +327,7 @@ SoundFormat FormatForName(const std::string& name) {
   return SoundFormat::Headerless;
 }
 
-std::vector<uint8_t> EncodeSoundFile(Editor& ed, int32_t begin, int32_t end, SoundFormat format,
+std::vector<uint8_t> EncodeSoundFile(FileParts& files, int32_t begin, int32_t end, SoundFormat format,
                                      uint16_t rate, SoundLoop loop) {
   MemoryFile image;
   SF_VIRTUAL_IO io = {ImageLength, ImageSeek, ImageRead, ImageWrite, ImageTell};
@@ -347,7 +347,7 @@ std::vector<uint8_t> EncodeSoundFile(Editor& ed, int32_t begin, int32_t end, Sou
     std::vector<uint8_t> signedBytes;
     std::vector<short> values;
     int64_t written = 0;
-    ForEachPageRun(ed.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
+    ForEachPageRun(files.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
       bool whole;
       if (pcm && !flip) {
         whole = sf_write_raw(handle.get(), bytes, n) == n;

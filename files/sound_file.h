@@ -11,7 +11,7 @@
 
 namespace wv {
 
-struct Editor;
+struct FileParts;
 
 // The highest rate the editor plays; faster files are halved down to it.
 constexpr int32_t kHighestRate = 60000;
@@ -43,7 +43,7 @@ SoundFormat FormatForName(const std::string& name);
 // The whole file that holds the store's bytes [begin, end) in format (not
 // Headerless) at rate, with loop (offsets from begin) as its one forward
 // sustain loop where the format has loops; empty when it cannot be encoded.
-std::vector<uint8_t> EncodeSoundFile(Editor& ed, int32_t begin, int32_t end, SoundFormat format,
+std::vector<uint8_t> EncodeSoundFile(FileParts& files, int32_t begin, int32_t end, SoundFormat format,
                                      uint16_t rate, SoundLoop loop = {});
 
 }  // namespace wv

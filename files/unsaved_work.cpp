@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "document/undo_history.h"
+#include "files/file_parts.h"
 #include "files/sample_file.h"
 #include "host/state_files.h"
-#include "shell/editor.h"
 
 namespace wv {
 
@@ -31,16 +31,16 @@ void KeepNewest(const fs::path& directory) {
 
 }  // namespace
 
-std::string KeepUnsavedWork(Editor& ed) {
-  if (!SampleChanged(ed.undo) || ed.sample.EditLen <= 0) return "";
+std::string KeepUnsavedWork(FileParts& files) {
+  if (!SampleChanged(files.undo) || files.sample.EditLen <= 0) return "";
   const fs::path directory = MadeStateDirectory();
   if (directory.empty()) return "";
-  const std::string stem = TimeStamped(fs::path(ed.sample.FileName).filename().string());
+  const std::string stem = TimeStamped(fs::path(files.sample.FileName).filename().string());
   fs::path file = directory / (stem + kRecoveryExtension);
   std::error_code error;
   for (int n = 1; fs::exists(file, error); ++n)
     file = directory / (stem + "-" + std::to_string(n) + kRecoveryExtension);
-  if (WriteWaveFile(ed, file.string(), ed.sample.Speed) != 0) return "";
+  if (WriteWaveFile(files, file.string(), files.sample.Speed) != 0) return "";
   KeepNewest(directory);
   return file.string();
 }

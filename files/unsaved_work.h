@@ -5,12 +5,12 @@
 
 namespace wv {
 
-struct Editor;
+struct FileParts;
 
 constexpr int kKeptRecoveries = 10;  // the newest; older ones go
 
 // The file the sample went into, or empty when it had not changed since it
 // was last loaded or saved (or could not be written).
-std::string KeepUnsavedWork(Editor& ed);
+std::string KeepUnsavedWork(FileParts& files);
 
 }  // namespace wv

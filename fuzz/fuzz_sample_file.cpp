@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ed.sample.FileName = path;
   // A message that waits for a key gets one.
   editor.frontEnd.SetEvents(ParseEventsText("key SPACE\n").events);
-  const int16_t result = ReadSampleFile(ed);
+  const int16_t result = ReadSampleFile(ed.files);
   fuzz::RequireInvariants(ed, "reading a sample file");
   const bool voice = size >= kSignatureLength && std::memcmp(data, kSignature, kSignatureLength) == 0;
   if (!voice && TakenAsSound(path)) return 0;

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const SampleReading reading = size && (data[size - 1] & 1) ? SampleReading::Merge : SampleReading::Load;
   // A message that waits for a key gets one.
   editor.frontEnd.SetEvents(ParseEventsText("key SPACE\n").events);
-  const int16_t result = ReadSampleFile(ed, reading);
+  const int16_t result = ReadSampleFile(ed.files, reading);
   fuzz::RequireInvariants(ed, "reading a sound file");
   // The sample before stays; after a failure so does the silence behind it.
   const int32_t watched = result == 0 ? kSampleBefore : kSampleBefore + kWatched;

@@ -62,7 +62,7 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       MixClipboard(ed);
       break;
     case kKeyCtrlR:
-      SbSpeakerOn(ed);
+      SbSpeakerOn(ed.player);
       break;
     case kKeyCtrlY:
       Redo(ed);
@@ -74,7 +74,7 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case 'a':
     case 'e':
     case 'w':
-      PlayCommand(ed, code);
+      PlayCommand(ed.player, code);
       break;
     case '*':
       CopyArea(ed);
@@ -83,7 +83,7 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case '-':
     case '<':
     case '>':
-      ChangeSpeed(ed, code);
+      ChangeSpeed(ed.player, code);
       break;
     case ',':
       MarkBegin(ed);
@@ -92,13 +92,13 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       MarkEnd(ed);
       break;
     case '0':
-      Digitize(ed);
+      Digitize(ed.player);
       break;
     case 'Q':
       ed.QuitRequested = true;
       break;
     case 'S':
-      ResampleSample(ed);
+      ResampleSample(ed.files);
       break;
     case '[':
       ZoomAreaBegin(ed);
@@ -110,13 +110,13 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       ClearMemory(ed);
       break;
     case 'b':
-      SaveBlock(ed);
+      SaveBlock(ed.files);
       break;
     case 'd':
-      ShowScope(ed);
+      ShowScope(ed.player);
       break;
     case 'f':
-      TogglePlayMode(ed);
+      TogglePlayMode(ed.player);
       break;
     case 'h':
       ToggleDisplay(ed);
@@ -125,10 +125,10 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       InZoom(ed);
       break;
     case 'k':
-      ToggleLoop(ed);
+      ToggleLoop(ed.player);
       break;
     case 'l':
-      LoadSample(ed);
+      LoadSample(ed.files);
       break;
     case 'm':
       UnmarkArea(ed);
@@ -137,13 +137,13 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       SelectAll(ed);
       break;
     case 'o':
-      LoadOriginal(ed);
+      LoadOriginal(ed.files);
       break;
     case 'r':
       Redraw(ed);
       break;
     case 's':
-      SaveSample(ed);
+      SaveSample(ed.files);
       break;
     case 't':
       PasteEmptiness(ed);
@@ -155,7 +155,7 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       ViewAll(ed);
       break;
     case 'y':
-      MergeSample(ed);
+      MergeSample(ed.files);
       break;
     case 'z':
       ZoomArea(ed);
@@ -182,7 +182,7 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       CutArea(ed);
       break;
     case kFileDropped:
-      LoadDroppedFile(ed);
+      LoadDroppedFile(ed.files);
       break;
     case kDosShell:
       RunDosShell(ed);

@@ -8,10 +8,9 @@
 #include "document/play_settings.h"
 #include "document/sample.h"
 #include "document/undo_history.h"
+#include "files/file_parts.h"
 #include "machine/machine.h"
-#include "sound/play_commands.h"
-#include "sound/playback_engine.h"
-#include "sound/sound_blaster.h"
+#include "sound/player.h"
 #include "ui/menus.h"
 #include "ui/mouse_state.h"
 #include "ui/screen.h"
@@ -37,19 +36,18 @@ struct Editor {
   int16_t videoModeChosen = kEgaMode;
   bool emsWanted = false;
   std::string savedDirectory;
-  bool ditherWanted = false;  // --dither: TPDF dither when sound files are converted to bytes
 
   // Main loop.
   bool QuitRequested = false;
   bool firstEvent = false;
 
-  PlaybackEngine engine;
-  SoundBlasterState soundBlaster;
   MouseState mouse;
   ScreenState screen;
   MenuTables menus;
   UndoHistory undo{sample, view};
   Ui ui{machine, sample, clipboard, play, view, screen, mouse, menus, savedDirectory};
+  Player player{sample, undo, ui, play, {}, {}};
+  FileParts files{sample, undo, ui};
 };
 
 }  // namespace wv

@@ -18,7 +18,7 @@ constexpr const char* kBadPageText = "FATAL ERROR 0007: ILLEGAL EMS SEGMENT (%04
 // Not while sound runs: the switch then happens at interrupt time, between
 // two drawings of the main flow.
 void ShowPageNumber(Editor& ed, int16_t page) {
-  if (ed.engine.activeFlag) return;
+  if (ed.player.engine.activeFlag) return;
   const TextCursor saved = ed.screen.cursor;
   const uint16_t number = uint16_t(page);
   ed.screen.cursor = {kDigitsColumn, 0};

@@ -126,7 +126,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   ed.videoModeChosen = found("M") ? kMonochromeMode : kEgaMode;
   m.graphics.SetVideoMode(ed.videoModeChosen);
   if (found("E")) ed.emsWanted = true;
-  ed.ditherWanted = HasOption(argc, argv, kDitherOption);
+  ed.files.ditherWanted = HasOption(argc, argv, kDitherOption);
   // A rewrite in place that an earlier run did not finish left the whole
   // new file aside; the file it rewrote may be part new.
   for (const std::string& copy : UnfinishedSaves())
@@ -153,7 +153,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
 
   if (found("S")) {
     m.dos.Print("Initializing Sound Blaster...\n");
-    SbSpeakerOn(ed);
+    SbSpeakerOn(ed.player);
   }
   const uint16_t pages = AllocatePages(ed.sample, ed.machine.dos, ed.emsWanted);
   ed.sample.StoreCapacity = int32_t(pages) * kPageBytes - 16;
@@ -177,7 +177,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
     if (!IsSampleArgument(m.dos, argv[i])) continue;
     ed.sample.FileName = argv[i];
     // Files after the first are joined on at the first one's rate.
-    if (ReadSampleFile(ed, ed.sample.EditLen == 0 ? SampleReading::Load : SampleReading::Merge) != 0) {
+    if (ReadSampleFile(ed.files, ed.sample.EditLen == 0 ? SampleReading::Load : SampleReading::Merge) != 0) {
       ed.sample.EditLen = 0;
       ed.sample.EditFree = ed.sample.StoreCapacity;
       ed.sample.FileName = "notfound";
@@ -187,7 +187,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
 
   m.dos.Print("Table Setup...\n");
   PadMenuItems(ed.ui);
-  StartOutput(ed, 0, 0, 1, 1, PlayOnce);
+  StartOutput(ed.player, 0, 0, 1, 1, PlayOnce);
   m.dos.Print("All systems okay.\n");
   RefreshScreen(ed.ui, kRefreshAll);
   DrawStartupBox(ed);
@@ -203,7 +203,7 @@ void ShutDown(Editor& ed) {
   // as it was. A command the end cut short (a load waiting on its message)
   // first gives back what it had emptied.
   AbandonStep(ed.undo);
-  const std::string kept = KeepUnsavedWork(ed);
+  const std::string kept = KeepUnsavedWork(ed.files);
   if (!kept.empty()) std::fprintf(stderr, "wv: unsaved work kept in %s\n", kept.c_str());
   if (ed.mouse.present) m.mouse.HidePointer();
   ReleasePages(ed.sample);

@@ -4,8 +4,8 @@
 #include <deque>
 
 #include "document/page_runs.h"
-#include "shell/editor.h"
 #include "sound/playback_engine.h"
+#include "sound/player.h"
 #include "ui/input.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
@@ -36,11 +36,11 @@ int16_t OutputHandlerKind(OutputDeviceCode outputDevice) {
   }
 }
 
-void DrawMarker(Editor& ed, int32_t p) {
+void DrawMarker(Player& player, int32_t p) {
   if (p == -1) return;
-  const int32_t x = ColumnOf(ed.ui, p);
+  const int32_t x = ColumnOf(player.ui, p);
   if (x >= 0 && x < kScreenWidth)
-    XorVLine(ed.machine.video, int16_t(x), kWaveformTop, kWaveformBottom, kMarkerPlanes);
+    XorVLine(player.ui.machine.video, int16_t(x), kWaveformTop, kWaveformBottom, kMarkerPlanes);
 }
 
 namespace {
@@ -68,106 +68,107 @@ class HeardPosition {
 };
 }  // namespace
 
-RunProgress FollowRun(Editor& ed, int32_t start) {
+RunProgress FollowRun(Player& player, int32_t start) {
   RunProgress r;
   HeardPosition heard;
-  SoundDevices& sound = ed.machine.sound;
-  const PlaybackEngine& e = ed.engine;
-  const bool drawn = ed.play.OutputDevice != kDeviceSpeakerQuiet;
+  SoundDevices& sound = player.ui.machine.sound;
+  const PlaybackEngine& e = player.engine;
+  const bool drawn = player.play.OutputDevice != kDeviceSpeakerQuiet;
   const auto show = [&] {
     const int32_t p = heard.At(sound.HeardAt());
     if (p == r.newest) return;
-    DrawMarker(ed, r.older);
+    DrawMarker(player, r.older);
     r.older = r.newest;
     r.newest = p;
-    DrawMarker(ed, p);
+    DrawMarker(player, p);
   };
   // Where the run starts, for a card that has not played any of it yet.
-  heard.Add(ed.machine.timer.Now(), start + e.passLength - e.remaining);
-  for (int32_t q; (q = PlayPosition(ed)) != -1;) {
+  heard.Add(player.ui.machine.timer.Now(), start + e.passLength - e.remaining);
+  for (int32_t q; (q = PlayPosition(player)) != -1;) {
     r.last = start + q;
     if (!drawn) continue;
-    heard.Add(ed.machine.timer.Now(), r.last);
+    heard.Add(player.ui.machine.timer.Now(), r.last);
     show();
   }
-  if (!drawn || !EndStillHeard(ed)) return r;
+  if (!drawn || !EndStillHeard(player)) return r;
   // The card still plays the run's last stretch: the marker goes on to its end.
   heard.Add(*e.passEndedAt, start + e.passLength);
   sound.wakeWhenHeard = *e.passEndedAt;
-  while (EndStillHeard(ed)) {
-    ed.machine.frontEnd.PollInput();
+  while (EndStillHeard(player)) {
+    player.ui.machine.frontEnd.PollInput();
     show();
   }
   sound.wakeWhenHeard = 0;
   return r;
 }
 
-void EraseMarkers(Editor& ed, const RunProgress& progress) {
-  DrawMarker(ed, progress.newest);
-  DrawMarker(ed, progress.older);
+void EraseMarkers(Player& player, const RunProgress& progress) {
+  DrawMarker(player, progress.newest);
+  DrawMarker(player, progress.older);
 }
 
-void PlayCommand(Editor& ed, CommandCode code) {
-  int32_t start = 0, end = ed.sample.EditLen;
+void PlayCommand(Player& player, CommandCode code) {
+  int32_t start = 0, end = player.sample.EditLen;
   if (code == ' ') {
-    start = ed.view.ViewBegin, end = ed.view.ViewEnd;
+    start = player.ui.view.ViewBegin, end = player.ui.view.ViewEnd;
   } else if (code == 'a' || code == 'e') {
-    if (!AreaMarked(ed.sample)) return;
-    start = ed.sample.AreaBegin, end = ed.sample.AreaEnd;
-    if (code == 'e') ed.play.Loop = PlayLoopTest;
+    if (!AreaMarked(player.sample)) return;
+    start = player.sample.AreaBegin, end = player.sample.AreaEnd;
+    if (code == 'e') player.play.Loop = PlayLoopTest;
   }
   // A view that a cut-short redraw left reaching past the store (the views
   // around the area's ends allow 300 bytes beyond the sample) plays no
   // further than the store goes.
-  start = std::clamp(start, int32_t(0), ed.sample.StoreCapacity);
-  end = std::clamp(end, start, ed.sample.StoreCapacity);
-  PlaybackEngine& e = ed.engine;
+  start = std::clamp(start, int32_t(0), player.sample.StoreCapacity);
+  end = std::clamp(end, start, player.sample.StoreCapacity);
+  PlaybackEngine& e = player.engine;
   // Speed comes back however the run ends: a shutdown in the middle of it
   // keeps the sample at its own.
   struct SpeedBack {
-    Editor& ed;
+    Player& player;
     const uint16_t speed;
-    ~SpeedBack() { ed.sample.Speed = speed; }
-  } speedBack{ed, ed.sample.Speed};
+    ~SpeedBack() { player.sample.Speed = speed; }
+  } speedBack{player, player.sample.Speed};
   const uint16_t savedSpeed = speedBack.speed;
-  SetMouseRange(ed.ui, true);
-  const int16_t kind = OutputHandlerKind(ed.play.OutputDevice);
+  SetMouseRange(player.ui, true);
+  const int16_t kind = OutputHandlerKind(player.play.OutputDevice);
   if (kind == HandlerSpeaker) {
-    ed.sample.Speed = kSpeakerSpeed;
+    player.sample.Speed = kSpeakerSpeed;
     e.stepWhole = uint16_t(savedSpeed / kSpeakerSpeed);
     e.stepFraction = uint16_t(uint32_t(savedSpeed) * 65536 / kSpeakerSpeed);
   }
-  InstallHandler(ed, kind);
-  FastReadByte(ed.sample, start);
+  InstallHandler(player, kind);
+  FastReadByte(player.sample, start);
   const int32_t length = std::max(end - start, int32_t(1));
-  StartOutput(ed, ed.sample.store.mappedPage, uint16_t(start), DivisorFor(ed.sample.Speed), length,
-              ed.play.Loop);
-  if (ed.play.Loop == PlayLoopTest) ed.play.Loop = PlayLoop;
-  const RunProgress progress = FollowRun(ed, start);
-  RemoveHandler(ed);
-  EraseMarkers(ed, progress);
-  SetMouseRange(ed.ui, false);
-  while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed.ui);
-  ed.sample.store.mappedPage = -1;
+  StartOutput(player, player.sample.store.mappedPage, uint16_t(start), DivisorFor(player.sample.Speed),
+              length, player.play.Loop);
+  if (player.play.Loop == PlayLoopTest) player.play.Loop = PlayLoop;
+  const RunProgress progress = FollowRun(player, start);
+  RemoveHandler(player);
+  EraseMarkers(player, progress);
+  SetMouseRange(player.ui, false);
+  while (player.ui.machine.keyboard.KeyWaiting()) WaitEvent(player.ui);
+  player.sample.store.mappedPage = -1;
 }
 
-void ChangeSpeed(Editor& ed, CommandCode code) {
+void ChangeSpeed(Player& player, CommandCode code) {
   for (const SpeedKey& k : kSpeedKeys) {
     if (k.code != code) continue;
-    const bool allowed = k.step > 0 ? ed.sample.Speed < k.bound : ed.sample.Speed > k.bound;
-    if (allowed) ed.sample.Speed = uint16_t(ed.sample.Speed + k.step);
+    const bool allowed = k.step > 0 ? player.sample.Speed < k.bound : player.sample.Speed > k.bound;
+    if (allowed) player.sample.Speed = uint16_t(player.sample.Speed + k.step);
   }
 }
 
-void ToggleLoop(Editor& ed) {
-  ed.play.Loop ^= 1;
-  RefreshScreen(ed.ui, kRefreshFields);
+void ToggleLoop(Player& player) {
+  player.play.Loop ^= 1;
+  RefreshScreen(player.ui, kRefreshFields);
 }
 
-void TogglePlayMode(Editor& ed) {
-  ed.play.OutputDevice =
-      ed.play.OutputDevice >= kDeviceSoundBlaster ? kDeviceCovox : OutputDeviceCode(ed.play.OutputDevice + 1);
-  RefreshScreen(ed.ui, kRefreshFields);
+void TogglePlayMode(Player& player) {
+  player.play.OutputDevice = player.play.OutputDevice >= kDeviceSoundBlaster
+                                 ? kDeviceCovox
+                                 : OutputDeviceCode(player.play.OutputDevice + 1);
+  RefreshScreen(player.ui, kRefreshFields);
 }
 
 }  // namespace wv

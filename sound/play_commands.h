@@ -8,16 +8,16 @@
 
 namespace wv {
 
-struct Editor;
+struct Player;
 
 constexpr uint16_t kSpeakerSpeed = 20224;  // the speaker's tick rate during a run
 
 // 32 play display, 97 play area, 101 loop test, 119 play all.
-void PlayCommand(Editor& ed, CommandCode code);
+void PlayCommand(Player& player, CommandCode code);
 // '+', '-', '<', '>'.
-void ChangeSpeed(Editor& ed, CommandCode code);
-void ToggleLoop(Editor& ed);
-void TogglePlayMode(Editor& ed);
+void ChangeSpeed(Player& player, CommandCode code);
+void ToggleLoop(Player& player);
+void TogglePlayMode(Player& player);
 
 // The handler kind that plays through OutputDevice.
 int16_t OutputHandlerKind(OutputDeviceCode outputDevice);
@@ -31,11 +31,11 @@ struct RunProgress {
 };
 // Polls the engine until the run is over, moving the markers over the
 // waveform (kDeviceSpeakerQuiet draws none).
-RunProgress FollowRun(Editor& ed, int32_t start);
+RunProgress FollowRun(Player& player, int32_t start);
 // Erases the markers after the run: the newest, then the older.
-void EraseMarkers(Editor& ed, const RunProgress& progress);
+void EraseMarkers(Player& player, const RunProgress& progress);
 // The marker at position p toggles colour 14 in its column; off screen, and
 // for -1, nothing.
-void DrawMarker(Editor& ed, int32_t p);
+void DrawMarker(Player& player, int32_t p);
 
 }  // namespace wv

@@ -1,7 +1,7 @@
 #include "sound/playback_engine.h"
 
 #include "document/sample_store.h"
-#include "shell/editor.h"
+#include "sound/player.h"
 #include "sound/sound_blaster.h"
 
 namespace wv {
@@ -15,15 +15,17 @@ constexpr uint8_t kCounter2BothBytesMode0 = 0xB0;
 constexpr uint8_t kCounter2LowByteMode0 = 0x90;
 constexpr uint8_t kSpeakerGateAndData = 0x03;
 
-void EndOfInterrupt(Editor& ed) { ed.machine.ports.Out(kInterruptControllerPort, kEndOfInterrupt); }
+void EndOfInterrupt(Player& player) {
+  player.ui.machine.ports.Out(kInterruptControllerPort, kEndOfInterrupt);
+}
 
 template <int16_t kind>
-void PlaybackHandler(Editor& ed) {
-  PlaybackEngine& e = ed.engine;
-  IoPorts& io = ed.machine.ports;
+void PlaybackHandler(Player& player) {
+  PlaybackEngine& e = player.engine;
+  IoPorts& io = player.ui.machine.ports;
   if (e.activeFlag) {
-    if constexpr (kind == HandlerSbDac) DspWrite(ed, kDspDirectDac);
-    const uint8_t b = *CurrentByte(ed);
+    if constexpr (kind == HandlerSbDac) DspWrite(player, kDspDirectDac);
+    const uint8_t b = *CurrentByte(player);
     uint16_t n = 1;
     if constexpr (kind == HandlerCovox) io.Out(kPrinterDataPort, b);
     if constexpr (kind == HandlerSpeaker) {
@@ -33,89 +35,89 @@ void PlaybackHandler(Editor& ed) {
       e.fractionAcc = uint16_t(sum);
       if (sum > 0xFFFF) ++n;
     }
-    AdvancePosition(ed, n);
-    if constexpr (kind == HandlerSbDac) DspWrite(ed, b);
+    AdvancePosition(player, n);
+    if constexpr (kind == HandlerSbDac) DspWrite(player, b);
   }
-  EndOfInterrupt(ed);
+  EndOfInterrupt(player);
 }
 
-void DigitizerHandler(Editor& ed) {
-  if (ed.engine.activeFlag) {
-    *CurrentByte(ed) = AdcRead(ed);
-    AdvancePosition(ed, 1);
+void DigitizerHandler(Player& player) {
+  if (player.engine.activeFlag) {
+    *CurrentByte(player) = AdcRead(player);
+    AdvancePosition(player, 1);
   }
-  EndOfInterrupt(ed);
+  EndOfInterrupt(player);
 }
 
-void ScopeHandler(Editor& ed) {
-  PlotScopeInput(ed);
-  EndOfInterrupt(ed);
+void ScopeHandler(Player& player) {
+  PlotScopeInput(player);
+  EndOfInterrupt(player);
 }
 
-std::function<void()> HandlerFor(Editor& ed, int16_t kind) {
+std::function<void()> HandlerFor(Player& player, int16_t kind) {
   switch (kind) {
     case HandlerSpeaker:
-      return [&ed] { PlaybackHandler<HandlerSpeaker>(ed); };
+      return [&player] { PlaybackHandler<HandlerSpeaker>(player); };
     case HandlerSbDac:
-      return [&ed] { PlaybackHandler<HandlerSbDac>(ed); };
+      return [&player] { PlaybackHandler<HandlerSbDac>(player); };
     case HandlerSbAdc:
-      return [&ed] { DigitizerHandler(ed); };
+      return [&player] { DigitizerHandler(player); };
     case HandlerScope:
-      return [&ed] { ScopeHandler(ed); };
+      return [&player] { ScopeHandler(player); };
     default:
-      return [&ed] { PlaybackHandler<HandlerCovox>(ed); };
+      return [&player] { PlaybackHandler<HandlerCovox>(player); };
   }
 }
 
 // A stop by the user is heard at once: whatever a front end has rendered
 // ahead is dropped, the end of a run that ended by itself included.
-void StopRun(Editor& ed) {
-  if (ed.engine.activeFlag || EndStillHeard(ed)) ed.machine.sound.DropUnplayed();
-  ed.engine.activeFlag = 0;
-  ed.engine.passEndedAt.reset();
+void StopRun(Player& player) {
+  if (player.engine.activeFlag || EndStillHeard(player)) player.ui.machine.sound.DropUnplayed();
+  player.engine.activeFlag = 0;
+  player.engine.passEndedAt.reset();
 }
 
-void KeyboardHook(Editor& ed) {
-  PlaybackEngine& e = ed.engine;
+void KeyboardHook(Player& player) {
+  PlaybackEngine& e = player.engine;
   if (!e.armedFlag) {
-    StopRun(ed);
+    StopRun(player);
     e.keyFlag = true;
   }
   e.armedFlag = 0;
   if (e.savedKeyboardVector) e.savedKeyboardVector();
 }
 
-void MouseStopRoutine(Editor& ed) {
-  ed.engine.armedFlag = 0;
-  StopRun(ed);
+void MouseStopRoutine(Player& player) {
+  player.engine.armedFlag = 0;
+  StopRun(player);
 }
 
 }  // namespace
 
-uint8_t* CurrentByte(Editor& ed) {
-  return ed.sample.store.pages.base[uint8_t(ed.engine.curPage)] + ed.engine.curOffset;
+uint8_t* CurrentByte(Player& player) {
+  return player.sample.store.pages.base[uint8_t(player.engine.curPage)] + player.engine.curOffset;
 }
 
-void AdvancePosition(Editor& ed, uint16_t n) {
-  PlaybackEngine& e = ed.engine;
+void AdvancePosition(Player& player, uint16_t n) {
+  PlaybackEngine& e = player.engine;
   const uint32_t offset = uint32_t(e.curOffset) + n;
   e.curOffset = uint16_t(offset);
-  if (offset > 0xFFFF) SelectPage(ed.sample, ++e.curPage);
+  if (offset > 0xFFFF) SelectPage(player.sample, ++e.curPage);
   e.remaining -= n;
   if (e.remaining > 0) return;
   e.curPage = e.restartPage;
   e.curOffset = e.restartOffset;
   e.remaining = e.passLength;
-  SelectPage(ed.sample, e.curPage);
+  SelectPage(player.sample, e.curPage);
   if (e.mode != PlayLoop) {
     e.armedFlag = e.activeFlag = 0;
-    e.passEndedAt = ed.machine.timer.Now();
+    e.passEndedAt = player.ui.machine.timer.Now();
   }
 }
 
-void InstallHandler(Editor& ed, int16_t kind) {
-  PlaybackEngine& e = ed.engine;
-  Machine& m = ed.machine;
+void InstallHandler(Player& player, int16_t kind) {
+  PlaybackEngine& e = player.engine;
+  Machine& m = player.ui.machine;
   IoPorts& io = m.ports;
   e.sbTimeConstantFlag = 0;
   e.activeFlag = 0;
@@ -130,27 +132,28 @@ void InstallHandler(Editor& ed, int16_t kind) {
       io.Out(kTimerControlPort, kCounter2LowByteMode0);
       break;
     case HandlerSbAdc:
-      DspWrite(ed, kDspSpeakerOff);
+      DspWrite(player, kDspSpeakerOff);
       e.sbTimeConstantFlag = 1;
       break;
     case HandlerScope:
-      PrepareScope(ed);
-      DspWrite(ed, kDspSpeakerOff);
+      PrepareScope(player);
+      DspWrite(player, kDspSpeakerOff);
       break;
     default:
       break;
   }
   e.installedKind = kind;
-  m.timer.interrupt8 = HandlerFor(ed, kind);
+  m.timer.interrupt8 = HandlerFor(player, kind);
   e.savedKeyboardVector = m.keyboard.interruptHook;
-  m.keyboard.interruptHook = [&ed] { KeyboardHook(ed); };
-  m.mouse.SetUserRoutine(2, [&ed] { MouseStopRoutine(ed); });
+  m.keyboard.interruptHook = [&player] { KeyboardHook(player); };
+  m.mouse.SetUserRoutine(2, [&player] { MouseStopRoutine(player); });
   e.keyFlag = false;
 }
 
-void StartOutput(Editor& ed, int16_t page, uint16_t offset, uint16_t divisor, int32_t length, int16_t mode) {
-  PlaybackEngine& e = ed.engine;
-  IoPorts& io = ed.machine.ports;
+void StartOutput(Player& player, int16_t page, uint16_t offset, uint16_t divisor, int32_t length,
+                 int16_t mode) {
+  PlaybackEngine& e = player.engine;
+  IoPorts& io = player.ui.machine.ports;
   e.mode = mode;
   e.remaining = e.passLength = length;
   e.restartPage = page;
@@ -168,19 +171,19 @@ void StartOutput(Editor& ed, int16_t page, uint16_t offset, uint16_t divisor, in
     e.curOffset = uint16_t(from);
     e.remaining = end - from;
   }
-  SelectPage(ed.sample, e.curPage);
+  SelectPage(player.sample, e.curPage);
   e.activeFlag = 1;
   e.armedFlag = 1;
   io.Out(kTimerControlPort, kCounter0BothBytesMode3);
   io.Out(kTimerCounter0Port, uint8_t(divisor));
   io.Out(kTimerCounter0Port, uint8_t(divisor >> 8));
   io.Out(kTimerControlPort, kCounter2LowByteMode0);
-  if (e.sbTimeConstantFlag) SetTimeConstant(ed, divisor);
+  if (e.sbTimeConstantFlag) SetTimeConstant(player, divisor);
 }
 
-int32_t PlayPosition(Editor& ed) {
-  ed.machine.frontEnd.PollInput();
-  const PlaybackEngine& e = ed.engine;
+int32_t PlayPosition(Player& player) {
+  player.ui.machine.frontEnd.PollInput();
+  const PlaybackEngine& e = player.engine;
   if (!e.activeFlag) return -1;
   const int32_t position = e.passLength - e.remaining;
   // A loop test's lead-in can begin before the region; its byte just before
@@ -188,14 +191,14 @@ int32_t PlayPosition(Editor& ed) {
   return position == -1 ? -2 : position;
 }
 
-bool EndStillHeard(const Editor& ed) {
-  const std::optional<uint64_t> end = ed.engine.passEndedAt;
-  return end && ed.machine.sound.HeardAt() < *end;
+bool EndStillHeard(const Player& player) {
+  const std::optional<uint64_t> end = player.engine.passEndedAt;
+  return end && player.ui.machine.sound.HeardAt() < *end;
 }
 
-void RemoveHandler(Editor& ed) {
-  PlaybackEngine& e = ed.engine;
-  Machine& m = ed.machine;
+void RemoveHandler(Player& player) {
+  PlaybackEngine& e = player.engine;
+  Machine& m = player.ui.machine;
   m.timer.interrupt8 = e.savedTimerVector;
   m.keyboard.interruptHook = e.savedKeyboardVector;
   e.savedTimerVector = nullptr;

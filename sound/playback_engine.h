@@ -8,7 +8,7 @@
 
 namespace wv {
 
-struct Editor;
+struct Player;
 
 enum HandlerKind : int16_t {
   HandlerCovox = 0,
@@ -53,19 +53,20 @@ struct PlaybackEngine {
   std::function<void()> savedTimerVector, savedKeyboardVector;
 };
 
-void InstallHandler(Editor& ed, int16_t kind);
-void StartOutput(Editor& ed, int16_t page, uint16_t offset, uint16_t divisor, int32_t length, int16_t mode);
-int32_t PlayPosition(Editor& ed);
+void InstallHandler(Player& player, int16_t kind);
+void StartOutput(Player& player, int16_t page, uint16_t offset, uint16_t divisor, int32_t length,
+                 int16_t mode);
+int32_t PlayPosition(Player& player);
 // Whether the run that ended by itself is still being heard: until the card
 // has played up to its end, and unless the user stopped it meanwhile.
-bool EndStillHeard(const Editor& ed);
-void RemoveHandler(Editor& ed);
+bool EndStillHeard(const Player& player);
+void RemoveHandler(Player& player);
 
 // A handler's step past n bytes: page switches at 64 KB boundaries and the
 // end of a pass, which restarts at the region start and, unless looping,
 // stops the engine.
-void AdvancePosition(Editor& ed, uint16_t n);
+void AdvancePosition(Player& player, uint16_t n);
 // The byte at curPage/curOffset, through that page's base.
-uint8_t* CurrentByte(Editor& ed);
+uint8_t* CurrentByte(Player& player);
 
 }  // namespace wv

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "document/page_runs.h"
-#include "shell/editor.h"
 #include "sound/play_commands.h"
 #include "sound/playback_engine.h"
+#include "sound/player.h"
 #include "ui/input.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
@@ -25,99 +25,100 @@ void WaitForStatus(IoPorts& io, uint16_t port, bool bitSet) {
   }
 }
 
-void TogglePixel(Editor& ed, int x, int y) {
-  XorVLine(ed.machine.video, int16_t(x), int16_t(y), int16_t(y), kScopePlanes);
+void TogglePixel(Player& player, int x, int y) {
+  XorVLine(player.ui.machine.video, int16_t(x), int16_t(y), int16_t(y), kScopePlanes);
 }
 }  // namespace
 
-void DspWrite(Editor& ed, uint8_t value) {
-  IoPorts& io = ed.machine.ports;
+void DspWrite(Player& player, uint8_t value) {
+  IoPorts& io = player.ui.machine.ports;
   WaitForStatus(io, kDspWrite, false);
   io.Out(kDspWrite, value);
 }
 
-uint8_t AdcRead(Editor& ed) {
-  IoPorts& io = ed.machine.ports;
-  DspWrite(ed, kDspDirectAdc);
+uint8_t AdcRead(Player& player) {
+  IoPorts& io = player.ui.machine.ports;
+  DspWrite(player, kDspDirectAdc);
   WaitForStatus(io, kDspReadStatus, true);
   return io.In(kDspReadData);
 }
 
-void SetTimeConstant(Editor& ed, uint16_t divisor) {
+void SetTimeConstant(Player& player, uint16_t divisor) {
   const uint32_t rate = kTimerClockHz / (divisor ? divisor : 65536u);
-  DspWrite(ed, kDspSetTimeConstant);
+  DspWrite(player, kDspSetTimeConstant);
   // The card's constant is a byte; rates beyond 16 bits take its highest.
-  DspWrite(ed, rate > 0xFFFF ? kHighestTimeConstant : uint8_t(256 - 1000000 / rate));
+  DspWrite(player, rate > 0xFFFF ? kHighestTimeConstant : uint8_t(256 - 1000000 / rate));
 }
 
-void SbSpeakerOn(Editor& ed) { DspWrite(ed, kDspSpeakerOn); }
+void SbSpeakerOn(Player& player) { DspWrite(player, kDspSpeakerOn); }
 
-void PrepareScope(Editor& ed) { ed.soundBlaster.scopeTrace.fill(kScopeTop); }
+void PrepareScope(Player& player) { player.soundBlaster.scopeTrace.fill(kScopeTop); }
 
-void PlotScopeInput(Editor& ed) {
-  SoundBlasterState& sb = ed.soundBlaster;
-  const uint8_t v = AdcRead(ed);
+void PlotScopeInput(Player& player) {
+  SoundBlasterState& sb = player.soundBlaster;
+  const uint8_t v = AdcRead(player);
   const uint8_t y = uint8_t(kScopeTop + (v >> 2));
   ++sb.scopeColumn;
   const uint8_t yOld = sb.scopeTrace[sb.scopeColumn];
   sb.scopeTrace[sb.scopeColumn] = y;
-  TogglePixel(ed, kScopeLeft + sb.scopeColumn, yOld);
-  TogglePixel(ed, kScopeLeft + sb.scopeColumn, y);
+  TogglePixel(player, kScopeLeft + sb.scopeColumn, yOld);
+  TogglePixel(player, kScopeLeft + sb.scopeColumn, y);
 }
 
-void ShowScope(Editor& ed) {
-  Machine& m = ed.machine;
-  if (ed.mouse.present) m.mouse.HidePointer();
-  DrawBox(ed.ui, 23, 7, 56, 16, true);
-  DrawBox(ed.ui, 24, 8, 55, 15, false);
+void ShowScope(Player& player) {
+  Machine& m = player.ui.machine;
+  if (player.ui.mouse.present) m.mouse.HidePointer();
+  DrawBox(player.ui, 23, 7, 56, 16, true);
+  DrawBox(player.ui, 24, 8, 55, 15, false);
   m.graphics.SetColor(kLightGreen);
   m.graphics.MoveTo(kScopeLeft, kScopeTop);
   m.graphics.LineTo(kScopeRight, kScopeTop);
   // The scope writes no byte, but leaves the whole store as the sample.
-  RecordOverwrite(ed.undo, 0, 0);
-  FastReadByte(ed.sample, 0);
-  InstallHandler(ed, HandlerScope);
-  StartOutput(ed, ed.sample.store.mappedPage, 0, DivisorFor(ed.sample.Speed), uint16_t(ed.sample.EditLen),
-              ed.play.Loop);
-  while (!ed.engine.keyFlag) m.frontEnd.PollInput();
-  ed.sample.EditLen = ed.sample.StoreCapacity;
-  ed.sample.EditFree = 0;
-  FinishStep(ed.undo);
-  RemoveHandler(ed);
-  while (m.keyboard.KeyWaiting()) WaitEvent(ed.ui);
-  RefreshScreen(ed.ui, kRefreshWaveform);
-  ed.sample.store.mappedPage = -1;
-  if (ed.mouse.present) m.mouse.ShowPointer();
+  RecordOverwrite(player.undo, 0, 0);
+  FastReadByte(player.sample, 0);
+  InstallHandler(player, HandlerScope);
+  StartOutput(player, player.sample.store.mappedPage, 0, DivisorFor(player.sample.Speed),
+              uint16_t(player.sample.EditLen), player.play.Loop);
+  while (!player.engine.keyFlag) m.frontEnd.PollInput();
+  player.sample.EditLen = player.sample.StoreCapacity;
+  player.sample.EditFree = 0;
+  FinishStep(player.undo);
+  RemoveHandler(player);
+  while (m.keyboard.KeyWaiting()) WaitEvent(player.ui);
+  RefreshScreen(player.ui, kRefreshWaveform);
+  player.sample.store.mappedPage = -1;
+  if (player.ui.mouse.present) m.mouse.ShowPointer();
 }
 
-void Digitize(Editor& ed) {
-  if (!RecordOverwrite(ed.undo, 0, ed.sample.StoreCapacity)) return;
-  ed.sample.EditLen = ed.sample.StoreCapacity;
-  ed.view.ViewBegin = 0;
-  ed.view.ViewEnd = ed.sample.EditLen;
-  RefreshScreen(ed.ui, kRefreshWaveform);
-  FillSilence(ed.sample);
-  SetMouseRange(ed.ui, true);
-  FastReadByte(ed.sample, 0);
-  const int32_t length = std::max(ed.sample.EditLen, int32_t(1));
-  InstallHandler(ed, HandlerSbAdc);
-  StartOutput(ed, ed.sample.store.mappedPage, 0, DivisorFor(ed.sample.Speed), length, ed.play.Loop);
-  const RunProgress progress = FollowRun(ed, 0);
-  RemoveHandler(ed);
-  SbSpeakerOn(ed);
+void Digitize(Player& player) {
+  if (!RecordOverwrite(player.undo, 0, player.sample.StoreCapacity)) return;
+  player.sample.EditLen = player.sample.StoreCapacity;
+  player.ui.view.ViewBegin = 0;
+  player.ui.view.ViewEnd = player.sample.EditLen;
+  RefreshScreen(player.ui, kRefreshWaveform);
+  FillSilence(player.sample);
+  SetMouseRange(player.ui, true);
+  FastReadByte(player.sample, 0);
+  const int32_t length = std::max(player.sample.EditLen, int32_t(1));
+  InstallHandler(player, HandlerSbAdc);
+  StartOutput(player, player.sample.store.mappedPage, 0, DivisorFor(player.sample.Speed), length,
+              player.play.Loop);
+  const RunProgress progress = FollowRun(player, 0);
+  RemoveHandler(player);
+  SbSpeakerOn(player);
   // A run stopped before any position was seen has recorded nothing.
-  ed.sample.EditLen = std::max(progress.last, int32_t(0));
-  ed.view.ViewEnd = ed.sample.EditLen;
-  ed.sample.EditFree = ed.sample.StoreCapacity - ed.view.ViewEnd;
+  player.sample.EditLen = std::max(progress.last, int32_t(0));
+  player.ui.view.ViewEnd = player.sample.EditLen;
+  player.sample.EditFree = player.sample.StoreCapacity - player.ui.view.ViewEnd;
   // An area that reaches past the recording would let cut and play work on
   // bytes beyond the sample.
-  if (ed.sample.AreaEnd > ed.sample.EditLen) ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
-  FinishStep(ed.undo);
-  EraseMarkers(ed, progress);
-  SetMouseRange(ed.ui, false);
-  while (ed.machine.keyboard.KeyWaiting()) WaitEvent(ed.ui);
-  ed.sample.store.mappedPage = -1;
-  RefreshScreen(ed.ui, kRefreshWaveform);
+  if (player.sample.AreaEnd > player.sample.EditLen) player.sample.AreaBegin = player.sample.AreaEnd = -1;
+  FinishStep(player.undo);
+  EraseMarkers(player, progress);
+  SetMouseRange(player.ui, false);
+  while (player.ui.machine.keyboard.KeyWaiting()) WaitEvent(player.ui);
+  player.sample.store.mappedPage = -1;
+  RefreshScreen(player.ui, kRefreshWaveform);
 }
 
 }  // namespace wv

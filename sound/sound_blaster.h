@@ -6,7 +6,7 @@
 
 namespace wv {
 
-struct Editor;
+struct Player;
 
 // The DSP commands the editor sends.
 enum DspCommand : uint8_t {
@@ -22,18 +22,18 @@ struct SoundBlasterState {
   uint8_t scopeColumn = 0;
 };
 
-void SbSpeakerOn(Editor& ed);
-void ShowScope(Editor& ed);  // command 'd'
-void Digitize(Editor& ed);   // command '0'
+void SbSpeakerOn(Player& player);
+void ShowScope(Player& player);  // command 'd'
+void Digitize(Player& player);   // command '0'
 
 // One command or data byte to the DSP, once it accepts a write.
-void DspWrite(Editor& ed, uint8_t value);
+void DspWrite(Player& player, uint8_t value);
 // One sample from the card's converter in direct mode.
-uint8_t AdcRead(Editor& ed);
+uint8_t AdcRead(Player& player);
 // Programs the sampling time constant for the timer divisor.
-void SetTimeConstant(Editor& ed, uint16_t divisor);
+void SetTimeConstant(Player& player, uint16_t divisor);
 // The scope's part of installing its handler, and its work per tick.
-void PrepareScope(Editor& ed);
-void PlotScopeInput(Editor& ed);
+void PrepareScope(Player& player);
+void PlotScopeInput(Player& player);
 
 }  // namespace wv

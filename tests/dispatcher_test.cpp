@@ -76,8 +76,13 @@ void SpoilWaveform(HeadlessEditor& wv) { wv.machine.video.SetPixelColour(320, 40
 std::function<void(Editor&)> Effect(CommandCode code) {
   return [code](Editor& ed) { ApplyEffect(ed.sample, ed.undo, ed.ui, code); };
 }
+// An operation of a part the editor holds, as the table's owner.
+template <auto part, class Part>
+std::function<void(Editor&)> Of(void (*operation)(Part&)) {
+  return [operation](Editor& ed) { operation(ed.*part); };
+}
 std::function<void(Editor&)> Play(CommandCode code) {
-  return [code](Editor& ed) { PlayCommand(ed, code); };
+  return [code](Editor& ed) { PlayCommand(ed.player, code); };
 }
 
 const std::vector<Command>& CommandTable() {
@@ -85,7 +90,7 @@ const std::vector<Command>& CommandTable() {
       {kNoCommand, "menu closed without a choice", {}, [](Editor& ed) { EXPECT_EQ(ed.view.Pos, 2500); }},
       {kKeyTab, "Tab", {}, [](Editor& ed) { EXPECT_EQ(ed.view.Pos, 2500 + 16 * 16); }},
       {kKeyEnter, "mix the Clipboard", FillClipboard, {}, MixClipboard, {"/C1"}},
-      {kKeyCtrlR, "Sound Blaster speaker on", {}, {}, SbSpeakerOn},
+      {kKeyCtrlR, "Sound Blaster speaker on", {}, {}, Of<&Editor::player>(SbSpeakerOn)},
       {' ', "play display", {}, {}, Play(' ')},
       {'!', "to 1-bit", {}, {}, Effect('!')},
       {'"', "to 2-bit", {}, {}, Effect('"')},
@@ -96,7 +101,7 @@ const std::vector<Command>& CommandTable() {
       {',', "mark begin", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.AreaBegin, 2500); }},
       {'-', "speed down 1000", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 12000); }},
       {'.', "mark end", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.AreaEnd, 2501); }},
-      {'0', "digitize", {}, {}, Digitize},
+      {'0', "digitize", {}, {}, Of<&Editor::player>(Digitize)},
       {'<', "speed down 100", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 12900); }},
       {'>', "speed up 100", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 13100); }},
       {'A', "Amiga->PC", {}, {}, Effect('A')},
@@ -118,7 +123,7 @@ const std::vector<Command>& CommandTable() {
       {'Q', "quit", {}, [](Editor& ed) { EXPECT_TRUE(ed.QuitRequested); }},
       {'R', "enhance high frequencies", {}, {}, Effect('R')},
       {'S', "resample", [](HeadlessEditor& wv) { wv.Script("text 20000\nkey ENTER\n"); },
-       [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 20000); }, ResampleSample},
+       [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 20000); }, Of<&Editor::files>(ResampleSample)},
       {'T', "T: wait and redraw", SpoilWaveform, {}, Effect('T')},
       {'U', "U: wait and redraw", SpoilWaveform, {}, Effect('U')},
       {'V', "V: wait and redraw", SpoilWaveform, {}, Effect('V')},
@@ -142,14 +147,14 @@ const std::vector<Command>& CommandTable() {
        }},
       {'_', "clear memory", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.EditLen, 0); }},
       {'a', "play area", {}, {}, Play('a')},
-      {'b', "save block", {}, {}, SaveBlock},
-      {'d', "scope", {}, {}, ShowScope},
+      {'b', "save block", {}, {}, Of<&Editor::files>(SaveBlock)},
+      {'d', "scope", {}, {}, Of<&Editor::player>(ShowScope)},
       {'e', "loop test", {}, {}, Play('e')},
       {'f', "toggle play mode", {}, [](Editor& ed) { EXPECT_EQ(ed.play.OutputDevice, 2); }},
       {'h', "toggle display", {}, [](Editor& ed) { EXPECT_FALSE(ed.view.EnvelopeView); }},
       {'i', "inzoom", {}, [](Editor& ed) { EXPECT_EQ(ed.view.ViewBegin, 9984 / 3); }},
       {'k', "toggle loop", {}, [](Editor& ed) { EXPECT_EQ(ed.play.Loop, 0); }},
-      {'l', "load sample", {}, {}, LoadSample},
+      {'l', "load sample", {}, {}, Of<&Editor::files>(LoadSample)},
       {'m', "unmark", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.AreaBegin, -1); }},
       {'n',
        "select all",
@@ -162,10 +167,10 @@ const std::vector<Command>& CommandTable() {
        "load original",
        [](HeadlessEditor& wv) { wv.ed.sample.FileName = "/nonexistent/drum.raw"; },
        {},
-       LoadOriginal},
+       Of<&Editor::files>(LoadOriginal)},
       {'r', "redraw", [](HeadlessEditor& wv) { wv.machine.graphics.ClearScreen(); },
        [](Editor& ed) { EXPECT_EQ(ed.machine.video.PixelColour(0, 9), kDarkGrey); }},
-      {'s', "save sample", {}, {}, SaveSample},
+      {'s', "save sample", {}, {}, Of<&Editor::files>(SaveSample)},
       {'t', "append silence", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.EditLen, 20000); }},
       {'u', "unzoom", NarrowView, [](Editor& ed) { EXPECT_EQ(ed.view.ViewBegin, 2700); }},
       {'v', "view all", NarrowView,
@@ -174,7 +179,7 @@ const std::vector<Command>& CommandTable() {
          EXPECT_EQ(ed.view.ViewEnd, 9984);
        }},
       {'w', "play all", {}, {}, Play('w')},
-      {'y', "merge sample", {}, {}, MergeSample},
+      {'y', "merge sample", {}, {}, Of<&Editor::files>(MergeSample)},
       {'z', "zoom area", {}, [](Editor& ed) { EXPECT_EQ(ed.view.ViewBegin, 2000); }},
       {'}', "end the sample at Pos", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.EditLen, 2500); }},
       {kSpeedPrompt, "speed prompt", [](HeadlessEditor& wv) { wv.Script("text 8000\nkey ENTER\n"); },

@@ -66,13 +66,13 @@ TEST_F(Faults, NamesWithBlanksForeignBytesAndTheLongestLengthSaveAndLoadBack) {
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(name.size());
-    ASSERT_TRUE(Typed(name, [&] { SaveSample(wv.ed); }));
+    ASSERT_TRUE(Typed(name, [&] { SaveSample(wv.ed.files); }));
     EXPECT_EQ(wv.ed.sample.FileName, name);
     EXPECT_EQ(dir.ReadFile(name), Ramp(5000, 11));
     std::vector<std::string> expected{name, "src.raw"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(DirectoryNames(), expected);
-    ASSERT_TRUE(Typed(name, [&] { LoadSample(wv.ed); }));
+    ASSERT_TRUE(Typed(name, [&] { LoadSample(wv.ed.files); }));
     EXPECT_EQ(wv.ed.sample.EditLen, 5000);
     EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 11));
     fs::remove(dir / name);
@@ -86,7 +86,7 @@ TEST_F(Faults, ADeviceOrAPipeGivesAReadErrorWithoutWaitingOnIt) {
   for (const char* name : {"/dev/zero", "/dev/null", "pipe"}) {
     wv.ed.sample.FileName = name;
     int16_t result = 0;
-    ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed); })) << name;
+    ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed.files); })) << name;
     EXPECT_EQ(result, -1) << name;
     EXPECT_EQ(MessageShown(kReadError), kReadError) << name;
     EXPECT_EQ(wv.ed.sample.EditLen, 5000) << name;
@@ -135,7 +135,7 @@ TEST_F(Faults, SavesAsAPlainUserKeepWhatTheyReplace) {
       if (setgid(kPlainUser) != 0 || setuid(kPlainUser) != 0) _exit(10);
       bool finished = false;
       try {
-        finished = WithEvents("text d/old.raw\nkey ENTER\nkey y\n", [&] { SaveSample(wv.ed); });
+        finished = WithEvents("text d/old.raw\nkey ENTER\nkey y\n", [&] { SaveSample(wv.ed.files); });
       } catch (...) {
         _exit(11);
       }
@@ -172,7 +172,7 @@ TEST_F(Faults, AFileThatCannotBeReadGivesAReadError) {
     int16_t result = 0;
     bool waited = false;
     try {
-      waited = WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed); });
+      waited = WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed.files); });
     } catch (...) {
       _exit(11);
     }
@@ -211,7 +211,7 @@ TEST_F(Faults, AFileThatVanishesWhileTheDialogIsOpenIsListedNoMore) {
   };
   // The list: ".", "..", "gone.raw", "src.raw".
   ASSERT_TRUE(WithEvents("key DOWN\nkey DOWN\nkey DOWN\nstate .state\nkey ENTER\nstate .state\nkey ESC\n",
-                         [&] { LoadSample(wv.ed); }));
+                         [&] { LoadSample(wv.ed.files); }));
   // Listed again under its own name as the pattern, which finds nothing now.
   EXPECT_EQ(std::count(listed.begin(), listed.end(), ".."), 1);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), "gone.raw"), 0);
@@ -254,12 +254,12 @@ TEST_F(Faults, ASaveIntoADirectoryThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
   ReadOnlyDirectory locked(dir / "locked", "old.raw", old);
   if (!locked.ready) GTEST_SKIP() << "neither a read-only mount nor a read-only directory could be made";
   // The message waits for a key: the events end there, with it on the screen.
-  EXPECT_FALSE(WithEvents("text locked/old.raw\nkey ENTER\nkey y\n", [&] { SaveSample(wv.ed); }));
+  EXPECT_FALSE(WithEvents("text locked/old.raw\nkey ENTER\nkey y\n", [&] { SaveSample(wv.ed.files); }));
   EXPECT_EQ(MessageShown(kWriteError), kWriteError);
   EXPECT_EQ(dir.ReadFile("locked/old.raw"), old);
   EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 11));
   // A new name there fails the same way and leaves nothing.
-  EXPECT_FALSE(WithEvents("text locked/new.raw\nkey ENTER\n", [&] { SaveSample(wv.ed); }));
+  EXPECT_FALSE(WithEvents("text locked/new.raw\nkey ENTER\n", [&] { SaveSample(wv.ed.files); }));
   EXPECT_EQ(MessageShown(kWriteError), kWriteError);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir / "locked")) names.push_back(entry.path().filename());

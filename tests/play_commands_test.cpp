@@ -25,7 +25,7 @@ TEST(SpeedKeys, StepWithinTheirBounds) {
   SoundEditor wv;
   for (const Case& c : cases) {
     wv.ed.sample.Speed = c.before;
-    ChangeSpeed(wv.ed, c.key);
+    ChangeSpeed(wv.ed.player, c.key);
     EXPECT_EQ(wv.ed.sample.Speed, c.after) << char(c.key) << " at " << c.before;
   }
 }
@@ -33,14 +33,14 @@ TEST(SpeedKeys, StepWithinTheirBounds) {
 TEST(SoundSettings, LoopAndDeviceCycleAndTheSpeedPromptTakesTheLow16Bits) {
   SoundEditor wv;
   wv.ed.play.Loop = 1;
-  ToggleLoop(wv.ed);
+  ToggleLoop(wv.ed.player);
   EXPECT_EQ(wv.ed.play.Loop, 0);
-  ToggleLoop(wv.ed);
+  ToggleLoop(wv.ed.player);
   EXPECT_EQ(wv.ed.play.Loop, 1);
   const int16_t devices[] = {2, 3, 0, 1};
   wv.ed.play.OutputDevice = kDeviceSpeaker;
   for (const int16_t next : devices) {
-    TogglePlayMode(wv.ed);
+    TogglePlayMode(wv.ed.player);
     EXPECT_EQ(wv.ed.play.OutputDevice, next);
   }
   wv.Script("text 70000\nkey ENTER\n");
@@ -59,7 +59,7 @@ TEST(PlayMarkers, LandInTheirColumnsAndNowhereOffScreen) {
   } cases[] = {{7399, 639}, {7400, -1}, {995, 0}, {1000, 0}, {1010, 1}, {989, -1}, {-1, -1}};
   for (const Case& c : cases) {
     const auto before = wv.machine.video.planes;
-    DrawMarker(wv.ed, c.p);
+    DrawMarker(wv.ed.player, c.p);
     VideoAdapter old;
     old.planes = before;
     for (int x = 0; x < kScreenWidth; ++x)
@@ -68,7 +68,7 @@ TEST(PlayMarkers, LandInTheirColumnsAndNowhereOffScreen) {
                                                                       : old.PixelColour(x, y);
         ASSERT_EQ(wv.Pixel(x, y), expected) << "p " << c.p << " at " << x << "," << y;
       }
-    DrawMarker(wv.ed, c.p);
+    DrawMarker(wv.ed.player, c.p);
     EXPECT_TRUE(wv.machine.video.planes == before) << "a second marker removes the first";
   }
 }
@@ -81,9 +81,9 @@ TEST(PlayMarkers, AZoomBelowOneCountsAsOne) {
   for (const int32_t zoom : {0, -3}) {
     wv.ed.view.Zoom = zoom;
     const auto before = wv.machine.video.planes;
-    DrawMarker(wv.ed, 5007);
+    DrawMarker(wv.ed.player, 5007);
     EXPECT_NE(wv.Pixel(7, 100), VideoAdapter{}.PixelColour(7, 100)) << "marker in column 7 at zoom " << zoom;
-    DrawMarker(wv.ed, 5007);
+    DrawMarker(wv.ed.player, 5007);
     EXPECT_TRUE(wv.machine.video.planes == before);
   }
 }
@@ -107,7 +107,7 @@ TEST(PlayCommand, MarkersFollowTheRunAndLeaveNoTrace) {
       pinnedTicks += wv.machine.mouse.X() == 32 && wv.machine.mouse.Y() == 312;
     };
     wv.Script(kNoStop);
-    PlayCommand(wv.ed, 'w');
+    PlayCommand(wv.ed.player, 'w');
     ASSERT_GT(ticks, 100);
     if (device == 2)
       EXPECT_EQ(changedTicks, 0);
@@ -132,11 +132,11 @@ TEST(PlayCommand, TheMarkerFollowsWhatIsHeard) {
     return now > kLagPeriods ? now - kLagPeriods : 0;
   };
   wv.ScriptFromNow("wait 300\nkey x\n");
-  InstallHandler(wv.ed, HandlerCovox);
+  InstallHandler(wv.ed.player, HandlerCovox);
   FastReadByte(wv.ed.sample, 0);
-  StartOutput(wv.ed, wv.ed.sample.store.mappedPage, 0, kDivisor, 65536, PlayLoop);
-  const RunProgress progress = FollowRun(wv.ed, 0);
-  RemoveHandler(wv.ed);
+  StartOutput(wv.ed.player, wv.ed.sample.store.mappedPage, 0, kDivisor, 65536, PlayLoop);
+  const RunProgress progress = FollowRun(wv.ed.player, 0);
+  RemoveHandler(wv.ed.player);
   ASSERT_GT(progress.last, 3000);
   EXPECT_NEAR(progress.last - progress.newest, double(kLagPeriods) / kDivisor, 2);
 }
@@ -161,7 +161,7 @@ class EndOfARun {
     // Each tick plays the byte at the engine's position (these handlers hand
     // it over before moving on).
     wv.machine.sound.deviceLog = [this](uint8_t) {
-      const PlaybackEngine& e = wv.ed.engine;
+      const PlaybackEngine& e = wv.ed.player.engine;
       ticks.push_back({wv.machine.timer.Now(), e.passLength - e.remaining});
     };
     wv.machine.sound.heardAt = [this] {
@@ -241,7 +241,7 @@ TEST(PlayCommand, TheMarkerFollowsWhatIsHeardToTheEnd) {
   for (const Case& c : cases) {
     EndOfARun run(c.device, c.lagPeriods, c.length);
     run.wv.Script(kNoStop);
-    PlayCommand(run.wv.ed, 'w');
+    PlayCommand(run.wv.ed.player, 'w');
     const uint64_t end = run.LastTick() + c.lagPeriods, over = run.wv.machine.timer.Now();
     EXPECT_GE(over, end) << c.device << " " << c.length;
     EXPECT_LE(over, end + EndOfARun::kWithin) << c.device << " " << c.length;
@@ -260,7 +260,7 @@ TEST(PlayCommand, AKeyWhileTheEndIsStillHeardStopsIt) {
   int drops = 0;
   run.wv.machine.sound.dropUnplayed = [&] { ++drops; };
   run.wv.ScriptFromNow("wait 610\nkey k\n" + std::string(kNoStop));
-  PlayCommand(run.wv.ed, 'w');
+  PlayCommand(run.wv.ed.player, 'w');
   const uint64_t over = run.wv.machine.timer.Now();
   EXPECT_EQ(drops, 1);
   EXPECT_LT(over, run.LastTick() + kLag - EndOfARun::kWithin);
@@ -293,7 +293,7 @@ TEST(PlayCommand, ChoosesItsRegionAndPlaysAtLeastOneByte) {
     wv.ed.view.Pos = 77;
     wv.ed.play.Loop = 0;
     wv.Script(kNoStop);
-    PlayCommand(wv.ed, c.code);
+    PlayCommand(wv.ed.player, c.code);
     EXPECT_TRUE(wv.log == wv.Pattern(c.begin, c.end)) << char(c.code) << " " << wv.log.size();
     EXPECT_EQ(wv.ed.view.Pos, 77);
   }
@@ -314,7 +314,7 @@ TEST(PlayCommand, ALeftClickOnStopEndsTheRun) {
   SoundEditor wv({"/X1"});
   wv.LoadPattern(1000);
   wv.Script("wait 120\nmouse 32 312 1\nmouse 32 312 0\n" + std::string(kNoStop));
-  PlayCommand(wv.ed, 'w');
+  PlayCommand(wv.ed.player, 'w');
   EXPECT_EQ(wv.log.size(), SoundEditor::TicksIn(120, 91));
 }
 

@@ -179,7 +179,7 @@ TEST(PlaybackEngine, ARegionPlaysExactlyItsBytesInOrderAcrossPages) {
     wv.ed.play.Loop = 0;
     wv.ed.play.OutputDevice = OutputDeviceCode(c.device);
     wv.Script(kNoStop);
-    PlayCommand(wv.ed, 'a');
+    PlayCommand(wv.ed.player, 'a');
     EXPECT_TRUE(wv.log == wv.Pattern(c.begin, c.begin + c.length))
         << "region " << c.begin << "+" << c.length << ": " << wv.log.size() << " bytes played";
     EXPECT_EQ(wv.ed.sample.store.mappedPage, -1);
@@ -195,7 +195,7 @@ TEST(PlaybackEngine, TheTimerTicksAtTheSpeedDivisor) {
   std::vector<uint32_t> divisors;
   wv.machine.sound.deviceLog = [&](uint8_t) { divisors.push_back(wv.machine.timer.Channel0Divisor()); };
   wv.Script(kNoStop);
-  PlayCommand(wv.ed, 'w');
+  PlayCommand(wv.ed.player, 'w');
   ASSERT_EQ(divisors.size(), 100u);
   EXPECT_EQ(divisors.front(), 91u);  // Speed 13000
   EXPECT_EQ(DivisorFor(13000), 91);
@@ -207,10 +207,10 @@ TEST(PlaybackEngine, TheFirstKeyEventOnlyDisarmsTheNextStopsAndTheKeyStillArrive
   wv.Script(kNoStop);
   int previousHook = 0;
   wv.machine.keyboard.interruptHook = [&] { ++previousHook; };
-  InstallHandler(wv.ed, HandlerCovox);
-  EXPECT_EQ(wv.ed.engine.activeFlag, 0);
-  StartOutput(wv.ed, 0, 0, 91, 1000, PlayLoop);
-  PlaybackEngine& e = wv.ed.engine;
+  InstallHandler(wv.ed.player, HandlerCovox);
+  EXPECT_EQ(wv.ed.player.engine.activeFlag, 0);
+  StartOutput(wv.ed.player, 0, 0, 91, 1000, PlayLoop);
+  PlaybackEngine& e = wv.ed.player.engine;
   ASSERT_EQ(e.activeFlag, 1);
   wv.machine.keyboard.KeyUp();  // the release of the key that started the run
   EXPECT_EQ(e.activeFlag, 1);
@@ -219,28 +219,28 @@ TEST(PlaybackEngine, TheFirstKeyEventOnlyDisarmsTheNextStopsAndTheKeyStillArrive
   wv.machine.keyboard.KeyDown('x', 0x2D);
   EXPECT_EQ(e.activeFlag, 0);
   EXPECT_TRUE(e.keyFlag);
-  EXPECT_EQ(PlayPosition(wv.ed), -1);
+  EXPECT_EQ(PlayPosition(wv.ed.player), -1);
   EXPECT_FALSE(wv.machine.keyboard.Empty());
   EXPECT_EQ(previousHook, 2);
-  RemoveHandler(wv.ed);
+  RemoveHandler(wv.ed.player);
   wv.machine.keyboard.KeyUp();
   EXPECT_EQ(previousHook, 3);  // the previous hook is back in place
 }
 
 TEST(PlaybackEngine, ALeftPressStopsAtOnceARightPressDoesNot) {
   SoundEditor wv;
-  InstallHandler(wv.ed, HandlerSpeaker);
-  StartOutput(wv.ed, 0, 0, 58, 1000, PlayLoop);
+  InstallHandler(wv.ed.player, HandlerSpeaker);
+  StartOutput(wv.ed.player, 0, 0, 58, 1000, PlayLoop);
   wv.machine.mouse.Buttons(2);
-  EXPECT_EQ(wv.ed.engine.activeFlag, 1);
-  EXPECT_EQ(wv.ed.engine.armedFlag, 1);
+  EXPECT_EQ(wv.ed.player.engine.activeFlag, 1);
+  EXPECT_EQ(wv.ed.player.engine.armedFlag, 1);
   wv.machine.mouse.Buttons(3);
-  EXPECT_EQ(wv.ed.engine.activeFlag, 0);
-  EXPECT_EQ(wv.ed.engine.armedFlag, 0);
-  RemoveHandler(wv.ed);
+  EXPECT_EQ(wv.ed.player.engine.activeFlag, 0);
+  EXPECT_EQ(wv.ed.player.engine.armedFlag, 0);
+  RemoveHandler(wv.ed.player);
   wv.machine.mouse.Buttons(0);
-  InstallHandler(wv.ed, HandlerCovox);
-  RemoveHandler(wv.ed);
+  InstallHandler(wv.ed.player, HandlerCovox);
+  RemoveHandler(wv.ed.player);
   wv.machine.mouse.Buttons(1);  // the stop routine is gone with the handler
 }
 
@@ -248,7 +248,7 @@ TEST(PlaybackEngine, AKeyPressAndReleaseStopsALoopAfterItsTime) {
   SoundEditor wv({"/X1"});
   wv.LoadPattern(1000);
   wv.Script("wait 250\nkey x\n");
-  PlayCommand(wv.ed, 'w');  // Loop is on
+  PlayCommand(wv.ed.player, 'w');  // Loop is on
   const uint64_t ticks = SoundEditor::TicksIn(250, 91);
   ASSERT_EQ(wv.log.size(), ticks);
   for (size_t i = 0; i < wv.log.size(); ++i) ASSERT_EQ(wv.log[i], PatternByte(int32_t(i % 1000))) << i;
@@ -273,14 +273,14 @@ TEST(PlaybackEngine, TheSpeakerStepsThroughTheRegionAtItsOwnRate) {
       divisors.push_back(wv.machine.timer.Channel0Divisor());
     };
     wv.Script(kNoStop);
-    PlayCommand(wv.ed, 'w');
-    EXPECT_EQ(wv.ed.engine.stepWhole, c.whole) << c.speed;
-    EXPECT_EQ(wv.ed.engine.stepFraction, c.fraction) << c.speed;
+    PlayCommand(wv.ed.player, 'w');
+    EXPECT_EQ(wv.ed.player.engine.stepWhole, c.whole) << c.speed;
+    EXPECT_EQ(wv.ed.player.engine.stepFraction, c.fraction) << c.speed;
     EXPECT_EQ(wv.ed.sample.Speed, c.speed);
     std::vector<uint8_t> expected;
     const uint64_t step = uint64_t(c.speed) * 65536 / kSpeakerSpeed;
     for (uint64_t k = 0; (k * step) >> 16 < uint64_t(kLength); ++k)
-      expected.push_back(wv.ed.engine.pulseTable[PatternByte(int32_t((k * step) >> 16))]);
+      expected.push_back(wv.ed.player.engine.pulseTable[PatternByte(int32_t((k * step) >> 16))]);
     EXPECT_TRUE(wv.log == expected) << c.speed << ": " << wv.log.size() << " ticks, " << expected.size()
                                     << " expected";
     ASSERT_FALSE(divisors.empty());
@@ -290,8 +290,8 @@ TEST(PlaybackEngine, TheSpeakerStepsThroughTheRegionAtItsOwnRate) {
 
 TEST(PlaybackEngine, StartUpLeavesTheEngineActiveWithNoHandlerAndNoTimePassing) {
   SoundEditor wv;
-  EXPECT_EQ(wv.ed.engine.activeFlag, 1);
-  EXPECT_EQ(wv.ed.engine.armedFlag, 1);
+  EXPECT_EQ(wv.ed.player.engine.activeFlag, 1);
+  EXPECT_EQ(wv.ed.player.engine.armedFlag, 1);
   EXPECT_EQ(wv.machine.timer.Channel0Divisor(), 1u);
   EXPECT_FALSE(wv.machine.timer.HandlerInstalled());
   const uint64_t before = wv.frontEnd.NowMicros();
@@ -316,7 +316,7 @@ TEST(PlaybackEngine, TheLoopTestPlaysTheLeadInThenTheAreaRepeatedly) {
     wv.ed.sample.AreaBegin = c.begin, wv.ed.sample.AreaEnd = c.end;
     wv.ed.play.Loop = 0;
     wv.Script("wait 8000\nkey x\n");
-    PlayCommand(wv.ed, 'e');
+    PlayCommand(wv.ed.player, 'e');
     EXPECT_EQ(wv.ed.play.Loop, 1);
     std::vector<uint8_t> expected = wv.Pattern(c.leadInFrom, c.end);
     while (expected.size() < wv.log.size()) {
@@ -334,8 +334,8 @@ TEST(PlaybackEngine, TheLoopTestWithoutAnAreaDoesNothing) {
   wv.LoadPattern(1000);
   wv.ed.play.Loop = 0;
   wv.Script(kNoStop);
-  PlayCommand(wv.ed, 'e');
-  PlayCommand(wv.ed, 'a');
+  PlayCommand(wv.ed.player, 'e');
+  PlayCommand(wv.ed.player, 'a');
   EXPECT_EQ(wv.ed.play.Loop, 0);
   EXPECT_TRUE(wv.log.empty());
   EXPECT_FALSE(wv.machine.timer.HandlerInstalled());

@@ -76,7 +76,7 @@ TEST_F(SampleFile, ReadsPlainAndVoiceFilesByteForByteWithinTheFreeRoom) {
     const int32_t freeBefore = wv.ed.sample.EditFree;
     wv.ed.sample.FileName = "in.raw";
     int16_t result = -2;
-    ASSERT_TRUE(WithEvents(c.message ? "key SPACE\n" : "", [&] { result = ReadSampleFile(wv.ed); }))
+    ASSERT_TRUE(WithEvents(c.message ? "key SPACE\n" : "", [&] { result = ReadSampleFile(wv.ed.files); }))
         << "waited for a key";
     EXPECT_EQ(result, 0);
     const int32_t added = int32_t(c.added.size());
@@ -103,7 +103,7 @@ TEST_F(SampleFile, AFileThatCannotBeOpenedChangesNothingAndSaysSo) {
     wv.ed.view.ViewBegin = 1, wv.ed.view.ViewEnd = 2;
     wv.ed.sample.FileName = name;
     int16_t result = 0;
-    ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed); }));
+    ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed.files); }));
     EXPECT_EQ(result, -1);
     EXPECT_EQ(MessageShown(kReadError), kReadError);
     EXPECT_EQ(wv.ed.sample.EditLen, 5);
@@ -118,7 +118,7 @@ TEST_F(SampleFile, AReadErrorAfterOpeningIsShownAndKeepsWhatArrived) {
   if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
   wv.ed.sample.FileName = "/proc/self/mem";
   int16_t result = -2;
-  ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed); }));
+  ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed.files); }));
   EXPECT_EQ(result, 0);
   EXPECT_EQ(wv.ed.sample.EditLen, 0);
   EXPECT_EQ(MessageShown(kReadError), kReadError);
@@ -127,7 +127,7 @@ TEST_F(SampleFile, AReadErrorAfterOpeningIsShownAndKeepsWhatArrived) {
 TEST_F(SampleFile, WritesTheSampleOrTheBlockHeaderless) {
   dir.WriteFile("in.raw", Ramp(300, 7));
   wv.ed.sample.FileName = "in.raw";
-  ASSERT_EQ(ReadSampleFile(wv.ed), 0);
+  ASSERT_EQ(ReadSampleFile(wv.ed.files), 0);
   struct Case {
     int32_t editLen, areaBegin, areaEnd;
     bool block;
@@ -141,7 +141,7 @@ TEST_F(SampleFile, WritesTheSampleOrTheBlockHeaderless) {
     wv.ed.sample.AreaBegin = c.areaBegin, wv.ed.sample.AreaEnd = c.areaEnd;
     wv.ed.sample.FileName = "out.raw";
     dir.WriteFile("out.raw", "old contents");
-    EXPECT_EQ(c.block ? WriteBlockFile(wv.ed) : WriteSampleFile(wv.ed), 0);
+    EXPECT_EQ(c.block ? WriteBlockFile(wv.ed.files) : WriteSampleFile(wv.ed.files), 0);
     EXPECT_EQ(dir.ReadFile("out.raw"), c.expected) << c.areaBegin << " " << c.areaEnd;
     EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"in.raw", "out.raw"}));
   }
@@ -150,7 +150,7 @@ TEST_F(SampleFile, WritesTheSampleOrTheBlockHeaderless) {
 TEST_F(SampleFile, ASaveThatCannotFinishLeavesTheOldFileAndSaysSo) {
   dir.WriteFile("in.raw", Ramp(200));
   wv.ed.sample.FileName = "in.raw";
-  ASSERT_EQ(ReadSampleFile(wv.ed), 0);
+  ASSERT_EQ(ReadSampleFile(wv.ed.files), 0);
   const std::string old(1000, 'o');
   struct Case {
     const char* name;
@@ -161,7 +161,7 @@ TEST_F(SampleFile, ASaveThatCannotFinishLeavesTheOldFileAndSaysSo) {
     wv.ed.sample.FileName = c.name;
     wv.machine.dos.diskRoom = c.diskRoom;
     int16_t result = 0;
-    ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = WriteSampleFile(wv.ed); }));
+    ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = WriteSampleFile(wv.ed.files); }));
     EXPECT_EQ(result, -1) << c.name;
     EXPECT_EQ(MessageShown(kWriteError), kWriteError);
     EXPECT_EQ(dir.ReadFile("old.raw"), old);
@@ -176,11 +176,11 @@ TEST_F(SampleFile, AFullStoreRoundTripsAcrossPages) {
   for (int32_t i = 0; i < size; ++i) bytes[size_t(i)] = char((i * 7 + i / 65536) & 0xFF);
   dir.WriteFile("big.raw", bytes + "more");
   wv.ed.sample.FileName = "big.raw";
-  ASSERT_TRUE(WithEvents("key SPACE\n", [&] { ReadSampleFile(wv.ed); }));
+  ASSERT_TRUE(WithEvents("key SPACE\n", [&] { ReadSampleFile(wv.ed.files); }));
   EXPECT_EQ(wv.ed.sample.EditLen, size);
   EXPECT_EQ(wv.ed.sample.EditFree, 0);
   wv.ed.sample.FileName = "copy.raw";
-  ASSERT_EQ(WriteSampleFile(wv.ed), 0);
+  ASSERT_EQ(WriteSampleFile(wv.ed.files), 0);
   EXPECT_TRUE(dir.ReadFile("copy.raw") == bytes);
 }
 

@@ -47,7 +47,7 @@ TEST(Digitizer, ProgramsTheTimeConstantOfTheSpeed) {
     wv.machine.sound.input = [](uint64_t) { return uint8_t(128); };
     wv.ed.sample.Speed = c.speed;
     wv.Script("wait 5\nkey x\n");
-    Digitize(wv.ed);
+    Digitize(wv.ed.player);
     EXPECT_EQ(wv.machine.sound.SbTimeConstant(), c.constant) << c.speed;
     EXPECT_EQ(wv.ed.sample.Speed, c.speed);
   }
@@ -65,7 +65,7 @@ TEST(Digitizer, RecordsTheInputUntilAKeyAndMakesItTheSample) {
     uint32_t reads = 0;
     wv.machine.sound.input = [&](uint64_t) { return uint8_t(reads++ * 3); };
     wv.Script("wait 400\nkey x\n");
-    Digitize(wv.ed);
+    Digitize(wv.ed.player);
     const uint64_t ticks = SoundEditor::TicksIn(400, 91);
     EXPECT_EQ(reads, ticks);
     EXPECT_LE(wv.ed.sample.EditLen, int32_t(ticks));
@@ -93,7 +93,7 @@ TEST(Digitizer, FillsTheStoreOnceOrWrapsWithLoop) {
     uint32_t reads = 0;
     wv.machine.sound.input = [&](uint64_t) { return uint8_t(reads++ % 251); };
     wv.Script(loop ? "wait 20000\nkey x\n" : kNoStop);
-    Digitize(wv.ed);
+    Digitize(wv.ed.player);
     const int32_t capacity = wv.ed.sample.StoreCapacity;
     const int32_t slack = int32_t(SoundEditor::TicksIn(1, DivisorFor(60999))) + 1;
     if (!loop) {
@@ -117,7 +117,7 @@ TEST(Digitizer, AStopBeforeAnyPositionLeavesAnEmptySampleAndNoAreaBeyondIt) {
   wv.ed.sample.AreaBegin = 100, wv.ed.sample.AreaEnd = 200;
   wv.machine.sound.input = [](uint64_t) { return uint8_t(0); };
   wv.Script("key x\n");
-  Digitize(wv.ed);
+  Digitize(wv.ed.player);
   EXPECT_EQ(wv.ed.sample.EditLen, 0);
   EXPECT_EQ(wv.ed.sample.EditFree, wv.ed.sample.StoreCapacity);
   EXPECT_EQ(wv.ed.sample.AreaBegin, -1);
@@ -129,7 +129,7 @@ TEST(Digitizer, WithoutAnInputHearsSilenceAndSaysSoOnce) {
   ::testing::internal::CaptureStderr();
   for (int run = 0; run < 2; ++run) {
     wv.ScriptFromNow("wait 50\nkey x\n");
-    Digitize(wv.ed);
+    Digitize(wv.ed.player);
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), kNoInputWarning);
   ASSERT_GT(wv.ed.sample.EditLen, 100);
@@ -162,7 +162,7 @@ TEST(Scope, FirstSweepErasesTheLineThenASteadyInputIsASteadyLine) {
     return kInput;
   };
   wv.Script("wait 100\nkey x\n");
-  ShowScope(wv.ed);
+  ShowScope(wv.ed.player);
   ASSERT_EQ(seen.size(), 2u);
   const ScopeWatch& early = seen[0];  // columns 1..100 swept once
   for (int c = 0; c < 256; ++c) {
@@ -174,7 +174,7 @@ TEST(Scope, FirstSweepErasesTheLineThenASteadyInputIsASteadyLine) {
     EXPECT_EQ(seen[1].row64[size_t(c)], 0) << c;
     EXPECT_EQ(seen[1].rowLevel[size_t(c)], 10) << c;
   }
-  EXPECT_EQ(wv.ed.soundBlaster.scopeColumn, uint8_t(reads));
+  EXPECT_EQ(wv.ed.player.soundBlaster.scopeColumn, uint8_t(reads));
 }
 
 TEST(Scope, IgnoresTheMouseEndsOnAKeyAndLeavesTheCardsSpeakerOff) {
@@ -186,7 +186,7 @@ TEST(Scope, IgnoresTheMouseEndsOnAKeyAndLeavesTheCardsSpeakerOff) {
   int reads = 0;
   wv.machine.sound.input = [&](uint64_t) { return uint8_t(++reads); };
   wv.Script("wait 30\nmouse 300 100 1\nmouse 300 100 0\nwait 30\nkey x\n");
-  ShowScope(wv.ed);
+  ShowScope(wv.ed.player);
   EXPECT_EQ(uint64_t(reads), SoundEditor::TicksIn(60, 91));
   EXPECT_EQ(wv.ed.sample.EditLen, wv.ed.sample.StoreCapacity);
   EXPECT_EQ(wv.ed.sample.EditFree, 0);
@@ -198,12 +198,12 @@ TEST(Scope, IgnoresTheMouseEndsOnAKeyAndLeavesTheCardsSpeakerOff) {
   EXPECT_FALSE(wv.machine.timer.HandlerInstalled());
   EXPECT_TRUE(wv.machine.keyboard.Empty());
   // The next use goes on from the column where this one stopped.
-  const uint8_t column = wv.ed.soundBlaster.scopeColumn;
+  const uint8_t column = wv.ed.player.soundBlaster.scopeColumn;
   EXPECT_EQ(column, uint8_t(reads));
   wv.ScriptFromNow("wait 10\nkey x\n");
-  ShowScope(wv.ed);
-  EXPECT_EQ(wv.ed.soundBlaster.scopeColumn, uint8_t(reads));
-  EXPECT_NE(wv.ed.soundBlaster.scopeColumn, uint8_t(SoundEditor::TicksIn(10, 91)));
+  ShowScope(wv.ed.player);
+  EXPECT_EQ(wv.ed.player.soundBlaster.scopeColumn, uint8_t(reads));
+  EXPECT_NE(wv.ed.player.soundBlaster.scopeColumn, uint8_t(SoundEditor::TicksIn(10, 91)));
   wv.RunScript("key CTRL-R\n");
   EXPECT_TRUE(wv.machine.sound.SbSpeakerIsOn());
 }

@@ -87,7 +87,7 @@ class SoundFile : public InScratchDirectory {
     wv.ed.sample.EditFree = wv.ed.sample.StoreCapacity;
     wv.ed.sample.FileName = name;
     int16_t result = -2;
-    ASSERT_TRUE(WithEvents(events, [&] { result = ReadSampleFile(wv.ed); })) << "waited for a key";
+    ASSERT_TRUE(WithEvents(events, [&] { result = ReadSampleFile(wv.ed.files); })) << "waited for a key";
     EXPECT_EQ(result, 0);
   }
   std::string Sample() { return StoreBytes(0, wv.ed.sample.EditLen); }
@@ -173,14 +173,14 @@ TEST_F(SoundFile, AMergeIsBroughtToTheCurrentSpeed) {
   const int32_t first = wv.ed.sample.EditLen;
   ASSERT_EQ(first, 1103);
   wv.ed.sample.FileName = "second.wav";
-  ASSERT_EQ(ReadSampleFile(wv.ed, SampleReading::Merge), 0);
+  ASSERT_EQ(ReadSampleFile(wv.ed.files, SampleReading::Merge), 0);
   EXPECT_EQ(wv.ed.sample.Speed, 11025);
   EXPECT_NEAR(wv.ed.sample.EditLen - first, 4410 / 2, 1);
   // A raw merge stays byte for byte.
   dir.WriteFile("plain.raw", "\x01\x02\x03");
   const int32_t before = wv.ed.sample.EditLen;
   wv.ed.sample.FileName = "plain.raw";
-  ASSERT_EQ(ReadSampleFile(wv.ed, SampleReading::Merge), 0);
+  ASSERT_EQ(ReadSampleFile(wv.ed.files, SampleReading::Merge), 0);
   EXPECT_EQ(StoreBytes(before, 3), "\x01\x02\x03");
   EXPECT_EQ(wv.ed.sample.Speed, 11025);
 }
@@ -190,7 +190,7 @@ TEST_F(SoundFile, DitherSpreadsALevelBetweenTwoBytesOverBoth) {
   dir.WriteFile("level.wav", WaveOf(std::vector<int16_t>(20000, 64), 8000));
   Load("level.wav");
   EXPECT_EQ(Sample(), std::string(20000, char(128)));
-  wv.ed.ditherWanted = true;
+  wv.ed.files.ditherWanted = true;
   Load("level.wav");
   double sum = 0;
   for (char b : Sample()) {
@@ -206,7 +206,7 @@ TEST_F(SoundFile, WhatDoesNotFitIsCutAfterConversion) {
   wv.ed.sample.EditLen = 0;
   wv.ed.sample.EditFree = 600;
   wv.ed.sample.FileName = "long.wav";
-  ASSERT_TRUE(WithEvents("key SPACE\n", [&] { ReadSampleFile(wv.ed); }));
+  ASSERT_TRUE(WithEvents("key SPACE\n", [&] { ReadSampleFile(wv.ed.files); }));
   EXPECT_EQ(MessageShown(kTooBig), kTooBig);
   EXPECT_EQ(wv.ed.sample.EditLen, 600);
   EXPECT_EQ(wv.ed.sample.EditFree, 0);
@@ -254,7 +254,7 @@ TEST_F(SoundFile, DamagedFilesSayReadErrorAndChangeNothing) {
       const int32_t freeBefore = wv.ed.sample.EditFree;
       wv.ed.sample.FileName = name;
       int16_t result = 0;
-      ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed, reading); }));
+      ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed.files, reading); }));
       EXPECT_EQ(result, -1);
       EXPECT_EQ(MessageShown(kReadError), kReadError);
       EXPECT_EQ(Sample(), "\x10\x20\x30\x40\x50");
@@ -294,7 +294,7 @@ TEST_F(SoundFile, EverySaveFormatIsReadBackBySoxAndByTheEditor) {
     // 20000 Hz: time constant 206, which a voice file gives back exactly.
     wv.ed.sample.Speed = 20000;
     wv.ed.sample.FileName = c.name;
-    ASSERT_EQ(WriteSampleFile(wv.ed), 0);
+    ASSERT_EQ(WriteSampleFile(wv.ed.files), 0);
     std::filesystem::copy_file(c.name, std::string("/tmp/fx/out_") + c.name,
                                std::filesystem::copy_options::overwrite_existing);  // TEMP
     if (c.encoding) {
@@ -323,7 +323,7 @@ TEST_F(SoundFile, SaveBlockWritesTheAreaInTheNamedFormat) {
   wv.ed.sample.Speed = 16000;
   wv.ed.sample.AreaBegin = 100, wv.ed.sample.AreaEnd = 350;
   wv.ed.sample.FileName = "block.aiff";
-  ASSERT_EQ(WriteBlockFile(wv.ed), 0);
+  ASSERT_EQ(WriteBlockFile(wv.ed.files), 0);
   EXPECT_EQ(Shell("soxi -r block.aiff"), "16000\n");
   EXPECT_EQ(Shell("sox block.aiff -t u8 -"), bytes.substr(100, 250));
 }
@@ -338,7 +338,7 @@ TEST_F(SoundFile, AFailedSaveInAnyFormatLeavesTheOldFileWhole) {
     wv.machine.dos.diskRoom = 100;
     wv.ed.sample.FileName = name;
     int16_t result = 0;
-    ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = WriteSampleFile(wv.ed); }));
+    ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = WriteSampleFile(wv.ed.files); }));
     wv.machine.dos.diskRoom = -1;
     EXPECT_EQ(result, -1);
     EXPECT_EQ(dir.ReadFile(name), "keep me");
@@ -349,7 +349,7 @@ TEST_F(SoundFile, AFailedSaveInAnyFormatLeavesTheOldFileWhole) {
 TEST_F(SoundFile, TheRecoveryWaveIsTheWholeSampleAtTheGivenRate) {
   dir.WriteFile("in.raw", std::string("\x00\x80\xff\x7f", 4));
   Load("in.raw");
-  ASSERT_EQ(WriteWaveFile(wv.ed, (dir / "rescued.wav").string(), 11025), 0);
+  ASSERT_EQ(WriteWaveFile(wv.ed.files, (dir / "rescued.wav").string(), 11025), 0);
   EXPECT_EQ(Shell("soxi -r rescued.wav"), "11025\n");
   EXPECT_EQ(Shell("sox rescued.wav -t u8 -"), std::string("\x00\x80\xff\x7f", 4));
 }
@@ -405,10 +405,10 @@ TEST(CommandLine, FilesAfterTheFirstAreJoinedAtItsRateAndDitherIsAnOption) {
   ASSERT_FALSE(wv.Start());
   EXPECT_EQ(wv.ed.sample.Speed, 11025);
   EXPECT_NEAR(wv.ed.sample.EditLen, 1500, 1);
-  EXPECT_FALSE(wv.ed.ditherWanted);
+  EXPECT_FALSE(wv.ed.files.ditherWanted);
   HeadlessEditor dithered(std::vector<std::string>{"--dither"});
   ASSERT_FALSE(dithered.Start());
-  EXPECT_TRUE(dithered.ed.ditherWanted);
+  EXPECT_TRUE(dithered.ed.files.ditherWanted);
   EXPECT_EQ(dithered.ed.sample.FileName, "noname");
 }
 

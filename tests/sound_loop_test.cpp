@@ -112,11 +112,11 @@ class SoundLoop : public InScratchDirectory {
     wv.ed.sample.EditFree = wv.ed.sample.StoreCapacity;
     wv.ed.sample.AreaBegin = wv.ed.sample.AreaEnd = -1;
     wv.ed.sample.FileName = name;
-    ASSERT_EQ(ReadSampleFile(wv.ed), 0);
+    ASSERT_EQ(ReadSampleFile(wv.ed.files), 0);
   }
   void Save(const std::string& name) {
     wv.ed.sample.FileName = name;
-    ASSERT_EQ(WriteSampleFile(wv.ed), 0);
+    ASSERT_EQ(WriteSampleFile(wv.ed.files), 0);
   }
   std::pair<int32_t, int32_t> Area() const { return {wv.ed.sample.AreaBegin, wv.ed.sample.AreaEnd}; }
 };
@@ -158,7 +158,7 @@ TEST_F(SoundLoop, TheWaveSamplerChunkHoldsTheAreaAsOneForwardLoop) {
   EXPECT_EQ(ReadLe(*smpl, 36 + 20), 0u) << "play count: endless";
   // Save block writes the area alone, and no loop.
   wv.ed.sample.FileName = "block.wav";
-  ASSERT_EQ(WriteBlockFile(wv.ed), 0);
+  ASSERT_EQ(WriteBlockFile(wv.ed.files), 0);
   EXPECT_FALSE(Chunk(dir.ReadFile("block.wav"), "smpl", false));
 }
 
@@ -236,7 +236,7 @@ TEST_F(SoundLoop, AMergeKeepsTheMarksAndIgnoresTheMergedLoop) {
   Load("looped.wav");
   wv.ed.sample.AreaBegin = 10, wv.ed.sample.AreaEnd = 20;
   wv.ed.sample.FileName = "looped.wav";
-  ASSERT_EQ(ReadSampleFile(wv.ed, SampleReading::Merge), 0);
+  ASSERT_EQ(ReadSampleFile(wv.ed.files, SampleReading::Merge), 0);
   EXPECT_EQ(wv.ed.sample.EditLen, 4000);
   EXPECT_EQ(Area(), std::make_pair(10, 20));
 }
@@ -249,11 +249,11 @@ TEST(SoundLoopPlayed, TheLoopTestPlaysTheFilesLoop) {
   dir.WriteFile("looped.wav", WaveWithLoops(bytes, 8000, {{0, 12000}}, {16999}));
   SoundEditor wv({"/X1"});
   wv.ed.sample.FileName = (dir / "looped.wav").string();
-  ASSERT_EQ(ReadSampleFile(wv.ed), 0);
+  ASSERT_EQ(ReadSampleFile(wv.ed.files), 0);
   ASSERT_EQ(wv.ed.sample.AreaBegin, 12000);
   ASSERT_EQ(wv.ed.sample.AreaEnd, 17000);
   wv.Script("wait 4000\nkey x\n");
-  PlayCommand(wv.ed, 'e');
+  PlayCommand(wv.ed.player, 'e');
   // The lead-in is the 20000 bytes before the loop's end, from the start here.
   std::string expected = bytes.substr(0, 17000);
   while (expected.size() < wv.log.size()) expected += bytes.substr(12000, 5000);

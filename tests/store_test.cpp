@@ -147,7 +147,7 @@ TEST(SampleStore, IndicatorShowsVmAndPageDigitsPastNinetyNine) {
   } cases[] = {{0, "00"}, {7, "07"}, {99, "99"}, {100, ":0"}, {115, ";5"}, {159, "?9"}, {254, "I4"}};
   HeadlessEditor wv({"/E"});
   ASSERT_FALSE(wv.Start());
-  wv.ed.engine.activeFlag = 0;  // as after the first sound command
+  wv.ed.player.engine.activeFlag = 0;  // as after the first sound command
   for (const Case& c : cases) {
     MapPage(wv.ed.sample, c.page);
     EXPECT_EQ(wv.TextAt(74, 0, 5, TextNormal), std::string("VM:") + c.digits) << c.page;
@@ -158,7 +158,7 @@ TEST(SampleStore, PageDigitsStayWhileTheEngineIsActive) {
   HeadlessEditor wv;
   ASSERT_FALSE(wv.Start());
   // Start-up leaves the engine marked active, so switches draw "VM:" only.
-  ASSERT_EQ(wv.ed.engine.activeFlag, 1);
+  ASSERT_EQ(wv.ed.player.engine.activeFlag, 1);
   const std::string before = wv.TextAt(77, 0, 2, TextNormal);
   MapPage(wv.ed.sample, 5);
   EXPECT_EQ(wv.TextAt(77, 0, 2, TextNormal), before);

@@ -49,10 +49,10 @@ class UnsavedWork : public testing::InScratchDirectory {
 };
 
 TEST_F(UnsavedWork, NothingIsKeptOfASampleAsLoadedOrSaved) {
-  EXPECT_EQ(KeepUnsavedWork(wv.ed), "");
+  EXPECT_EQ(KeepUnsavedWork(wv.ed.files), "");
   DispatchCommand(wv.ed, 'D');
   DispatchCommand(wv.ed, kKeyCtrlZ);  // undone: as loaded again
-  EXPECT_EQ(KeepUnsavedWork(wv.ed), "");
+  EXPECT_EQ(KeepUnsavedWork(wv.ed.files), "");
   EXPECT_TRUE(Kept().empty());
 }
 
@@ -74,7 +74,7 @@ TEST_F(UnsavedWork, AChangedSampleIsKeptAsAWaveAtItsSpeedAndLoadsBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     wv.ed.sample.AreaBegin = c.areaBegin, wv.ed.sample.AreaEnd = c.areaEnd;
-    const std::string kept = KeepUnsavedWork(wv.ed);
+    const std::string kept = KeepUnsavedWork(wv.ed.files);
     ASSERT_NE(kept, "");
     EXPECT_EQ(fs::path(kept).parent_path(), dir / "state" / "wavecarver");
     EXPECT_TRUE(kept.ends_with("-tone.raw.wav")) << kept;
@@ -97,7 +97,7 @@ TEST_F(UnsavedWork, OnlyTheNewestTenAreKept) {
         "x");
   dir.WriteFile("state/wavecarver/notes.txt", "not ours");
   DispatchCommand(wv.ed, 'D');
-  const std::string kept = KeepUnsavedWork(wv.ed);
+  const std::string kept = KeepUnsavedWork(wv.ed.files);
   const std::vector<std::string> names = Kept();
   ASSERT_EQ(names.size(), size_t(kKeptRecoveries + 1));
   EXPECT_EQ(names.front(), "20000100-000003-old.wav") << "the three oldest went";

@@ -1,0 +1,17 @@
+// What the file commands work on: the sample and its history, the screen
+// for their dialogs and messages, and how sound files become bytes.
+#pragma once
+#include "document/sample.h"
+#include "document/undo_history.h"
+#include "ui/ui.h"
+
+namespace wv {
+
+struct FileParts {
+  Sample& sample;
+  UndoHistory& undo;
+  Ui& ui;
+  bool ditherWanted = false;  // --dither: TPDF dither when sound files are converted to bytes
+};
+
+}  // namespace wv
