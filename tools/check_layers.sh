@@ -40,28 +40,30 @@ declare -A allowed=(
   [app]="$editor frontends/script frontends/headless frontends/sdl frontends app"
 )
 
-# The layer a path belongs to: its folder, or frontends/ and a subfolder.
+# The layer a path belongs to, in REPLY: its folder, or frontends/ and a
+# subfolder ("-" for a name without a folder).
 layer_of() {
   local path=$1
   case $path in
-    frontends/*/*) local rest=${path#frontends/}; echo "frontends/${rest%%/*}" ;;
-    */*) echo "${path%%/*}" ;;
-    *) echo "-" ;;
+    frontends/*/*) local rest=${path#frontends/}; REPLY="frontends/${rest%%/*}" ;;
+    */*) REPLY=${path%%/*} ;;
+    *) REPLY="-" ;;
   esac
 }
 
-# The quoted includes of a file that name a file of the tree.
+# The quoted includes of a file that name a folder of the program.
 declare -A direct=()
 includes_of() {
   local file=$1
   if [ -z "${direct[$file]+set}" ]; then
     local found="" target
     while IFS= read -r target; do
-      [ -f "$root/$target" ] && found+="$target "
+      layer_of "$target"
+      [ -n "${allowed[$REPLY]+set}" ] && found+="$target "
     done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$root/$file")
     direct[$file]=$found
   fi
-  echo "${direct[$file]}"
+  REPLY=${direct[$file]}
 }
 
 status=0
@@ -69,19 +71,21 @@ for layer in "${!allowed[@]}"; do
   [ -d "$root/$layer" ] || continue
   while IFS= read -r -d '' path; do
     file=${path#"$root"/}
-    [ "$(layer_of "$file")" = "$layer" ] || continue
+    layer_of "$file"
+    [ "$REPLY" = "$layer" ] || continue
     # Every header the file reaches, each with the include that led to it.
     declare -A seen=()
     queue=("$file")
     while [ ${#queue[@]} -gt 0 ]; do
       current=${queue[0]}
       queue=("${queue[@]:1}")
-      for target in $(includes_of "$current"); do
+      includes_of "$current"
+      for target in $REPLY; do
         [ -n "${seen[$target]+set}" ] && continue
         seen[$target]=$current
-        queue+=("$target")
-        to=$(layer_of "$target")
-        case " ${allowed[$layer]} " in *" $to "*) continue ;; esac
+        [ -f "$root/$target" ] && queue+=("$target")
+        layer_of "$target"
+        case " ${allowed[$layer]} " in *" $REPLY "*) continue ;; esac
         via=""
         [ "$current" != "$file" ] && via=" (through $current)"
         echo "$file: $layer/ may not reach $target$via (allowed: ${allowed[$layer]})" >&2
