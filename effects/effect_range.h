@@ -27,8 +27,11 @@ void MapBytes(Editor& ed, EffectRange range, F f) {
   });
 }
 
-// Each returns whether it knows the code, and runs that effect if so.
-bool ApplyAmplitudeEffect(Editor& ed, CommandCode code, EffectRange range);
-bool ApplyFilterEffect(Editor& ed, CommandCode code, EffectRange range);
+// One effect, run over the range.
+using EffectFunction = void (*)(Editor& ed, EffectRange range);
+
+// The effect a code names, or null for a code the file does not know.
+EffectFunction AmplitudeEffect(CommandCode code);
+EffectFunction FilterEffect(CommandCode code);
 
 }  // namespace wv

@@ -29,16 +29,26 @@ bool RecordEffect(Editor& ed, CommandCode code, EffectRange range) {
   return RecordSplice(ed, range.start, n, (n + 1) / 2);
 }
 
+EffectFunction EffectOf(CommandCode code) {
+  const EffectFunction amplitude = AmplitudeEffect(code);
+  return amplitude ? amplitude : FilterEffect(code);
+}
+
 }  // namespace
 
 void ApplyEffect(Editor& ed, CommandCode code) {
   const bool effectKey = (code >= '!' && code <= '$') || (code >= 'A' && code <= 'Z');
   if (!effectKey) return;
   const EffectRange range = RangeOfEffect(ed);
-  if (!RecordEffect(ed, code, range)) return;
+  const EffectFunction effect = EffectOf(code);
+  // A capital letter that names no effect only waits and redraws: it changes
+  // nothing, so it records no step and asks nothing.
+  if (effect && !RecordEffect(ed, code, range)) return;
   ShowMessage(ed, kPleaseWaitText);
-  if (!ApplyAmplitudeEffect(ed, code, range)) ApplyFilterEffect(ed, code, range);
-  FinishStep(ed);
+  if (effect) {
+    effect(ed, range);
+    FinishStep(ed);
+  }
   RefreshScreen(ed, kRefreshWaveform);
 }
 

@@ -111,34 +111,39 @@ void UnOversample(Editor& ed, EffectRange range) {
   }
 }
 
+void LowPass(Editor& ed, EffectRange range) {
+  ThreeTapFilter(ed, range,
+                 [](uint8_t a, uint8_t b, uint8_t c) { return uint8_t((uint16_t(a) + b + c) / 3); });
+}
+
+void HighPass(Editor& ed, EffectRange range) {
+  ThreeTapFilter(ed, range,
+                 [](uint8_t a, uint8_t b, uint8_t c) { return uint8_t(SecondDifference(a, b, c) + 128); });
+}
+
+void EnhanceHigh(Editor& ed, EffectRange range) {
+  ThreeTapFilter(ed, range, [](uint8_t a, uint8_t b, uint8_t c) {
+    return Clip(int16_t(Deviation(a) + SecondDifference(a, b, c) + 128));
+  });
+}
+
 }  // namespace
 
-bool ApplyFilterEffect(Editor& ed, CommandCode code, EffectRange range) {
+EffectFunction FilterEffect(CommandCode code) {
   switch (code) {
     case 'C':
-      ThreeTapFilter(ed, range,
-                     [](uint8_t a, uint8_t b, uint8_t c) { return uint8_t((uint16_t(a) + b + c) / 3); });
-      break;
+      return LowPass;
     case 'H':
-      ThreeTapFilter(ed, range, [](uint8_t a, uint8_t b, uint8_t c) {
-        return uint8_t(SecondDifference(a, b, c) + 128);
-      });
-      break;
+      return HighPass;
     case 'R':
-      ThreeTapFilter(ed, range, [](uint8_t a, uint8_t b, uint8_t c) {
-        return Clip(int16_t(Deviation(a) + SecondDifference(a, b, c) + 128));
-      });
-      break;
+      return EnhanceHigh;
     case 'G':
-      DoubleSpeed(ed, range);
-      break;
+      return DoubleSpeed;
     case 'O':
-      UnOversample(ed, range);
-      break;
+      return UnOversample;
     default:
-      return false;
+      return nullptr;
   }
-  return true;
 }
 
 }  // namespace wv

@@ -263,6 +263,27 @@ TEST_F(UndoTest, AStepLargerThanTheBoundAsksFirst) {
   }
 }
 
+// Every capital letter reaches the effects; one that names no effect only
+// waits and redraws. On a sample larger than the bound it asks nothing, and
+// the history, the changed mark and the bytes stay as they were.
+TEST_F(UndoTest, CapitalLettersThatNameNoEffectChangeNothing) {
+  for (const char key : std::string("KLMNPTUVWXYZ")) {
+    SCOPED_TRACE(std::string(1, key));
+    Prepare();
+    ed.undo.limitBytes = 1500;  // holds t's step, not one of the marked area
+    ASSERT_TRUE(Command('t'));
+    MarkSampleSaved(ed);
+    const Snapshot before = Snap(ed);
+    ASSERT_TRUE(Command(key, "key y\n"));
+    EXPECT_FALSE(wv.frontEnd.Finished()) << "the y was taken as an answer";
+    EXPECT_EQ(Difference(Snap(ed), before), "");
+    EXPECT_EQ(ed.undo.undoSteps.size(), 1u);
+    EXPECT_FALSE(SampleChanged(ed));
+    ASSERT_TRUE(Command(kKeyCtrlZ));
+    EXPECT_EQ(ed.EditLen, kSampleLength) << "t undone";
+  }
+}
+
 TEST_F(UndoTest, UndoingBackToTheLoadedSampleLeavesNothingUnsaved) {
   Prepare();
   MarkSampleSaved(ed);
