@@ -140,9 +140,11 @@ void ClearHistory(UndoHistory& h) {
 
 bool Fits(const Editor& ed, int64_t stepBytes) { return stepBytes + kStepOverhead <= ed.undo.limitBytes; }
 
-// Asks before a change that the history cannot hold; true to go on.
+// Asks before a change that the history cannot hold; true to go on. A bound
+// of 0 is the user's choice of no history: nothing is lost that was wanted.
 bool MayGoOn(Editor& ed, int64_t stepBytes) {
-  return Fits(ed, stepBytes) || !ed.undo.goOnWithoutUndo || ed.undo.goOnWithoutUndo();
+  return Fits(ed, stepBytes) || ed.undo.limitBytes == 0 || !ed.undo.goOnWithoutUndo ||
+         ed.undo.goOnWithoutUndo();
 }
 
 void Open(Editor& ed, UndoStep step) {

@@ -284,6 +284,22 @@ TEST_F(UndoTest, CapitalLettersThatNameNoEffectChangeNothing) {
   }
 }
 
+// A bound of 0 is the choice of no history: every change goes ahead without
+// a question.
+TEST_F(UndoTest, ABoundOfZeroAsksNothing) {
+  for (const StepCase& c : kStepCases) {
+    SCOPED_TRACE(c.name);
+    Prepare();
+    ed.undo.limitBytes = 0;
+    if (c.setup) c.setup(ed);
+    const Snapshot before = Snap(ed);
+    ASSERT_TRUE(Command(c.code, c.events)) << "waited for an answer";
+    EXPECT_TRUE(wv.frontEnd.Finished());
+    EXPECT_NE(Difference(before, Snap(ed)), "") << "the command changed nothing";
+    EXPECT_TRUE(ed.undo.undoSteps.empty());
+  }
+}
+
 TEST_F(UndoTest, UndoingBackToTheLoadedSampleLeavesNothingUnsaved) {
   Prepare();
   MarkSampleSaved(ed);
