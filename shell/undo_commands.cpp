@@ -4,7 +4,6 @@
 
 #include "shell/editor.h"
 #include "store/undo_history.h"
-#include "ui/input.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
 
@@ -35,9 +34,7 @@ void Redo(Editor& ed) { Travel(ed, StepForward, kNothingToRedoText); }
 
 void ConnectUndoQuestion(Editor& ed) {
   ed.undo.goOnWithoutUndo = [&ed] {
-    ShowMessage(ed, kCannotUndoText);
-    const CommandCode answer = WaitEvent(ed);
-    if (answer == 'y' || answer == 'Y') return true;
+    if (AskYesNo(ed, kCannotUndoText)) return true;
     RefreshScreen(ed, kRefreshWaveform);
     return false;
   };

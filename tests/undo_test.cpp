@@ -263,6 +263,18 @@ TEST_F(UndoTest, AStepLargerThanTheBoundAsksFirst) {
   }
 }
 
+// A double click in the load dialog opens the file; the question that
+// follows waits for its own answer, not the click's release.
+TEST_F(UndoTest, TheQuestionAfterADoubleClickWaitsForItsOwnAnswer) {
+  const std::string click = "mouse 244 100 1\nmouse 244 100 0\n";  // the dialog's first file: ten.raw
+  Prepare();
+  ed.undo.limitBytes = 1500;
+  ASSERT_TRUE(Command('l', click + click + "key y\n"));
+  EXPECT_TRUE(wv.frontEnd.Finished());
+  EXPECT_EQ(ed.FileName, "ten.raw");
+  EXPECT_EQ(StoreBytes(0, ed.EditLen), "0123456789");
+}
+
 // Every capital letter reaches the effects; one that names no effect only
 // waits and redraws. On a sample larger than the bound it asks nothing, and
 // the history, the changed mark and the bytes stay as they were.

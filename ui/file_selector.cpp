@@ -328,8 +328,7 @@ std::optional<std::string> SelectFile(Editor& ed, const char* title, bool writin
       } else if (!writing) {
         return found;
       } else {
-        ShowMessage(ed, kOverwriteQuestion);
-        if ((WaitEvent(ed) | 0x20) == 'y') return found;
+        if (AskYesNo(ed, kOverwriteQuestion)) return found;
         return std::nullopt;
       }
     }

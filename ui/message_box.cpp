@@ -34,6 +34,16 @@ void ShowMessage(Editor& ed, const char* text) {
   PutStringAt(ed, int16_t(40 - h), kMessageRow, text, TextNormal);
 }
 
+bool AskYesNo(Editor& ed, const char* question) {
+  EnterDialog(ed);
+  ShowMessage(ed, question);
+  for (;;) {
+    const CommandCode answer = WaitEvent(ed);
+    const bool press = ed.mouse.buttons > 0 && ed.mouse.previousButtons == 0;
+    if (answer != kMouseEvent || press) return answer == 'y' || answer == 'Y';
+  }
+}
+
 int32_t PromptNumber(Editor& ed, const char* text) {
   MouseHidden hidden(ed);
   EnterDialog(ed);
