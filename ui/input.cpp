@@ -7,6 +7,7 @@
 namespace wv {
 
 CommandCode WaitEvent(Editor& ed) {
+  ed.machine.frontEnd.BeforeEvent();
   KeyboardBuffer& keyboard = ed.machine.keyboard;
   if (!keyboard.KeyWaiting() && ed.screen.DrawInterrupted) {
     RefreshScreen(ed, kRefreshWaveform);
