@@ -143,9 +143,10 @@ void ClearHistory(UndoHistory& h) {
 
 bool Fits(const UndoHistory& undo, int64_t stepBytes) { return stepBytes + kStepOverhead <= undo.limitBytes; }
 
-// Asks before a change that the history cannot hold; true to go on.
+// Asks before a change that the history cannot hold; true to go on. A bound
+// of 0 is the user's choice of no history: nothing is lost that was wanted.
 bool MayGoOn(UndoHistory& undo, int64_t stepBytes) {
-  return Fits(undo, stepBytes) || !undo.goOnWithoutUndo || undo.goOnWithoutUndo();
+  return Fits(undo, stepBytes) || undo.limitBytes == 0 || !undo.goOnWithoutUndo || undo.goOnWithoutUndo();
 }
 
 void Open(UndoHistory& undo, UndoStep step) {

@@ -14,8 +14,6 @@ namespace {
 constexpr const char* kVolumePromptText = "Change volume percent (1-900): ";
 constexpr int32_t kLowestPercent = 1;
 constexpr int32_t kHighestPercent = 900;
-// To 1-bit ... To 4-bit keep the top 1 to 4 bits.
-constexpr uint8_t kBitDepthMasks[] = {128, 192, 224, 240};
 
 // One loop for each peak: a division by a constant becomes a multiply and
 // the loop vectorises, where a lookup table would be a byte gather.
@@ -51,7 +49,7 @@ Extremes ByteExtremes(Sample& sample, EffectRange range) {
   return e;
 }
 
-void MaximumVolume(Sample& sample, EffectRange range) {
+void MaximumVolume(Sample& sample, Ui&, EffectRange range) {
   if (range.end <= range.start) return;
   const Extremes e = ByteExtremes(sample, range);
   const int16_t lowest = std::min<int16_t>(Deviation(e.lo), 0),
@@ -76,11 +74,38 @@ void SetVolume(Sample& sample, Ui& ui, EffectRange range) {
   });
 }
 
-void CenterSample(Sample& sample, EffectRange range) {
+void CenterSample(Sample& sample, Ui&, EffectRange range) {
   if (range.end <= range.start) return;
   const Extremes e = ByteExtremes(sample, range);
   const int16_t shift = int16_t(128 - (int16_t(e.lo) + int16_t(e.hi)) / 2);
   MapBytes(sample, range, [shift](uint8_t b) { return Clip(int16_t(b + shift)); });
+}
+
+// To 1-bit ... To 4-bit keep the top 1 to 4 bits.
+template <int Bits>
+void KeepTopBits(Sample& sample, Ui&, EffectRange range) {
+  constexpr uint8_t mask = uint8_t(0xFF << (8 - Bits));
+  MapBytes(sample, range, [](uint8_t b) { return uint8_t(b & mask); });
+}
+
+void AmigaToPc(Sample& sample, Ui&, EffectRange range) {
+  MapBytes(sample, range, [](uint8_t b) { return uint8_t(b + 128); });
+}
+
+// Rectified and halved: the negative half counts from 256 down.
+void OneBitConvert(Sample& sample, Ui&, EffectRange range) {
+  MapBytes(sample, range, [](uint8_t b) {
+    const int16_t m = b >= 128 ? int16_t(b - 128) : int16_t(256 - b);
+    return uint8_t(std::max<int16_t>(int16_t(m / 2 - 8), 0));
+  });
+}
+
+void ThreeQuartersVolume(Sample& sample, Ui&, EffectRange range) {
+  MapBytes(sample, range, [](uint8_t b) { return uint8_t(Deviation(b) * 3 / 4 + 128); });
+}
+
+void FourThirdsVolume(Sample& sample, Ui&, EffectRange range) {
+  MapBytes(sample, range, [](uint8_t b) { return Clip(int16_t(Deviation(b) * 4 / 3 + 128)); });
 }
 
 }  // namespace
@@ -89,45 +114,33 @@ void ScaleToPeak(uint8_t* bytes, int32_t count, int16_t peak) {
   kPeakScalers[size_t(peak - 1)](bytes, count);
 }
 
-bool ApplyAmplitudeEffect(Sample& sample, Ui& ui, CommandCode code, EffectRange range) {
+EffectFunction AmplitudeEffect(CommandCode code) {
   switch (code) {
     case '!':
+      return KeepTopBits<1>;
     case '"':
+      return KeepTopBits<2>;
     case '#':
-    case '$': {
-      const uint8_t mask = kBitDepthMasks[code - '!'];
-      MapBytes(sample, range, [mask](uint8_t b) { return uint8_t(b & mask); });
-      break;
-    }
+      return KeepTopBits<3>;
+    case '$':
+      return KeepTopBits<4>;
     case 'A':
-      MapBytes(sample, range, [](uint8_t b) { return uint8_t(b + 128); });
-      break;
+      return AmigaToPc;
     case 'F':
-      MaximumVolume(sample, range);
-      break;
+      return MaximumVolume;
     case 'J':
-      SetVolume(sample, ui, range);
-      break;
+      return SetVolume;
     case 'I':
-      CenterSample(sample, range);
-      break;
+      return CenterSample;
     case 'B':
-      // Rectified and halved: the negative half counts from 256 down.
-      MapBytes(sample, range, [](uint8_t b) {
-        const int16_t m = b >= 128 ? int16_t(b - 128) : int16_t(256 - b);
-        return uint8_t(std::max<int16_t>(int16_t(m / 2 - 8), 0));
-      });
-      break;
+      return OneBitConvert;
     case 'D':
-      MapBytes(sample, range, [](uint8_t b) { return uint8_t(Deviation(b) * 3 / 4 + 128); });
-      break;
+      return ThreeQuartersVolume;
     case 'E':
-      MapBytes(sample, range, [](uint8_t b) { return Clip(int16_t(Deviation(b) * 4 / 3 + 128)); });
-      break;
+      return FourThirdsVolume;
     default:
-      return false;
+      return nullptr;
   }
-  return true;
 }
 
 }  // namespace wv

@@ -29,8 +29,11 @@ void MapBytes(Sample& sample, EffectRange range, F f) {
   });
 }
 
-// Each returns whether it knows the code, and runs that effect if so.
-bool ApplyAmplitudeEffect(Sample& sample, Ui& ui, CommandCode code, EffectRange range);
-bool ApplyFilterEffect(Sample& sample, Ui& ui, CommandCode code, EffectRange range);
+// One effect, run over the range.
+using EffectFunction = void (*)(Sample& sample, Ui& ui, EffectRange range);
+
+// The effect a code names, or null for a code the file does not know.
+EffectFunction AmplitudeEffect(CommandCode code);
+EffectFunction FilterEffect(CommandCode code);
 
 }  // namespace wv

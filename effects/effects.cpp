@@ -29,16 +29,26 @@ bool RecordEffect(Sample& sample, UndoHistory& undo, CommandCode code, EffectRan
   return RecordSplice(undo, range.start, n, (n + 1) / 2);
 }
 
+EffectFunction EffectOf(CommandCode code) {
+  const EffectFunction amplitude = AmplitudeEffect(code);
+  return amplitude ? amplitude : FilterEffect(code);
+}
+
 }  // namespace
 
 void ApplyEffect(Sample& sample, UndoHistory& undo, Ui& ui, CommandCode code) {
   const bool effectKey = (code >= '!' && code <= '$') || (code >= 'A' && code <= 'Z');
   if (!effectKey) return;
   const EffectRange range = RangeOfEffect(sample);
-  if (!RecordEffect(sample, undo, code, range)) return;
+  const EffectFunction effect = EffectOf(code);
+  // A capital letter that names no effect only waits and redraws: it changes
+  // nothing, so it records no step and asks nothing.
+  if (effect && !RecordEffect(sample, undo, code, range)) return;
   ShowMessage(ui, kPleaseWaitText);
-  if (!ApplyAmplitudeEffect(sample, ui, code, range)) ApplyFilterEffect(sample, ui, code, range);
-  FinishStep(undo);
+  if (effect) {
+    effect(sample, ui, range);
+    FinishStep(undo);
+  }
   RefreshScreen(ui, kRefreshWaveform);
 }
 

@@ -21,7 +21,7 @@ int32_t PageEnd(int32_t offset) { return ((offset >> 16) + 1) << 16; }
 // and this one are never addressable together. Past the range's end they are
 // read as the store holds them, and never written.
 template <class Tap>
-void ThreeTapFilter(Sample& sample, EffectRange range, Tap tap) {
+void ThreeTapFilter(Sample& sample, Ui&, EffectRange range, Tap tap) {
   for (int32_t begin = range.start; begin < range.end;) {
     const int32_t stop = std::min(range.end, PageEnd(begin));
     const uint8_t ahead0 = FastReadByte(sample, stop), ahead1 = FastReadByte(sample, stop + 1);
@@ -71,7 +71,6 @@ void DoubleSpeed(Sample& sample, Ui& ui, EffectRange range) {
   if (end <= range.start) return;
   const int32_t packedEnd = range.start + PackEverySecondByte(sample, range.start, end);
   DeleteBytes(sample, packedEnd, end);
-  ui.view.ViewEnd = std::min(ui.view.ViewEnd, sample.EditLen);
   sample.AreaEnd = packedEnd;
 }
 
@@ -113,34 +112,39 @@ void UnOversample(Sample& sample, Ui& ui, EffectRange range) {
   }
 }
 
+void LowPass(Sample& sample, Ui& ui, EffectRange range) {
+  ThreeTapFilter(sample, ui, range,
+                 [](uint8_t a, uint8_t b, uint8_t c) { return uint8_t((uint16_t(a) + b + c) / 3); });
+}
+
+void HighPass(Sample& sample, Ui& ui, EffectRange range) {
+  ThreeTapFilter(sample, ui, range,
+                 [](uint8_t a, uint8_t b, uint8_t c) { return uint8_t(SecondDifference(a, b, c) + 128); });
+}
+
+void EnhanceHigh(Sample& sample, Ui& ui, EffectRange range) {
+  ThreeTapFilter(sample, ui, range, [](uint8_t a, uint8_t b, uint8_t c) {
+    return Clip(int16_t(Deviation(a) + SecondDifference(a, b, c) + 128));
+  });
+}
+
 }  // namespace
 
-bool ApplyFilterEffect(Sample& sample, Ui& ui, CommandCode code, EffectRange range) {
+EffectFunction FilterEffect(CommandCode code) {
   switch (code) {
     case 'C':
-      ThreeTapFilter(sample, range,
-                     [](uint8_t a, uint8_t b, uint8_t c) { return uint8_t((uint16_t(a) + b + c) / 3); });
-      break;
+      return LowPass;
     case 'H':
-      ThreeTapFilter(sample, range, [](uint8_t a, uint8_t b, uint8_t c) {
-        return uint8_t(SecondDifference(a, b, c) + 128);
-      });
-      break;
+      return HighPass;
     case 'R':
-      ThreeTapFilter(sample, range, [](uint8_t a, uint8_t b, uint8_t c) {
-        return Clip(int16_t(Deviation(a) + SecondDifference(a, b, c) + 128));
-      });
-      break;
+      return EnhanceHigh;
     case 'G':
-      DoubleSpeed(sample, ui, range);
-      break;
+      return DoubleSpeed;
     case 'O':
-      UnOversample(sample, ui, range);
-      break;
+      return UnOversample;
     default:
-      return false;
+      return nullptr;
   }
-  return true;
 }
 
 }  // namespace wv

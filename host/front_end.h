@@ -5,7 +5,7 @@
 
 namespace wv {
 
-// Thrown by a front end, from inside WaitForInput or PollInput, when the
+// Thrown by a front end, from inside any of its calls below, when the
 // program must end (window closed, no display, script run out): the editor's
 // run catches it and shuts down as after quit, with this exit status.
 struct ShutDownRequest {
@@ -20,8 +20,10 @@ class FrontEnd {
   virtual void WaitForInput() = 0;
   // Hands over whatever has arrived, without blocking. This is a poll point:
   // keyboard and mouse hooks run from here.
-  // Either may throw ShutDownRequest.
   virtual void PollInput() = 0;
+  // Before the program takes an event, one already waiting included: where
+  // a run that must take no more events ends.
+  virtual void BeforeEvent() {}
 };
 
 }  // namespace wv

@@ -95,7 +95,10 @@ const char* const* PageRows(int page) {
   return page == 1 ? kQuickKeyHelp : page == kNewKeysPage ? kNewKeysHelp : kGeneralHelp;
 }
 
+// A page covers the waveform: a redraw that a waiting key cut short is
+// forgotten, or the next wait would finish it over the page.
 void ShowPage(Editor& ed, int page) {
+  EnterDialog(ed.ui);
   DrawBox(ed.ui, 1, 1, 78, 42, true);
   ed.screen.cursor = {1, 1};
   PutTextBlock(ed.ui, HelpPageText(page));

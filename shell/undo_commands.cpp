@@ -4,7 +4,6 @@
 
 #include "document/undo_history.h"
 #include "shell/editor.h"
-#include "ui/input.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
 
@@ -35,9 +34,7 @@ void Redo(Editor& ed) { Travel(ed, StepForward, kNothingToRedoText); }
 
 void ConnectUndoQuestion(Editor& ed) {
   ed.undo.goOnWithoutUndo = [&ed] {
-    ShowMessage(ed.ui, kCannotUndoText);
-    const CommandCode answer = WaitEvent(ed.ui);
-    if (answer == 'y' || answer == 'Y') return true;
+    if (AskYesNo(ed.ui, kCannotUndoText)) return true;
     RefreshScreen(ed.ui, kRefreshWaveform);
     return false;
   };

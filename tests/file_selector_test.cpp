@@ -249,6 +249,28 @@ TEST_F(FileSelector, ClicksBesideTheEntriesChangeNothingAndTheNameFieldTakesTheF
   EXPECT_EQ(dialog().NameField, "b.raw");
 }
 
+// The second click of a double click on an existing file opens it; its
+// release, or its drag, does not answer the question that follows.
+TEST_F(FileSelector, TheOverwriteQuestionAfterADoubleClickWaitsForItsOwnAnswer) {
+  dir.WriteFile("old.raw", "");
+  const std::string doubleClick = kLetGo + Click(30, 12) + Click(30, 12);  // row 12: the first file
+  const std::string draggedSecond =
+      kLetGo + Click(30, 12) + "mouse 244 100 1\nmouse 260 100 1\nmouse 260 100 0\n";
+  struct Case {
+    std::string events;
+    std::optional<std::string> chosen;
+  } cases[] = {
+      {doubleClick + "key y\n", "old.raw"},        {doubleClick + "key n\n", std::nullopt},
+      {doubleClick + Click(10, 30), std::nullopt},  // a click of its own answers no
+      {draggedSecond + "key Y\n", "old.raw"},      {doubleClick, "(waited)"},
+  };
+  for (const Case& c : cases) {
+    ShowMessage(wv.ed.ui, "                               ");
+    EXPECT_EQ(Select(c.events, true), c.chosen) << c.events;
+    EXPECT_EQ(wv.TextAt(25, 14, 31, TextNormal), kOverwriteQuestion) << c.events;
+  }
+}
+
 // Clicks land on the rows as shown, wherever the list is scrolled to.
 TEST_F(FileSelector, ClicksFollowTheScrolledList) {
   MakeFiles(30);  // "." and ".." first

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/editor_fixture.h"
+#include "tests/sample_bytes.h"
 #include "ui/screen.h"
 
 namespace wv {
@@ -117,6 +118,21 @@ TEST_F(Help, ClosingRedrawsTheWholeScreen) {
   EXPECT_EQ(wv.Pixel(100, 13), kBlack);    // gap above the waveform band
   EXPECT_EQ(wv.Pixel(100, 112), kRed);     // the band's centre line
   EXPECT_EQ(wv.Pixel(100, 215), kWhite);   // panel edge
+}
+
+// A key queued behind r cuts its redraw short; F1 or F2 then shows its page,
+// and the page's wait does not finish that redraw over it.
+TEST_F(Help, APageStaysWholeOverARedrawThatAQueuedKeyCutShort) {
+  struct Case {
+    const char* events;
+    int page;
+  } cases[] = {{"key r\nkey F1\n", 1}, {"key r\nkey F2\n", kNewKeysPage}};
+  testing::LoadBytes(wv.ed, testing::RandomBytes(100000, 5));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.events);
+    wv.RunScript(c.events);
+    ExpectPageOnScreen(c.page);
+  }
 }
 
 // The closing event is used up: a Q after it reaches the main loop and quits,

@@ -1,3 +1,6 @@
+#include "frontends/sdl/sdl_front_end.h"
+
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,10 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/program.h"
 #include "frontends/sdl/sdl_keys.h"
 #include "frontends/sdl/window_mapping.h"
 #include "frontends/sdl/window_renderer.h"
 #include "shell/startup.h"
+#include "testing/console.h"
+#include "testing/test_machine.h"
 #include "tests/picture_file.h"
 #include "tests/run_wv.h"
 #include "tests/window_run.h"
@@ -443,6 +449,47 @@ TEST(SdlFrontEnd, AHangUpIgnoredFromTheStartStaysIgnored) {
   EXPECT_EQ(waitpid(wv, nullptr, WNOHANG), 0) << "the hang-up closed the window";
   kill(wv, SIGTERM);
   EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+}
+
+// How the window's own process ended a hang-up, for the test below.
+enum HangUpEnding { kEndedAsClosed, kSdlCalledFromTheHandler, kNotEnded, kEndedOtherwise };
+
+// A window on the display, hung up: the handler only notes it, SDL's queue
+// gets nothing from there, and the next poll shuts the program down as a
+// closed window does.
+int HangUpInTheWindow() {
+  testing::DiscardedConsole console;
+  Program<SdlFrontEnd> program({}, testing::StrictMachine(), console.console, SdlFrontEndSettings{});
+  program.frontEnd.PollInput();  // opens the window
+  int quitsPushed = 0;
+  SDL_AddEventWatch(
+      [](void* count, SDL_Event* event) {
+        if (event->type == SDL_QUIT) ++*static_cast<int*>(count);
+        return 0;
+      },
+      &quitsPushed);
+  raise(SIGHUP);
+  if (quitsPushed > 0) return kSdlCalledFromTheHandler;
+  try {
+    program.frontEnd.PollInput();
+  } catch (const ShutDownRequest& request) {
+    return request.status == 0 ? kEndedAsClosed : kEndedOtherwise;
+  }
+  return kNotEnded;
+}
+
+TEST(SdlFrontEnd, AHangUpIsNotedByItsHandlerAndEndsTheRunAtTheNextPoll) {
+  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
+  Xvfb x;
+  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("DISPLAY", x.Display().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_VIDEODRIVER");
+    _exit(HangUpInTheWindow());
+  }
+  EXPECT_EQ(WaitForExit(child, std::chrono::seconds(20)), kEndedAsClosed);
 }
 
 // Xvfb alone has no window manager to make a window full screen: the

@@ -266,6 +266,55 @@ TEST_F(UndoTest, AStepLargerThanTheBoundAsksFirst) {
   }
 }
 
+// A double click in the load dialog opens the file; the question that
+// follows waits for its own answer, not the click's release.
+TEST_F(UndoTest, TheQuestionAfterADoubleClickWaitsForItsOwnAnswer) {
+  const std::string click = "mouse 244 100 1\nmouse 244 100 0\n";  // the dialog's first file: ten.raw
+  Prepare();
+  ed.undo.limitBytes = 1500;
+  ASSERT_TRUE(Command('l', click + click + "key y\n"));
+  EXPECT_TRUE(wv.frontEnd.Finished());
+  EXPECT_EQ(ed.sample.FileName, "ten.raw");
+  EXPECT_EQ(StoreBytes(0, ed.sample.EditLen), "0123456789");
+}
+
+// Every capital letter reaches the effects; one that names no effect only
+// waits and redraws. On a sample larger than the bound it asks nothing, and
+// the history, the changed mark and the bytes stay as they were.
+TEST_F(UndoTest, CapitalLettersThatNameNoEffectChangeNothing) {
+  for (const char key : std::string("KLMNPTUVWXYZ")) {
+    SCOPED_TRACE(std::string(1, key));
+    Prepare();
+    ed.undo.limitBytes = 1500;  // holds t's step, not one of the marked area
+    ASSERT_TRUE(Command('t'));
+    MarkSampleSaved(ed.undo);
+    const Snapshot before = Snap(ed);
+    ASSERT_TRUE(Command(key, "key y\n"));
+    EXPECT_FALSE(wv.frontEnd.Finished()) << "the y was taken as an answer";
+    EXPECT_EQ(Difference(Snap(ed), before), "");
+    EXPECT_EQ(ed.undo.undoSteps.size(), 1u);
+    EXPECT_FALSE(SampleChanged(ed.undo));
+    ASSERT_TRUE(Command(kKeyCtrlZ));
+    EXPECT_EQ(ed.sample.EditLen, kSampleLength) << "t undone";
+  }
+}
+
+// A bound of 0 is the choice of no history: every change goes ahead without
+// a question.
+TEST_F(UndoTest, ABoundOfZeroAsksNothing) {
+  for (const StepCase& c : kStepCases) {
+    SCOPED_TRACE(c.name);
+    Prepare();
+    ed.undo.limitBytes = 0;
+    if (c.setup) c.setup(ed);
+    const Snapshot before = Snap(ed);
+    ASSERT_TRUE(Command(c.code, c.events)) << "waited for an answer";
+    EXPECT_TRUE(wv.frontEnd.Finished());
+    EXPECT_NE(Difference(before, Snap(ed)), "") << "the command changed nothing";
+    EXPECT_TRUE(ed.undo.undoSteps.empty());
+  }
+}
+
 TEST_F(UndoTest, UndoingBackToTheLoadedSampleLeavesNothingUnsaved) {
   Prepare();
   MarkSampleSaved(ed.undo);

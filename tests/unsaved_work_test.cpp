@@ -204,6 +204,46 @@ TEST_F(SignalledRun, AHangUpIgnoredFromTheStartStaysIgnored) {
   EXPECT_EQ(Kept().size(), 1u);
 }
 
+struct ShellSignal {
+  const char* name;
+  int signal;
+  const char* queued;  // keys the script hands over with those that open the shell
+};
+
+class SignalDuringTheShell : public UnsavedWork, public ::testing::WithParamInterface<ShellSignal> {};
+
+// A signal that comes while the shell runs ends the run as soon as the shell
+// is left, before the keys queued behind it: the work is kept as it was when
+// the signal came, and the status names the signal.
+TEST_P(SignalDuringTheShell, EndsTheRunBeforeTheQueuedKeys) {
+  const ShellSignal& c = GetParam();
+  dir.WriteFile("signalling-shell", "#!/bin/sh\nkill -" + std::to_string(c.signal) + " $PPID\nsleep 0.1\n");
+  fs::permissions(dir / "signalling-shell", fs::perms::owner_exec, fs::perm_options::add);
+  std::string shellByMenu = "key ESC\nkey HOME\n";  // the FILE menu's eighth item
+  for (int item = 0; item < 7; ++item) shellByMenu += "key DOWN\n";
+  shellByMenu += "key ENTER\n";
+  testing::WvStart start;
+  start.environment =
+      "SHELL=" + (dir / "signalling-shell").string() + " XDG_STATE_HOME=" + (dir / "state").string();
+  const testing::WvRun run = testing::RunWv(dir, {"tone.raw"}, "key D\n" + shellByMenu + c.queued, start);
+  EXPECT_EQ(run.exitStatus, 128 + c.signal) << run.standardError;
+  const std::vector<std::string> kept = Kept();
+  ASSERT_EQ(kept.size(), 1u) << run.standardError;
+  const std::string path = (dir / "state" / "wavecarver" / kept[0]).string();
+  EXPECT_EQ(run.standardError, "wv: unsaved work kept in " + path + "\n");
+  DispatchCommand(wv.ed, 'D');  // what the run did before the shell
+  testing::HeadlessEditor reloaded({path});
+  ASSERT_FALSE(reloaded.Start());
+  EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.sample.EditLen), GetBytes(wv.ed, 0, wv.ed.sample.EditLen));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTheShell,
+                         ::testing::Values(ShellSignal{"Terminated", SIGTERM, "key t\n"},
+                                           ShellSignal{"HungUp", SIGHUP, "key t\n"},
+                                           ShellSignal{"Interrupted", SIGINT, "key t\n"},
+                                           ShellSignal{"TerminatedBeforeAQuit", SIGTERM, "key Q\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Signals, HeadlessRunSignalled,
                          ::testing::Values(EndSignal{"Terminated", SIGTERM, "key D\n"},
                                            EndSignal{"HungUp", SIGHUP, "key D\n"},

@@ -326,8 +326,7 @@ std::optional<std::string> SelectFile(Ui& ui, const char* title, bool writing, F
       } else if (!writing) {
         return found;
       } else {
-        ShowMessage(ui, kOverwriteQuestion);
-        if ((WaitEvent(ui) | 0x20) == 'y') return found;
+        if (AskYesNo(ui, kOverwriteQuestion)) return found;
         return std::nullopt;
       }
     }

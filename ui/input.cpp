@@ -7,6 +7,7 @@
 namespace wv {
 
 CommandCode WaitEvent(Ui& ui) {
+  ui.machine.frontEnd.BeforeEvent();
   KeyboardBuffer& keyboard = ui.machine.keyboard;
   if (!keyboard.KeyWaiting() && ui.screen.DrawInterrupted) {
     RefreshScreen(ui, kRefreshWaveform);

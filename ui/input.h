@@ -7,7 +7,9 @@ namespace wv {
 
 struct Ui;
 
-// Waits for one key, or one press, release or move with a button held.
+// Waits for one key, or one press, release or move with a button held. The
+// front end may end the program first (ShutDownRequest), even with a key
+// waiting.
 // Side effect: a waveform redraw that a waiting key cut short
 // (DrawInterrupted) is finished first, area and pointer included, unless
 // another key is already waiting. A dialog that has drawn over the waveform

@@ -34,6 +34,16 @@ void ShowMessage(Ui& ui, const char* text) {
   PutStringAt(ui, int16_t(40 - h), kMessageRow, text, TextNormal);
 }
 
+bool AskYesNo(Ui& ui, const char* question) {
+  EnterDialog(ui);
+  ShowMessage(ui, question);
+  for (;;) {
+    const CommandCode answer = WaitEvent(ui);
+    const bool press = ui.mouse.buttons > 0 && ui.mouse.previousButtons == 0;
+    if (answer != kMouseEvent || press) return answer == 'y' || answer == 'Y';
+  }
+}
+
 int32_t PromptNumber(Ui& ui, const char* text) {
   MouseHidden hidden(ui);
   EnterDialog(ui);

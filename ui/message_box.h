@@ -12,6 +12,10 @@ constexpr int32_t kPromptCancelled = -999;
 constexpr const char* kPleaseWaitText = "Please wait...";
 
 void ShowMessage(Ui& ui, const char* text);
+// Shows the question and waits for its answer: true for "y" or "Y", false for
+// any other key or a button press. The release or drag of a click made before
+// the question (a double click that led to it) is no answer.
+bool AskYesNo(Ui& ui, const char* question);
 // The typed number, or -999 when the prompt was left with ESC.
 int32_t PromptNumber(Ui& ui, const char* text);
 // Lines from the current TextCursor column, one text row each, at most 80

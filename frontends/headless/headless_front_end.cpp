@@ -41,6 +41,8 @@ bool HeadlessFrontEnd::Deliver(bool waiting) {
   return delivered;
 }
 
+void HeadlessFrontEnd::BeforeEvent() { EndOnSignal(); }
+
 void HeadlessFrontEnd::WaitForInput() {
   EndOnSignal();
   const bool delivered = Deliver(true);

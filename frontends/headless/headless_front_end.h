@@ -22,6 +22,9 @@ class HeadlessFrontEnd : public FrontEnd, private ScriptTarget {
 
   void WaitForInput() override;
   void PollInput() override;
+  // A signal noted while the program was busy (in the shell, or with the
+  // script's next keys already in the buffer) ends it before one more event.
+  void BeforeEvent() override;
 
   uint64_t NowMicros() const { return nowMicros; }
   // The emulated clock in periods of the timer's input clock.

@@ -53,12 +53,14 @@ uint64_t ThreadCpuMicros() {
 }
 
 // A hang-up (the terminal closed) ends the program as SDL makes a terminate
-// signal end it: as a closed window, through the editor's own shutdown.
-void QuitOnHangUp(int) {
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
-}
+// signal end it: as a closed window, through the editor's own shutdown. The
+// handler only notes it, as nothing of SDL may be called from there; the
+// next wait or poll ends the run.
+volatile std::sig_atomic_t hungUp = 0;
+void NoteHangUp(int) { hungUp = 1; }
+// SDL's wait goes on through a signal that brings no event of its own, so
+// it is never longer than this: the note is seen this soon.
+constexpr int kHangUpCheckMillis = 100;
 
 }  // namespace
 
@@ -84,9 +86,14 @@ void SdlFrontEnd::OpenWindow() {
     throw ShutDownRequest{kNoWindowStatus};
   }
   // A hang-up ignored from the start (nohup) stays so.
-  struct sigaction hangUp {};
-  if (sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_IGN)
-    std::signal(SIGHUP, QuitOnHangUp);
+  struct sigaction was {};
+  if (sigaction(SIGHUP, nullptr, &was) != 0 || was.sa_handler != SIG_IGN) {
+    struct sigaction note {};
+    note.sa_handler = NoteHangUp;
+    sigemptyset(&note.sa_mask);
+    note.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &note, nullptr);
+  }
   audio.RecordTo(settings.recordSound, settings.recordRate);
   audio.Choose(settings.audioDevices);
   audio.Open(*machine);
@@ -421,20 +428,27 @@ int SdlFrontEnd::MillisUntilDue() const {
   return timeout;
 }
 
+void SdlFrontEnd::EndOnHangUp() const {
+  if (hungUp) throw ShutDownRequest{kClosedStatus};
+}
+
 bool SdlFrontEnd::WaitForDue(bool waiting) {
+  EndOnHangUp();
   CatchUpToWallClock();
   if (script.Deliver(*machine, *this, waiting) || HandleQueuedEvents()) return true;
   if (waiting || MicrosSinceOpening() - lastPresentMicros >= runPresentEveryMicros) Present();
   // Blocks without using the processor; wakes for a scripted event when
-  // due, and when the sound card wants more.
-  const int timeout = MillisUntilDue();
+  // due, when the sound card wants more, and to look for a hang-up.
+  const int due = MillisUntilDue();
   SDL_Event event;
-  const bool got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
+  const bool got =
+      SDL_WaitEventTimeout(&event, due < 0 ? kHangUpCheckMillis : std::min(due, kHangUpCheckMillis));
   return got && Handle(event);
 }
 
 void SdlFrontEnd::PollInput() {
   if (!window) OpenWindow();
+  EndOnHangUp();
   // A sound run polls in a loop: each poll waits for what falls due next.
   if (audio.Busy(*machine) && machine->timer.HandlerInstalled()) {
     WaitForDue(false);

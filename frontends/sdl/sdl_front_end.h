@@ -85,6 +85,8 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
   // Catches up, hands over what has come, or else blocks until something
   // falls due; true when input reached the machine.
   bool WaitForDue(bool waiting);
+  // A hang-up noted since ends the program as a closed window (ShutDownRequest).
+  void EndOnHangUp() const;
   // Emulated time follows the wall clock from the window's opening: the
   // timer's due ticks run, the sound devices render up to now.
   void CatchUpToWallClock();
