@@ -44,4 +44,19 @@ inline int32_t ClampIntoSample(const Sample& sample, int32_t offset) {
 // so that a later cut never computes a length below 0.
 void KeepMarksInSample(Sample& sample);
 
+// The operations that keep Edit Len and Edit Free together. Edit Free is the
+// room counter: what a load or paste may still add.
+
+// The sample is `length` bytes and the rest of the store is room.
+void SetLength(Sample& sample, int32_t length);
+// `count` bytes more (fewer, when negative) at the end, taken from the room.
+void Grow(Sample& sample, int32_t count);
+// Bytes up to `length` join the sample (a shorter length changes nothing);
+// they come out of the room, which is not driven below 0.
+void Lengthen(Sample& sample, int32_t length);
+// count bytes put in at `at`, what follows moving along.
+void InsertBytes(Sample& sample, int32_t at, const uint8_t* bytes, int32_t count);
+// No sample, no marks, and a store of silence.
+void Empty(Sample& sample);
+
 }  // namespace wv

@@ -47,13 +47,9 @@ class ChosenName {
 };
 
 void EmptySample(FileParts& files) {
-  files.sample.EditLen = 0;
+  Empty(files.sample);
   files.ui.view.ViewEnd = 0;
   files.ui.view.ViewBegin = 0;
-  files.sample.AreaEnd = -1;
-  files.sample.AreaBegin = -1;
-  files.sample.EditFree = files.sample.StoreCapacity;
-  FillSilence(files.sample);
 }
 
 // The file of that name in place of the sample; one that cannot be read
@@ -99,8 +95,7 @@ void MergeSample(FileParts& files) {
 
 void LoadOriginal(FileParts& files) {
   if (files.sample.FileName == kNoName || !RecordOverwrite(files.undo, 0, files.sample.StoreCapacity)) return;
-  files.sample.EditLen = 0;
-  files.sample.EditFree = files.sample.StoreCapacity;
+  SetLength(files.sample, 0);
   MouseHidden hidden(files.ui);
   files.ui.machine.graphics.ClearScreen();
   if (ReadSampleFile(files) != 0) {

@@ -65,8 +65,7 @@ ResampleOutcome ResampleTo(FileParts& files, int32_t rate) {
   ForEachPageRun(files.sample, newLength, oldLength,
                  [](uint8_t* run, int32_t n, int32_t) { std::memset(run, kSilence, size_t(n)); });
   const int32_t fromRate = files.sample.Speed;
-  files.sample.EditLen = newLength;
-  files.sample.EditFree -= newLength - oldLength;
+  Grow(files.sample, newLength - oldLength);
   for (int32_t* offset : {&files.ui.view.ViewBegin, &files.ui.view.ViewEnd, &files.ui.view.Pos})
     *offset = Scaled(*offset, fromRate, rate);
   if (files.sample.AreaBegin != -1) {

@@ -124,8 +124,7 @@ int16_t ReadRawBytes(FileParts& files, std::FILE* file, SampleReading reading) {
   const bool cutShort = !ended && k == files.sample.EditFree && std::fgetc(file) != EOF;
   std::fclose(file);
   const int32_t count = voice ? std::max(k - 1, 0) : k;
-  files.sample.EditFree -= count;
-  files.sample.EditLen += count;
+  Grow(files.sample, count);
   files.ui.view.ViewBegin = 0;
   files.ui.view.ViewEnd = files.sample.EditLen;
   // What did arrive stays loaded, but the user must know the sample is not
@@ -187,8 +186,7 @@ int16_t ReadSampleFile(FileParts& files, SampleReading reading) {
   ForEachPageRun(files.sample, at, at + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
     std::memcpy(bytes, sound.bytes.data() + (offset - at), size_t(n));
   });
-  files.sample.EditFree -= count;
-  files.sample.EditLen += count;
+  Grow(files.sample, count);
   files.ui.view.ViewBegin = 0;
   files.ui.view.ViewEnd = files.sample.EditLen;
   if (reading == SampleReading::Load) {

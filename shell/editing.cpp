@@ -30,15 +30,6 @@ Span AreaInSample(const Editor& ed) {
   return {begin, std::max(ClampIntoSample(ed.sample, ed.sample.AreaEnd), begin)};
 }
 
-// Bytes added at the end come out of the room counter, so Edit Len + Edit
-// Free never exceeds the store; the counter is not driven below 0.
-void LengthenSample(Editor& ed, int32_t length) {
-  if (length <= ed.sample.EditLen) return;
-  const int32_t added = length - ed.sample.EditLen;
-  ed.sample.EditFree = std::min(ed.sample.EditFree, std::max(ed.sample.EditFree - added, int32_t(0)));
-  ed.sample.EditLen = length;
-}
-
 // All count bytes are kept; a cut or copy of nothing empties the Clipboard.
 void KeepInClipboard(Editor& ed, int32_t begin, int32_t count) {
   CopyOutOfStore(ed.sample, begin, count, ed.clipboard.bytes);
@@ -114,10 +105,7 @@ void PasteClipboard(Editor& ed) {
   const int32_t at = ClampIntoSample(ed.sample, ed.view.Pos);
   if (!RecordSplice(ed.undo, at, 0, ed.clipboard.CutLen)) return;
   ShowMessage(ed.ui, kPleaseWaitText);
-  MoveBlock(ed.sample, at + ed.clipboard.CutLen, at, ed.sample.EditLen - at);
-  CopyIntoStore(ed.sample, at, ed.clipboard.CutLen, ed.clipboard.bytes);
-  ed.sample.EditLen += ed.clipboard.CutLen;
-  ed.sample.EditFree -= ed.clipboard.CutLen;
+  InsertBytes(ed.sample, at, ed.clipboard.bytes, ed.clipboard.CutLen);
   FinishStep(ed.undo);
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
@@ -133,19 +121,16 @@ void MixClipboard(Editor& ed) {
     for (int32_t i = 0; i < n; ++i)
       bytes[i] = uint8_t(((int16_t(clip[i]) - 128) >> 1) + ((int16_t(bytes[i]) - 128) >> 1) + 128);
   });
-  LengthenSample(ed, end);
+  Lengthen(ed.sample, end);
   FinishStep(ed.undo);
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void ClearMemory(Editor& ed) {
   if (!RecordOverwrite(ed.undo, 0, ed.sample.StoreCapacity)) return;
-  ed.sample.EditLen = 0;
+  Empty(ed.sample);
   ed.view.ViewEnd = 0;
   ed.view.ViewBegin = 0;
-  ed.sample.AreaEnd = ed.sample.AreaBegin = -1;
-  ed.sample.EditFree = ed.sample.StoreCapacity;
-  FillSilence(ed.sample);
   FinishStep(ed.undo);
   RefreshScreen(ed.ui, kRefreshAll);
 }
@@ -157,7 +142,7 @@ void PasteEmptiness(Editor& ed) {
   if (!RecordOverwrite(ed.undo, ed.sample.EditLen, length - ed.sample.EditLen)) return;
   ShowMessage(ed.ui, kPleaseWaitText);
   FillBytes(ed.sample, ed.sample.EditLen, length, kSilence);
-  LengthenSample(ed, length);
+  Lengthen(ed.sample, length);
   FinishStep(ed.undo);
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
@@ -167,7 +152,7 @@ void RemarkEndOfFile(Editor& ed) {
   // No byte is written: only the length (and the marks with it) change.
   RecordOverwrite(ed.undo, end, 0);
   if (end >= ed.sample.EditLen) {
-    LengthenSample(ed, end);
+    Lengthen(ed.sample, end);
   } else {
     ed.sample.EditLen = end;
     KeepMarksInSample(ed.sample);

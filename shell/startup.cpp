@@ -157,18 +157,14 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   }
   const uint16_t pages = AllocatePages(ed.sample, ed.machine.dos, ed.emsWanted);
   ed.sample.StoreCapacity = int32_t(pages) * kPageBytes - 16;
-  ed.sample.EditFree = ed.sample.StoreCapacity;
   m.dos.Printf("Resetting free memory... (amount: %li bytes)\n", long(ed.sample.StoreCapacity));
-  FillSilence(ed.sample);
+  Empty(ed.sample);
 
   ed.sample.FileName = "noname";
   ed.view.ViewBegin = 0;
   ed.view.ViewEnd = 0;
-  ed.sample.EditLen = 0;
   ed.sample.Speed = 13000;
-  ed.sample.AreaBegin = -1;
   ed.play.Loop = 1;
-  ed.sample.AreaEnd = -1;
   ed.view.Pos = 0;
   ed.play.OutputDevice = found("S") ? kDeviceSoundBlaster : found("X1") ? kDeviceCovox : kDeviceSpeaker;
   ed.clipboard.CutLen = kClipboardEmpty;
@@ -178,8 +174,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
     ed.sample.FileName = argv[i];
     // Files after the first are joined on at the first one's rate.
     if (ReadSampleFile(ed.files, ed.sample.EditLen == 0 ? SampleReading::Load : SampleReading::Merge) != 0) {
-      ed.sample.EditLen = 0;
-      ed.sample.EditFree = ed.sample.StoreCapacity;
+      SetLength(ed.sample, 0);
       ed.sample.FileName = "notfound";
     }
     ed.view.ViewEnd = ed.sample.EditLen;

@@ -80,8 +80,7 @@ void ShowScope(Player& player) {
   StartOutput(player, player.sample.store.mappedPage, 0, DivisorFor(player.sample.Speed),
               uint16_t(player.sample.EditLen), player.play.Loop);
   while (!player.engine.keyFlag) m.frontEnd.PollInput();
-  player.sample.EditLen = player.sample.StoreCapacity;
-  player.sample.EditFree = 0;
+  SetLength(player.sample, player.sample.StoreCapacity);
   FinishStep(player.undo);
   RemoveHandler(player);
   while (m.keyboard.KeyWaiting()) WaitEvent(player.ui);
@@ -107,9 +106,8 @@ void Digitize(Player& player) {
   RemoveHandler(player);
   SbSpeakerOn(player);
   // A run stopped before any position was seen has recorded nothing.
-  player.sample.EditLen = std::max(progress.last, int32_t(0));
+  SetLength(player.sample, std::max(progress.last, int32_t(0)));
   player.ui.view.ViewEnd = player.sample.EditLen;
-  player.sample.EditFree = player.sample.StoreCapacity - player.ui.view.ViewEnd;
   // An area that reaches past the recording would let cut and play work on
   // bytes beyond the sample.
   if (player.sample.AreaEnd > player.sample.EditLen) player.sample.AreaBegin = player.sample.AreaEnd = -1;
