@@ -276,6 +276,36 @@ bool StepForward(UndoHistory& undo) {
   return true;
 }
 
+SampleChange::~SampleChange() {
+  if (!open) return;
+  if (std::uncaught_exceptions() > unwindingAtStart)
+    AbandonStep(undo);
+  else
+    FinishStep(undo);
+}
+
+bool SampleChange::Overwrite(int32_t at, int32_t count) {
+  unwindingAtStart = std::uncaught_exceptions();
+  open = RecordOverwrite(undo, at, count);
+  return open;
+}
+
+bool SampleChange::Splice(int32_t at, int32_t removed, int32_t inserted) {
+  unwindingAtStart = std::uncaught_exceptions();
+  open = RecordSplice(undo, at, removed, inserted);
+  return open;
+}
+
+void SampleChange::Finish() {
+  if (open) FinishStep(undo);
+  open = false;
+}
+
+void SampleChange::Abandon() {
+  if (open) AbandonStep(undo);
+  open = false;
+}
+
 bool SampleChanged(const UndoHistory& undo) { return undo.state != undo.savedState; }
 
 void MarkSampleSaved(UndoHistory& undo) { undo.savedState = undo.state; }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,6 +112,30 @@ void FinishStep(UndoHistory& undo);
 // in one of its waits): the bytes and values an overwrite step recorded go
 // back, and no step is left.
 void AbandonStep(UndoHistory& undo);
+
+// One command's undo step, begun by Overwrite or Splice (false when the user
+// chose not to go on) and finished by Finish at the moment the command's
+// values are final. A path that leaves without finishing still closes the
+// step: an end of the program in one of the command's waits gives back what
+// it had changed, any other way out finishes it.
+class SampleChange {
+ public:
+  explicit SampleChange(UndoHistory& undo) : undo(undo) {}
+  ~SampleChange();
+  SampleChange(const SampleChange&) = delete;
+  SampleChange& operator=(const SampleChange&) = delete;
+
+  bool Overwrite(int32_t at, int32_t count);
+  bool Splice(int32_t at, int32_t removed, int32_t inserted);
+  void Finish();
+  // The command failed half-way: an overwrite's bytes and values go back.
+  void Abandon();
+
+ private:
+  UndoHistory& undo;
+  bool open = false;
+  int unwindingAtStart = 0;
+};
 
 // The newest step taken back, or the last one taken back done again: false
 // when there is none. The caller redraws.

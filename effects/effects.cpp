@@ -21,12 +21,12 @@ EffectRange RangeOfEffect(const Sample& sample) {
 
 // Double speed of an area inside the sample closes the gap it leaves, so
 // what follows the area moves; every other effect rewrites bytes in place.
-bool RecordEffect(Sample& sample, UndoHistory& undo, CommandCode code, EffectRange range) {
+bool RecordEffect(Sample& sample, SampleChange& change, CommandCode code, EffectRange range) {
   const bool closesGap = code == 'G' && !(range.start <= 0 && range.end >= sample.EditLen);
-  if (!closesGap) return RecordOverwrite(undo, range.start, range.end - range.start);
+  if (!closesGap) return change.Overwrite(range.start, range.end - range.start);
   const int32_t end = std::min(range.end, sample.EditLen);
   const int32_t n = std::max(end - range.start, int32_t(0));
-  return RecordSplice(undo, range.start, n, (n + 1) / 2);
+  return change.Splice(range.start, n, (n + 1) / 2);
 }
 
 EffectFunction EffectOf(CommandCode code) {
@@ -43,11 +43,12 @@ void ApplyEffect(Sample& sample, UndoHistory& undo, Ui& ui, CommandCode code) {
   const EffectFunction effect = EffectOf(code);
   // A capital letter that names no effect only waits and redraws: it changes
   // nothing, so it records no step and asks nothing.
-  if (effect && !RecordEffect(sample, undo, code, range)) return;
+  SampleChange change(undo);
+  if (effect && !RecordEffect(sample, change, code, range)) return;
   ShowMessage(ui, kPleaseWaitText);
   if (effect) {
     effect(sample, ui, range);
-    FinishStep(undo);
+    change.Finish();
   }
   RefreshScreen(ui, kRefreshWaveform);
 }

@@ -55,7 +55,8 @@ void EmptySample(FileParts& files) {
 // The file of that name in place of the sample; one that cannot be read
 // leaves the sample as it was.
 void LoadNamed(FileParts& files, const std::string& name) {
-  if (!RecordOverwrite(files.undo, 0, files.sample.StoreCapacity)) return;
+  SampleChange change(files.undo);
+  if (!change.Overwrite(0, files.sample.StoreCapacity)) return;
   bool loaded = false;
   {
     ChosenName chosen(files, name);
@@ -64,10 +65,10 @@ void LoadNamed(FileParts& files, const std::string& name) {
     if (loaded) chosen.Keep();
   }
   if (loaded) {
-    FinishStep(files.undo);
+    change.Finish();
     MarkSampleSaved(files.undo);
   } else {
-    AbandonStep(files.undo);
+    change.Abandon();
   }
   RefreshScreen(files.ui, kRefreshAll);
 }
@@ -84,29 +85,31 @@ void LoadDroppedFile(FileParts& files) {
 
 void MergeSample(FileParts& files) {
   const auto name = ChooseFile(files, "Merge file", false);
-  if (!name || !RecordOverwrite(files.undo, files.sample.EditLen, files.sample.EditFree)) return;
+  SampleChange change(files.undo);
+  if (!name || !change.Overwrite(files.sample.EditLen, files.sample.EditFree)) return;
   {
     ChosenName chosen(files, *name);
     ReadSampleFile(files, SampleReading::Merge);
   }
-  FinishStep(files.undo);
+  change.Finish();
   RefreshScreen(files.ui, kRefreshAll);
 }
 
 void LoadOriginal(FileParts& files) {
-  if (files.sample.FileName == kNoName || !RecordOverwrite(files.undo, 0, files.sample.StoreCapacity)) return;
+  SampleChange change(files.undo);
+  if (files.sample.FileName == kNoName || !change.Overwrite(0, files.sample.StoreCapacity)) return;
   SetLength(files.sample, 0);
   MouseHidden hidden(files.ui);
   files.ui.machine.graphics.ClearScreen();
   if (ReadSampleFile(files) != 0) {
-    AbandonStep(files.undo);
+    change.Abandon();
     files.ui.machine.dos.Print(kFileErrorText);
     files.ui.machine.dos.ReportError(kFileErrorText);
     WaitEvent(files.ui);
   } else {
     // The marks stay, but not past the end of a file that came back shorter.
     KeepMarksInSample(files.sample);
-    FinishStep(files.undo);
+    change.Finish();
     MarkSampleSaved(files.undo);
   }
   RefreshScreen(files.ui, kRefreshAll);

@@ -57,7 +57,8 @@ ResampleOutcome ResampleTo(FileParts& files, int32_t rate) {
   const int32_t oldLength = files.sample.EditLen;
   if (!Resampled(files, rate, oldLength + files.sample.EditFree, bytes)) return ResampleOutcome::NoRoom;
   const int32_t newLength = int32_t(bytes.size());
-  if (!RecordOverwrite(files.undo, 0, std::max(oldLength, newLength))) return ResampleOutcome::Declined;
+  SampleChange change(files.undo);
+  if (!change.Overwrite(0, std::max(oldLength, newLength))) return ResampleOutcome::Declined;
   ForEachPageRun(files.sample, 0, newLength, [&](uint8_t* run, int32_t n, int32_t offset) {
     std::memcpy(run, bytes.data() + offset, size_t(n));
   });
@@ -77,7 +78,7 @@ ResampleOutcome ResampleTo(FileParts& files, int32_t rate) {
   files.ui.view.ViewEnd = std::min(files.ui.view.ViewEnd, files.sample.EditLen);
   files.ui.view.ViewBegin = std::min(files.ui.view.ViewBegin, files.ui.view.ViewEnd);
   files.sample.Speed = uint16_t(rate);
-  FinishStep(files.undo);
+  change.Finish();
   return ResampleOutcome::Done;
 }
 

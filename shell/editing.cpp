@@ -75,14 +75,15 @@ void CutArea(Editor& ed) {
     }
   }
   if (!AreaMarked(ed.sample)) return;
-  if (!RecordSplice(ed.undo, area.begin, n, 0)) return;
+  SampleChange change(ed.undo);
+  if (!change.Splice(area.begin, n, 0)) return;
   ShowMessage(ed.ui, kPleaseWaitText);
   if (n <= ed.clipboard.ClipboardSize) KeepInClipboard(ed, area.begin, n);
   DeleteBytes(ed.sample, area.begin, area.end);
   ed.view.ViewEnd = std::min(ed.view.ViewEnd, ed.sample.EditLen);
   ed.view.Pos = area.begin;
   ed.sample.AreaBegin = ed.sample.AreaEnd = -1;
-  FinishStep(ed.undo);
+  change.Finish();
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
@@ -103,10 +104,11 @@ void PasteClipboard(Editor& ed) {
   // A pointer left beyond the end (after clear memory, say) inserts at the
   // end rather than past the store.
   const int32_t at = ClampIntoSample(ed.sample, ed.view.Pos);
-  if (!RecordSplice(ed.undo, at, 0, ed.clipboard.CutLen)) return;
+  SampleChange change(ed.undo);
+  if (!change.Splice(at, 0, ed.clipboard.CutLen)) return;
   ShowMessage(ed.ui, kPleaseWaitText);
   InsertBytes(ed.sample, at, ed.clipboard.bytes, ed.clipboard.CutLen);
-  FinishStep(ed.undo);
+  change.Finish();
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
@@ -114,7 +116,8 @@ void MixClipboard(Editor& ed) {
   if (ed.clipboard.CutLen == kClipboardEmpty) return;
   const int32_t begin = ed.view.Pos;
   const int32_t end = std::min(begin + ed.clipboard.CutLen, ed.sample.StoreCapacity);
-  if (!RecordOverwrite(ed.undo, begin, end - begin)) return;
+  SampleChange change(ed.undo);
+  if (!change.Overwrite(begin, end - begin)) return;
   ShowMessage(ed.ui, kPleaseWaitText);
   ForEachPageRun(ed.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t offset) {
     const uint8_t* clip = ed.clipboard.bytes + (offset - begin);
@@ -122,16 +125,17 @@ void MixClipboard(Editor& ed) {
       bytes[i] = uint8_t(((int16_t(clip[i]) - 128) >> 1) + ((int16_t(bytes[i]) - 128) >> 1) + 128);
   });
   Lengthen(ed.sample, end);
-  FinishStep(ed.undo);
+  change.Finish();
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void ClearMemory(Editor& ed) {
-  if (!RecordOverwrite(ed.undo, 0, ed.sample.StoreCapacity)) return;
+  SampleChange change(ed.undo);
+  if (!change.Overwrite(0, ed.sample.StoreCapacity)) return;
   Empty(ed.sample);
   ed.view.ViewEnd = 0;
   ed.view.ViewBegin = 0;
-  FinishStep(ed.undo);
+  change.Finish();
   RefreshScreen(ed.ui, kRefreshAll);
 }
 
@@ -139,25 +143,27 @@ void PasteEmptiness(Editor& ed) {
   int32_t length = ed.sample.EditLen + kEmptinessBytes;
   if (length > ed.sample.StoreCapacity)
     length = std::max(ed.sample.StoreCapacity - kEmptinessMargin, ed.sample.EditLen);
-  if (!RecordOverwrite(ed.undo, ed.sample.EditLen, length - ed.sample.EditLen)) return;
+  SampleChange change(ed.undo);
+  if (!change.Overwrite(ed.sample.EditLen, length - ed.sample.EditLen)) return;
   ShowMessage(ed.ui, kPleaseWaitText);
   FillBytes(ed.sample, ed.sample.EditLen, length, kSilence);
   Lengthen(ed.sample, length);
-  FinishStep(ed.undo);
+  change.Finish();
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
 void RemarkEndOfFile(Editor& ed) {
   const int32_t end = std::clamp(ed.view.Pos, int32_t(0), std::max(ed.sample.StoreCapacity, int32_t(0)));
   // No byte is written: only the length (and the marks with it) change.
-  RecordOverwrite(ed.undo, end, 0);
+  SampleChange change(ed.undo);
+  change.Overwrite(end, 0);
   if (end >= ed.sample.EditLen) {
     Lengthen(ed.sample, end);
   } else {
     ed.sample.EditLen = end;
     KeepMarksInSample(ed.sample);
   }
-  FinishStep(ed.undo);
+  change.Finish();
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 

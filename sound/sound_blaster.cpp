@@ -74,14 +74,15 @@ void ShowScope(Player& player) {
   m.graphics.MoveTo(kScopeLeft, kScopeTop);
   m.graphics.LineTo(kScopeRight, kScopeTop);
   // The scope writes no byte, but leaves the whole store as the sample.
-  RecordOverwrite(player.undo, 0, 0);
+  SampleChange change(player.undo);
+  change.Overwrite(0, 0);
   FastReadByte(player.sample, 0);
   InstallHandler(player, HandlerScope);
   StartOutput(player, player.sample.store.mappedPage, 0, DivisorFor(player.sample.Speed),
               uint16_t(player.sample.EditLen), player.play.Loop);
   while (!player.engine.keyFlag) m.frontEnd.PollInput();
   SetLength(player.sample, player.sample.StoreCapacity);
-  FinishStep(player.undo);
+  change.Finish();
   RemoveHandler(player);
   while (m.keyboard.KeyWaiting()) WaitEvent(player.ui);
   RefreshScreen(player.ui, kRefreshWaveform);
@@ -90,7 +91,8 @@ void ShowScope(Player& player) {
 }
 
 void Digitize(Player& player) {
-  if (!RecordOverwrite(player.undo, 0, player.sample.StoreCapacity)) return;
+  SampleChange change(player.undo);
+  if (!change.Overwrite(0, player.sample.StoreCapacity)) return;
   player.sample.EditLen = player.sample.StoreCapacity;
   player.ui.view.ViewBegin = 0;
   player.ui.view.ViewEnd = player.sample.EditLen;
@@ -111,7 +113,7 @@ void Digitize(Player& player) {
   // An area that reaches past the recording would let cut and play work on
   // bytes beyond the sample.
   if (player.sample.AreaEnd > player.sample.EditLen) player.sample.AreaBegin = player.sample.AreaEnd = -1;
-  FinishStep(player.undo);
+  change.Finish();
   EraseMarkers(player, progress);
   SetMouseRange(player.ui, false);
   while (player.ui.machine.keyboard.KeyWaiting()) WaitEvent(player.ui);
