@@ -101,9 +101,10 @@ bool FinishSvxFile(std::vector<uint8_t>& file, SoundLoop loop) {
     SetBigEndian(header + kVhdrOneShot, uint32_t(loop.begin));
     SetBigEndian(header + kVhdrRepeat, uint32_t(loop.end - loop.begin));
   }
-  const size_t bodyEnd = body + kChunkHeader + BigEndian(file.data() + body + 4);
+  const uint32_t bodyBytes = BigEndian(file.data() + body + 4);
+  const size_t bodyEnd = body + kChunkHeader + bodyBytes;
   if (bodyEnd > file.size()) return false;
-  if (bodyEnd % 2) {
+  if (bodyBytes % 2) {
     file.insert(file.begin() + std::ptrdiff_t(bodyEnd), 0);
     SetBigEndian(file.data() + 4, uint32_t(file.size() - kChunkHeader));
   }

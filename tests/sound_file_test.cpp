@@ -171,10 +171,12 @@ TEST_F(SoundFile, AnUnsignedEightBitWaveComesInByteForByte) {
   EXPECT_EQ(Sample(), Shell("sox mono8.wav -t u8 -"));
 }
 
-// Written where no size could be filled in afterwards (through a pipe), or
-// as RF64 with its sizes in the ds64 chunk.
-TEST_F(SoundFile, StreamedAndRf64FilesLoadWhole) {
+// Written where no size could be filled in afterwards (through a pipe), as
+// RF64 with its sizes in the ds64 chunk, or as 16-bit 8SVX whose BODY
+// counts two bytes a frame: loaded whole.
+TEST_F(SoundFile, HeaderSizesAreTakenAsTheirWritersMeanThem) {
   WriteBySndfile("big.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, RampValues(3000), 8000);
+  WriteBySndfile("deep.16sv", SF_FORMAT_SVX | SF_FORMAT_PCM_16, RampValues(3000), 8000);
   std::string streamed = WaveOf(RampValues(3000), 8000);
   for (size_t at : {size_t(4), streamed.find("data") + 4})
     streamed.replace(at, 4, LittleEndian32(0xFFFFFFFF));
@@ -187,6 +189,7 @@ TEST_F(SoundFile, StreamedAndRf64FilesLoadWhole) {
     uint16_t speed;
     std::string bytes;  // empty: sox's decoding by the rule
   } cases[] = {{"big.rf64", 8000, RampBytes(3000)},
+               {"deep.16sv", 8000, RampBytes(3000)},
                {"ffmpeg.wav", 8000, RampBytes(3000)},
                {"sox.wav", 11025, ""},
                {"sox.aiff", 22050, ""}};
