@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "files/sound_file.h"
+#include "files/voice_file.h"
 #include "shell/editor.h"
 #include "store/page_runs.h"
 #include "ui/input.h"
@@ -25,10 +26,6 @@ constexpr int32_t kVoiceSignatureLength = sizeof kVoiceSignature - 1;
 constexpr int32_t kVoiceHeaderLength = 32;
 constexpr long kVoiceFirstBlockField = 20;
 constexpr int kVoiceEndBlock = 0;
-constexpr int kVoiceSoundBlock = 1;
-constexpr int kVoiceNewSoundBlock = 9;
-constexpr int32_t kVoiceClock = 1000000;
-constexpr int32_t kVoiceTimeConstantBase = 256;
 
 int16_t Complain(Editor& ed, const char* message) {
   ShowMessage(ed, message);
