@@ -203,7 +203,8 @@ TEST_F(SoundFile, HeaderSizesAreTakenAsTheirWritersMeanThem) {
   }
 }
 
-// A voice file keeps the seed's reading; only its rate is new.
+// A voice file keeps the seed's reading of its bytes; its rate is new, and so
+// is the longer header of a first block of type 9.
 TEST_F(SoundFile, AVoiceFileKeepsItsBytesAndTakesTheRateOfItsFirstBlock) {
   Shell("sox -R -n -r 22050 -b 8 -e unsigned voice.voc synth 0.05 whitenoise");
   const std::string file = dir.ReadFile("voice.voc");
@@ -217,11 +218,11 @@ TEST_F(SoundFile, AVoiceFileKeepsItsBytesAndTakesTheRateOfItsFirstBlock) {
   // A type-9 block carries the rate itself.
   std::string newer = file.substr(0, 26) +
                       std::string("\x09\x0c\x00\x00\x44\xac\x00\x00\x08\x01\x00\x00\x00\x00\x00\x00", 16) +
-                      "abc" + "\x00";
+                      "abc" + std::string(1, '\0');
   dir.WriteFile("newer.voc", newer);
   Load("newer.voc");
   EXPECT_EQ(wv.ed.Speed, 44100);
-  EXPECT_EQ(Sample(), newer.substr(32, newer.size() - 33));
+  EXPECT_EQ(Sample(), "abc");
 }
 
 TEST_F(SoundFile, RatesAboveTheHighestAreHalvedAndResampled) {
@@ -511,9 +512,10 @@ TEST_F(SoundFile, VoiceFilesSayLowSpeedsExactly) {
     if (c.block == 9) {
       EXPECT_EQ(Shell("soxi -r s.voc"), std::to_string(c.speed) + "\n");
     }
-    // The seed's reading: 32 bytes of header, whatever the block.
+    // Read back as it was written: the header, however long, and the
+    // terminator left out.
     Load("s.voc");
-    EXPECT_EQ(Sample(), file.substr(32, file.size() - 33));
+    EXPECT_EQ(Sample(), bytes);
     EXPECT_EQ(wv.ed.Speed,
               c.block == 9 ? c.speed : (1000000 + (256 - timeConstant) / 2) / (256 - timeConstant));
   }
