@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "files/sound_headers.h"
+
 namespace wv {
 
 namespace {
@@ -17,8 +19,11 @@ constexpr uint16_t kForwardLoop = 1;
 // COMM: numChannels, then numSampleFrames; SSND: offset and block size
 // before the sound.
 constexpr size_t kCommFrames = 2, kSsndPrefix = 8;
-// VHDR: oneShotHiSamples, repeatHiSamples, then the rest.
-constexpr size_t kVhdrOneShot = 0, kVhdrRepeat = 4, kVhdrSize = 20;
+// VHDR: oneShotHiSamples, repeatHiSamples, samplesPerHiCycle,
+// samplesPerSec, ctOctave, sCompression, then the volume (fixed point,
+// Unity 1.0).
+constexpr size_t kVhdrOneShot = 0, kVhdrRepeat = 4, kVhdrVolume = 16, kVhdrSize = 20;
+constexpr uint32_t kUnityVolume = 0x00010000;
 
 void PutBigEndian(std::vector<uint8_t>& into, uint64_t value, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) into.push_back(uint8_t(value >> (8 * i)));
@@ -85,37 +90,44 @@ void CountAiffFrames(std::vector<uint8_t>& file, uint32_t frames) {
   SetBigEndian(file.data() + sound + 4, uint32_t(kSsndPrefix + frames));
 }
 
-bool SetSvxLoop(std::vector<uint8_t>& file, SoundLoop loop) {
-  const size_t at = FindChunk(file, "VHDR");
-  if (at == kNoChunk || BigEndian(file.data() + at + 4) < kVhdrSize ||
+bool FinishSvxFile(std::vector<uint8_t>& file, SoundLoop loop) {
+  const size_t at = FindChunk(file, "VHDR"), body = FindChunk(file, "BODY");
+  if (at == kNoChunk || body == kNoChunk || BigEndian(file.data() + at + 4) < kVhdrSize ||
       at + kChunkHeader + kVhdrSize > file.size())
     return false;
   uint8_t* header = file.data() + at + kChunkHeader;
-  SetBigEndian(header + kVhdrOneShot, uint32_t(loop.begin));
-  SetBigEndian(header + kVhdrRepeat, uint32_t(loop.end - loop.begin));
+  SetBigEndian(header + kVhdrVolume, kUnityVolume);
+  if (loop.Present()) {
+    SetBigEndian(header + kVhdrOneShot, uint32_t(loop.begin));
+    SetBigEndian(header + kVhdrRepeat, uint32_t(loop.end - loop.begin));
+  }
+  const uint32_t bodyBytes = BigEndian(file.data() + body + 4);
+  const size_t bodyEnd = body + kChunkHeader + bodyBytes;
+  if (bodyEnd > file.size()) return false;
+  if (bodyBytes % 2) {
+    file.insert(file.begin() + std::ptrdiff_t(bodyEnd), 0);
+    SetBigEndian(file.data() + 4, uint32_t(file.size() - kChunkHeader));
+  }
   return true;
 }
 
 SvxHeader ReadSvxHeader(std::FILE* file) {
   SvxHeader header;
-  if (std::fseek(file, long(kFormHeader), SEEK_SET) != 0) return header;
   uint8_t chunk[kChunkHeader];
-  while (std::fread(chunk, 1, sizeof chunk, file) == sizeof chunk) {
+  for (int64_t at = kFormHeader; ReadAt(file, at, chunk, sizeof chunk);) {
     const uint32_t size = BigEndian(chunk + 4);
     if (std::memcmp(chunk, "BODY", 4) == 0) {
       header.bodyBytes = size;
       break;
     }
-    if (std::memcmp(chunk, "VHDR", 4) == 0 && size >= kVhdrSize) {
-      uint8_t vhdr[kVhdrSize];
-      if (std::fread(vhdr, 1, sizeof vhdr, file) != sizeof vhdr) break;
+    uint8_t vhdr[kVhdrSize];
+    if (std::memcmp(chunk, "VHDR", 4) == 0 && size >= kVhdrSize &&
+        ReadAt(file, at + int64_t(kChunkHeader), vhdr, sizeof vhdr)) {
       const uint32_t oneShot = BigEndian(vhdr + kVhdrOneShot), repeat = BigEndian(vhdr + kVhdrRepeat);
       if (repeat > 0 && oneShot <= uint32_t(INT32_MAX) && repeat <= uint32_t(INT32_MAX) - oneShot)
         header.loop = {int32_t(oneShot), int32_t(oneShot + repeat)};
-      if (std::fseek(file, long(size - kVhdrSize + size % 2), SEEK_CUR) != 0) break;
-      continue;
     }
-    if (std::fseek(file, long(size + size % 2), SEEK_CUR) != 0) break;
+    at += int64_t(kChunkHeader) + size + size % 2;
   }
   return header;
 }

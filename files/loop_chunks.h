@@ -1,6 +1,6 @@
 // What libsndfile leaves to us in IFF files: AIFF's MARK and INST (it reads
 // them but does not write them) and its frame count, and 8SVX's VHDR (its
-// one-shot and repeat lengths).
+// one-shot and repeat lengths, its volume) and BODY's pad byte.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -20,11 +20,14 @@ void InsertAiffLoop(std::vector<uint8_t>& file, SoundLoop loop);
 // libsndfile counts the pad byte after an odd number of 8-bit frames as one
 // more frame: COMM and SSND are set to the frames there are, the pad kept.
 void CountAiffFrames(std::vector<uint8_t>& file, uint32_t frames);
-// Sets an 8SVX file's one-shot part to the loop's begin and its repeat part
-// to the loop; false when the file has no VHDR.
-bool SetSvxLoop(std::vector<uint8_t>& file, SoundLoop loop);
+// libsndfile writes an 8SVX file's volume as 0xFF (near silence to a player
+// that scales by it) and an odd BODY without its pad byte: the volume
+// becomes Unity, the pad byte is added (counted in FORM, not in BODY), and
+// a present loop sets the one-shot part to its begin and the repeat part to
+// the loop. False when the file has no VHDR or BODY.
+bool FinishSvxFile(std::vector<uint8_t>& file, SoundLoop loop);
 
-// What an 8SVX file's header says, read from its start.
+// What an 8SVX file's header says, read without moving the stream.
 struct SvxHeader {
   SoundLoop loop;          // the repeat part, when there is one
   int64_t bodyBytes = -1;  // the BODY chunk's size, -1 when none was found

@@ -7,6 +7,7 @@
 #include "document/page_runs.h"
 #include "files/file_parts.h"
 #include "files/sound_file.h"
+#include "files/voice_file.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
 
@@ -23,12 +24,12 @@ constexpr const char* kWriteErrorMessage = "Write error! Press a key...";
 constexpr char kVoiceSignature[] = "Creative Voice File";
 constexpr int32_t kVoiceSignatureLength = sizeof kVoiceSignature - 1;
 constexpr int32_t kVoiceHeaderLength = 32;
+// A first block of type 9 (as a low Speed is written) carries the rate, the
+// sample's form and reserved bytes instead of the time constant.
+constexpr long kVoiceFirstBlock = 26;
+constexpr int32_t kVoiceNewHeaderLength = 42;
 constexpr long kVoiceFirstBlockField = 20;
 constexpr int kVoiceEndBlock = 0;
-constexpr int kVoiceSoundBlock = 1;
-constexpr int kVoiceNewSoundBlock = 9;
-constexpr int32_t kVoiceClock = 1000000;
-constexpr int32_t kVoiceTimeConstantBase = 256;
 
 int16_t Complain(FileParts& files, const char* message) {
   ShowMessage(files.ui, message);
@@ -105,6 +106,16 @@ int32_t VoiceRate(std::FILE* file) {
   return std::min(rate, kHighestRate);
 }
 
+// How much of a voice file comes before its sound: the file's header and the
+// first block's.
+int32_t VoiceHeaderLength(std::FILE* file) {
+  int32_t length = kVoiceHeaderLength;
+  if (std::fseek(file, kVoiceFirstBlock, SEEK_SET) == 0 && std::fgetc(file) == kVoiceNewSoundBlock)
+    length = kVoiceNewHeaderLength;
+  std::rewind(file);
+  return length;
+}
+
 // The seed's reading: every byte as it is, a voice file's header and
 // terminator left out.
 int16_t ReadRawBytes(FileParts& files, std::FILE* file, SampleReading reading) {
@@ -113,8 +124,9 @@ int16_t ReadRawBytes(FileParts& files, std::FILE* file, SampleReading reading) {
   if (voiceFile && reading == SampleReading::Load) {
     if (const int32_t rate = VoiceRate(file)) files.sample.Speed = uint16_t(rate);
   }
+  const int32_t headerLength = voiceFile ? VoiceHeaderLength(file) : kVoiceHeaderLength;
   bool ended = false;
-  int32_t k = ReadIntoStore(files, file, at, std::min(kVoiceHeaderLength, files.sample.EditFree), ended);
+  int32_t k = ReadIntoStore(files, file, at, std::min(headerLength, files.sample.EditFree), ended);
   // A voice file's data overwrites its header (when the room took all of its
   // signature); the file reads on in sequence.
   const bool voice = voiceFile && k >= kVoiceSignatureLength;

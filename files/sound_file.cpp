@@ -12,6 +12,8 @@
 #include "document/page_runs.h"
 #include "files/file_parts.h"
 #include "files/rate_converter.h"
+#include "files/sound_headers.h"
+#include "files/voice_file.h"
 
 namespace wv {
 
@@ -19,11 +21,6 @@ namespace {
 
 constexpr sf_count_t kFramesPerStep = 16384;
 constexpr int kFormatNone = 0;
-// libsndfile marks its voice files as version 1.20, but they hold only the
-// blocks of 1.10, the version every player reads.
-constexpr size_t kVoiceVersionOffset = 22;
-constexpr uint16_t kVoiceVersion = 0x010A;
-constexpr uint16_t kVoiceCheckBase = 0x1234;
 constexpr char kUnityNote = 60;  // the MIDI note at which the sample plays at its own rate
 constexpr char kHighestMidiValue = 127;
 // Beside the sound, for the header and the chunks around it.
@@ -31,7 +28,9 @@ constexpr size_t kHeaderRoom = 4096;
 // An unsigned byte with its top bit flipped is the signed byte of the same level.
 constexpr uint8_t kSignFlip = 0x80;
 // AIFF's SSND chunk begins with an offset and a block size before the sound.
-constexpr sf_count_t kSoundChunkPrefix = 8;
+constexpr uint32_t kSoundChunkPrefix = 8;
+// An RF64 file's data chunk gives this size; its ds64 chunk holds the real one.
+constexpr uint32_t kSizeInDs64 = 0xFFFFFFFF;
 
 struct SndfileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
@@ -100,6 +99,8 @@ int BytesPerValue(int subformat) {
   switch (subformat) {
     case SF_FORMAT_PCM_S8:
     case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
       return 1;
     case SF_FORMAT_PCM_16:
       return 2;
@@ -115,24 +116,61 @@ int BytesPerValue(int subformat) {
   }
 }
 
-// The frames the file's own header promises: libsndfile quietly counts only
-// what a cut-off WAV or AIFF still holds, but their sound chunk says more.
-// An MPEG stream's count is an estimate: it promises nothing.
-sf_count_t PromisedFrames(SNDFILE* file, const SF_INFO& info) {
-  const int type = info.format & SF_FORMAT_TYPEMASK;
-  if (type == SF_FORMAT_MPEG) return 0;
-  const int width = BytesPerValue(info.format & SF_FORMAT_SUBMASK);
-  const bool wave = type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX || type == SF_FORMAT_RF64;
-  const bool aiff = type == SF_FORMAT_AIFF;
-  if (!(wave || aiff) || width == 0) return info.frames;
+// The size of the file's first chunk named id, as libsndfile found it.
+std::optional<uint32_t> ChunkSize(SNDFILE* file, const char* id) {
   SF_CHUNK_INFO wanted{};
-  std::strcpy(wanted.id, wave ? "data" : "SSND");
+  std::strcpy(wanted.id, id);
   wanted.id_size = 4;
   SF_CHUNK_ITERATOR* chunk = sf_get_chunk_iterator(file, &wanted);
   SF_CHUNK_INFO found{};
-  if (!chunk || sf_get_chunk_size(chunk, &found) != SF_ERR_NO_ERROR) return info.frames;
-  const sf_count_t sound = sf_count_t(found.datalen) - (aiff ? kSoundChunkPrefix : 0);
-  return std::max(info.frames, sound / (sf_count_t(width) * info.channels));
+  if (!chunk || sf_get_chunk_size(chunk, &found) != SF_ERR_NO_ERROR) return std::nullopt;
+  return found.datalen;
+}
+
+// The bytes of sound the header declares; nothing where it has no such
+// size or leaves it open with a streaming placeholder.
+std::optional<uint64_t> DeclaredSoundBytes(SNDFILE* sf, int type, std::FILE* file, int64_t svxBodyBytes) {
+  std::optional<uint32_t> size;
+  switch (type) {
+    case SF_FORMAT_RF64:
+      size = ChunkSize(sf, "data");
+      if (size == kSizeInDs64) return Rf64SoundBytes(file);
+      break;
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+      size = ChunkSize(sf, "data");
+      break;
+    case SF_FORMAT_AIFF:
+      size = ChunkSize(sf, "SSND");
+      if (size && !IsPlaceholderSize(*size)) return *size - std::min(*size, kSoundChunkPrefix);
+      return std::nullopt;
+    case SF_FORMAT_SVX:
+      if (svxBodyBytes >= 0) size = uint32_t(svxBodyBytes);
+      break;
+    case SF_FORMAT_AU:
+      size = SunSoundBytes(file);
+      break;
+  }
+  if (!size || IsPlaceholderSize(*size)) return std::nullopt;
+  return *size;
+}
+
+// The frames the file's own header promises: the reading stops there, and
+// a file that holds fewer is refused. libsndfile quietly counts only what a
+// cut-off file still holds, and takes an 8SVX file's pad byte for one more
+// frame; where the header leaves the size open, libsndfile's count to the
+// end of the file stands. An MPEG stream's count is an estimate, and a FLAC
+// stream may leave its count out: they promise nothing.
+std::optional<sf_count_t> PromisedFrames(SNDFILE* sf, const SF_INFO& info, std::FILE* file,
+                                         int64_t svxBodyBytes) {
+  const int type = info.format & SF_FORMAT_TYPEMASK;
+  if (type == SF_FORMAT_MPEG || info.frames == SF_COUNT_MAX) return std::nullopt;
+  const uint64_t frameBytes =
+      uint64_t(BytesPerValue(info.format & SF_FORMAT_SUBMASK)) * uint64_t(info.channels);
+  const std::optional<uint64_t> sound =
+      frameBytes ? DeclaredSoundBytes(sf, type, file, svxBodyBytes) : std::nullopt;
+  if (!sound) return info.frames;
+  return sf_count_t(std::min(*sound / frameBytes, uint64_t(INT64_MAX)));
 }
 
 // Collects converted bytes up to the room, noting whether more came.
@@ -185,14 +223,6 @@ void SetWaveLoop(SNDFILE* file, SoundLoop loop) {
   sf_command(file, SFC_SET_INSTRUMENT, &instrument, sizeof instrument);
 }
 
-void MarkVoiceVersion(std::vector<uint8_t>& file) {
-  if (file.size() < kVoiceVersionOffset + 4) return;
-  const uint16_t check = uint16_t(~kVoiceVersion + kVoiceCheckBase);
-  const uint8_t fields[] = {uint8_t(kVoiceVersion), uint8_t(kVoiceVersion >> 8), uint8_t(check),
-                            uint8_t(check >> 8)};
-  std::memcpy(file.data() + kVoiceVersionOffset, fields, sizeof fields);
-}
-
 // 16-bit values say exactly what files of up to 16 bits hold, and libsndfile
 // hands them out fastest; deeper files come as doubles.
 sf_count_t ReadFrames(SNDFILE* file, short* values, sf_count_t frames) {
@@ -204,22 +234,21 @@ sf_count_t ReadFrames(SNDFILE* file, double* values, sf_count_t frames) {
 constexpr double FullScale(short) { return 32768.0; }
 constexpr double FullScale(double) { return 1.0; }
 
-bool FitsSixteenBits(int subformat) {
-  return subformat == SF_FORMAT_PCM_S8 || subformat == SF_FORMAT_PCM_U8 || subformat == SF_FORMAT_PCM_16;
-}
+bool HoldsEightBits(int subformat) { return subformat == SF_FORMAT_PCM_S8 || subformat == SF_FORMAT_PCM_U8; }
+bool FitsSixteenBits(int subformat) { return HoldsEightBits(subformat) || subformat == SF_FORMAT_PCM_16; }
 
-// Reads every frame, averages its channels and hands the values on,
-// through the converter where there is one; the frames read.
+// Reads up to lastFrame frames, averages each one's channels and hands the
+// values on, through the converter where there is one; the frames read.
 template <class Value>
-sf_count_t ConvertFrames(SNDFILE* file, int channels, RateConverter* converter, ByteSink& sink,
-                         bool& failed) {
+sf_count_t ConvertFrames(SNDFILE* file, int channels, sf_count_t lastFrame, RateConverter* converter,
+                         ByteSink& sink, bool& failed) {
   std::vector<Value> frames(size_t(kFramesPerStep * channels));
   std::vector<double> mono, resampled;
   const double scale = 1.0 / (FullScale(Value{}) * channels);
   sf_count_t framesRead = 0;
   bool roomLeft = true;
-  while (roomLeft && !failed) {
-    const sf_count_t got = ReadFrames(file, frames.data(), kFramesPerStep);
+  while (roomLeft && !failed && framesRead < lastFrame) {
+    const sf_count_t got = ReadFrames(file, frames.data(), std::min(kFramesPerStep, lastFrame - framesRead));
     if (got <= 0) break;
     framesRead += got;
     mono.resize(size_t(got));
@@ -250,47 +279,37 @@ int32_t Scaled(int32_t offset, int32_t fromRate, int32_t toRate) {
   return int32_t((int64_t(offset) * toRate + fromRate / 2) / fromRate);
 }
 
-struct FileLoop {
-  SoundLoop loop;
-  sf_count_t promisedFrames = 0;  // what an 8SVX file's BODY says it holds
-};
-
 // The first loop of the file, every kind taken as forward. libsndfile reads
 // WAV's smpl (its end one past the loop's last sample) and AIFF's INST; an
-// 8SVX file's repeat part is read here.
-FileLoop LoopOf(SNDFILE* sf, const SF_INFO& info, std::FILE* file) {
-  FileLoop found;
-  if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_SVX) {
-    const SvxHeader header = ReadSvxHeader(file);
-    found.loop = header.loop;
-    found.promisedFrames = header.bodyBytes / info.channels;
-    return found;
-  }
+// 8SVX file's repeat part comes from its header.
+SoundLoop LoopOf(SNDFILE* sf, const SF_INFO& info, const SvxHeader& svx) {
+  if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_SVX) return svx.loop;
   SF_INSTRUMENT instrument{};
   if (!sf_command(sf, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) || instrument.loop_count < 1)
-    return found;
+    return {};
   const auto& first = instrument.loops[0];
-  if (first.mode == SF_LOOP_NONE || first.start >= first.end || first.end > uint32_t(INT32_MAX)) return found;
-  found.loop = {int32_t(first.start), int32_t(first.end)};
-  return found;
+  if (first.mode == SF_LOOP_NONE || first.start >= first.end || first.end > uint32_t(INT32_MAX)) return {};
+  return {int32_t(first.start), int32_t(first.end)};
 }
 
 }  // namespace
 
 DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, int32_t room, int32_t targetRate,
                               bool dither, DecodedSound& sound) {
+  // Loaded as raw bytes, such a file would bring its header in as noise.
+  const bool container = NamesSoundContainer(file);
   SF_VIRTUAL_IO io = {StreamLength, StreamSeek, StreamRead, StreamRefusesWrite, StreamTell};
   SF_INFO info{};
   SoundHandle handle(sf_open_virtual(&io, SFM_READ, &info, file));
-  if (!handle) return DecodeOutcome::NotSound;
   const int type = info.format & SF_FORMAT_TYPEMASK;
   // Voice files keep their own handling; an MPEG frame sync turns up in
   // plain bytes often enough that only a name ending in .mp3 counts.
-  if (type == SF_FORMAT_VOC || (type == SF_FORMAT_MPEG && !EndsWith(name, ".mp3")))
-    return DecodeOutcome::NotSound;
+  if (!handle || type == SF_FORMAT_VOC || (type == SF_FORMAT_MPEG && !EndsWith(name, ".mp3")))
+    return container ? DecodeOutcome::Failed : DecodeOutcome::NotSound;
   if (info.channels < 1 || info.samplerate < 1) return DecodeOutcome::Failed;
   SNDFILE* sf = handle.get();
-  const sf_count_t promised = PromisedFrames(sf, info);
+  const SvxHeader svx = type == SF_FORMAT_SVX ? ReadSvxHeader(file) : SvxHeader{};
+  const std::optional<sf_count_t> promised = PromisedFrames(sf, info, file, svx.bodyBytes);
 
   sound = DecodedSound{};
   sound.rate = targetRate ? targetRate : PlayableRate(info.samplerate);
@@ -299,19 +318,24 @@ DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, int32_t 
     converter.emplace(info.samplerate, sound.rate);
     if (!converter->Ready()) return DecodeOutcome::Failed;
   }
-  ByteSink sink(sound, room, dither);
+  // 8-bit sound of one channel at its own rate is whole bytes already:
+  // dither would only move a quarter of them. Averaged channels and
+  // resampled sound fall between the steps, and are dithered.
+  const int subformat = info.format & SF_FORMAT_SUBMASK;
+  const bool wholeBytes = HoldsEightBits(subformat) && info.channels == 1 && !converter;
+  ByteSink sink(sound, room, dither && !wholeBytes);
   bool failed = false;
+  const sf_count_t lastFrame = promised.value_or(SF_COUNT_MAX);
+  RateConverter* through = converter ? &*converter : nullptr;
   const sf_count_t framesRead =
-      FitsSixteenBits(info.format & SF_FORMAT_SUBMASK)
-          ? ConvertFrames<short>(sf, info.channels, converter ? &*converter : nullptr, sink, failed)
-          : ConvertFrames<double>(sf, info.channels, converter ? &*converter : nullptr, sink, failed);
+      FitsSixteenBits(subformat) ? ConvertFrames<short>(sf, info.channels, lastFrame, through, sink, failed)
+                                 : ConvertFrames<double>(sf, info.channels, lastFrame, through, sink, failed);
   if (failed || sf_error(sf) != SF_ERR_NO_ERROR) return DecodeOutcome::Failed;
-  const FileLoop fileLoop = LoopOf(sf, info, file);
-  if (!sound.cutShort && framesRead < std::max(promised, fileLoop.promisedFrames))
-    return DecodeOutcome::Failed;
-  if (fileLoop.loop.Present())
-    sound.loop = {Scaled(fileLoop.loop.begin, info.samplerate, sound.rate),
-                  Scaled(fileLoop.loop.end, info.samplerate, sound.rate)};
+  if (!sound.cutShort && framesRead < promised.value_or(0)) return DecodeOutcome::Failed;
+  const SoundLoop loop = LoopOf(sf, info, svx);
+  if (loop.Present())
+    sound.loop = {Scaled(loop.begin, info.samplerate, sound.rate),
+                  Scaled(loop.end, info.samplerate, sound.rate)};
   return DecodeOutcome::Decoded;
 }
 
@@ -340,6 +364,10 @@ std::vector<uint8_t> EncodeSoundFile(FileParts& files, int32_t begin, int32_t en
     SoundHandle handle(sf_open_virtual(&io, SFM_WRITE, &info, &image));
     if (!handle) return {};
     if (loop.Present() && format == SoundFormat::Wave) SetWaveLoop(handle.get(), loop);
+    // The header, its chunks all set, goes out before the sound, so that a
+    // file without sound has one too: libsndfile's FLAC encoder would start
+    // only at the first write.
+    sf_command(handle.get(), SFC_UPDATE_HEADER_NOW, nullptr, 0);
     // PCM takes the bytes as they are stored, signed ones with the sign bit
     // flipped; FLAC codes 16-bit values of which it keeps the high bytes.
     const bool pcm = format != SoundFormat::Flac;
@@ -365,10 +393,10 @@ std::vector<uint8_t> EncodeSoundFile(FileParts& files, int32_t begin, int32_t en
     // A page that could not be mapped leaves the sound short: no file then.
     if (written != std::max(end - begin, int32_t(0)) || sf_error(handle.get()) != SF_ERR_NO_ERROR) return {};
   }
-  if (format == SoundFormat::Voice) MarkVoiceVersion(image.bytes);
+  if (format == SoundFormat::Voice) FinishVoiceFile(image.bytes, rate);
   if (format == SoundFormat::Aiff) CountAiffFrames(image.bytes, uint32_t(std::max(end - begin, int32_t(0))));
   if (loop.Present() && format == SoundFormat::Aiff) InsertAiffLoop(image.bytes, loop);
-  if (loop.Present() && format == SoundFormat::Svx && !SetSvxLoop(image.bytes, loop)) return {};
+  if (format == SoundFormat::Svx && !FinishSvxFile(image.bytes, loop)) return {};
   return std::move(image.bytes);
 }
 

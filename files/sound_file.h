@@ -24,15 +24,15 @@ struct DecodedSound {
 };
 
 enum class DecodeOutcome {
-  NotSound,  // not a file libsndfile takes: it is read as raw bytes
+  NotSound,  // names no sound container, and libsndfile does not take it: it is read as raw bytes
   Decoded,
-  Failed,  // taken, but it could not be decoded
+  Failed,  // a sound file that could not be decoded whole
 };
 
 // Decodes the open file (named name, read from its start) into at most room
 // bytes. At targetRate 0 the file keeps its rate, halved while above the
 // highest; else the sound is brought to targetRate. dither adds TPDF dither
-// before each value is rounded to a byte.
+// before each value is rounded to a byte, where the conversion rounds.
 DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, int32_t room, int32_t targetRate,
                               bool dither, DecodedSound& sound);
 

@@ -1,6 +1,7 @@
 // Sample files as read: any bytes, plain or Creative Voice File. The bytes
 // loaded must be exactly those the format rules select, appended after the
-// sample already there. What libsndfile takes as a sound file is the sound
+// sample already there; bytes that name a sound container libsndfile does
+// not take are refused. What libsndfile takes as a sound file is the sound
 // file target's to check.
 #include <sndfile.h>
 
@@ -28,6 +29,14 @@ bool TakenAsSound(const std::string& path) {
   return type != SF_FORMAT_VOC && type != SF_FORMAT_MPEG;
 }
 
+// The first bytes name a sound container.
+bool NamesContainer(const uint8_t* data, size_t size) {
+  auto is = [&](size_t at, const char* id) { return size >= at + 4 && std::memcmp(data + at, id, 4) == 0; };
+  const bool riff = is(0, "RIFF") && is(8, "WAVE");
+  const bool form = is(0, "FORM") && (is(8, "AIFF") || is(8, "AIFC") || is(8, "8SVX"));
+  return riff || form || is(0, "RF64") || is(0, ".snd") || is(0, "fLaC") || is(0, "OggS");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::RequireInvariants(ed, "reading a sample file");
   const bool voice = size >= kSignatureLength && std::memcmp(data, kSignature, kSignatureLength) == 0;
   if (!voice && TakenAsSound(path)) return 0;
+  for (int32_t i = 0; i < before; ++i)
+    if (ReadByte(ed.sample, i) != uint8_t(i)) std::abort();
+  if (!voice && NamesContainer(data, size)) {
+    if (result != -1 || ed.sample.EditLen != before || ed.sample.EditFree != ed.sample.StoreCapacity - before)
+      std::abort();
+    return 0;
+  }
   if (result != 0) std::abort();
   const size_t first = voice ? kHeaderLength : 0;
   const size_t stored = size > first ? size - first : 0;
@@ -56,8 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ed.sample.EditLen != before + int32_t(added) || ed.view.ViewBegin != 0 ||
       ed.view.ViewEnd != ed.sample.EditLen)
     std::abort();
-  for (int32_t i = 0; i < before; ++i)
-    if (ReadByte(ed.sample, i) != uint8_t(i)) std::abort();
   for (size_t i = 0; i < added; ++i)
     if (FastReadByte(ed.sample, before + int32_t(i)) != data[first + i]) std::abort();
   return 0;

@@ -58,6 +58,11 @@ TEST_F(SampleFile, ReadsPlainAndVoiceFilesByteForByteWithinTheFreeRoom) {
       {"voice file of 133 bytes", voice133, 0, -1, voice133.substr(32, 100), nullptr},
       {"signature in other letter case", VoiceFile("Creative voice File", 101), 0, -1,
        VoiceFile("Creative voice File", 101), nullptr},
+      // Containers other than sound ones name nothing.
+      {"a RIFF that is no WAVE", "RIFF\x0c\0\0\0AVI " + Ramp(8), 0, -1, "RIFF\x0c\0\0\0AVI " + Ramp(8),
+       nullptr},
+      {"a FORM that is no sound", "FORM\x0c\0\0\0ILBM" + Ramp(8), 0, -1, "FORM\x0c\0\0\0ILBM" + Ramp(8),
+       nullptr},
       {"voice file merged onto a sample", voice133, 50, -1, voice133.substr(32, 100), nullptr},
       {"plain file larger than the room", Ramp(10), 0, 4, Ramp(4), kTooBig},
       {"plain file that just fits", Ramp(10), 7, 10, Ramp(10), nullptr},

@@ -1,6 +1,7 @@
 // Sound files of today's formats: made and read back by sox, so the bytes the
 // editor loads and the files it saves are checked against another program.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <cstdio>
@@ -63,9 +64,11 @@ double RmsDifference(const std::string& a, const std::string& b) {
   return std::sqrt(sum / double(std::max<size_t>(std::min(a.size(), b.size()), 1)));
 }
 
+std::string LittleEndian32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
 // A 16-bit mono WAV of the given values, written by hand.
 std::string WaveOf(const std::vector<int16_t>& values, uint32_t rate) {
-  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u32 = LittleEndian32;
   auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
   std::string data;
   for (int16_t v : values) data += u16(uint16_t(v));
@@ -73,6 +76,38 @@ std::string WaveOf(const std::vector<int16_t>& values, uint32_t rate) {
       "fmt " + u32(16) + u16(1) + u16(1) + u32(rate) + u32(rate * 2) + u16(2) + u16(16);
   return "RIFF" + u32(uint32_t(4 + format.size() + 8 + data.size())) + "WAVE" + format + "data" +
          u32(uint32_t(data.size())) + data;
+}
+
+std::string BigEndianBytes(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+uint32_t BigEndian32(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v = v << 8 | uint8_t(bytes[at + i]);
+  return v;
+}
+
+// The values as a mono file that libsndfile writes in format.
+void WriteBySndfile(const std::string& name, int format, const std::vector<int16_t>& values, int rate) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 1;
+  info.format = format;
+  SNDFILE* file = sf_open(name.c_str(), SFM_WRITE, &info);
+  ASSERT_TRUE(file) << sf_strerror(nullptr);
+  EXPECT_EQ(sf_writef_short(file, values.data(), sf_count_t(values.size())), sf_count_t(values.size()));
+  EXPECT_EQ(sf_close(file), 0);
+}
+
+// 16-bit values that the conversion rule turns into the bytes 0, 1, … 255,
+// over and over.
+std::vector<int16_t> RampValues(int count) {
+  std::vector<int16_t> values;
+  for (int i = 0; i < count; ++i) values.push_back(int16_t((i % 256 - 128) * 256 + 100));
+  return values;
+}
+std::string RampBytes(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += char(i % 256);
+  return bytes;
 }
 
 class SoundFile : public InScratchDirectory {
@@ -136,7 +171,40 @@ TEST_F(SoundFile, AnUnsignedEightBitWaveComesInByteForByte) {
   EXPECT_EQ(Sample(), Shell("sox mono8.wav -t u8 -"));
 }
 
-// A voice file keeps the seed's reading; only its rate is new.
+// Written where no size could be filled in afterwards (through a pipe), as
+// RF64 with its sizes in the ds64 chunk, or as 16-bit 8SVX whose BODY
+// counts two bytes a frame: loaded whole.
+TEST_F(SoundFile, HeaderSizesAreTakenAsTheirWritersMeanThem) {
+  WriteBySndfile("big.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, RampValues(3000), 8000);
+  WriteBySndfile("deep.16sv", SF_FORMAT_SVX | SF_FORMAT_PCM_16, RampValues(3000), 8000);
+  std::string streamed = WaveOf(RampValues(3000), 8000);
+  for (size_t at : {size_t(4), streamed.find("data") + 4})
+    streamed.replace(at, 4, LittleEndian32(0xFFFFFFFF));
+  dir.WriteFile("ffmpeg.wav", streamed);
+  Shell("sox -R -n -r 11025 -b 16 -c 2 -t wav - synth 0.1 whitenoise 2>/dev/null | cat > sox.wav");
+  Shell("sox -R -n -r 22050 -b 8 -c 1 -t aiff - synth 0.1 whitenoise 2>/dev/null | cat > sox.aiff");
+  ASSERT_EQ(BigEndian32(dir.ReadFile("sox.aiff"), 4), 0x7F000050u) << "sox left no placeholder";
+  struct Case {
+    const char* name;
+    uint16_t speed;
+    std::string bytes;  // empty: sox's decoding by the rule
+  } cases[] = {{"big.rf64", 8000, RampBytes(3000)},
+               {"deep.16sv", 8000, RampBytes(3000)},
+               {"ffmpeg.wav", 8000, RampBytes(3000)},
+               {"sox.wav", 11025, ""},
+               {"sox.aiff", 22050, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.name);
+    EXPECT_EQ(wv.ed.sample.Speed, c.speed);
+    const std::string expected = c.bytes.empty() ? BytesByTheRule(dir / c.name) : c.bytes;
+    EXPECT_EQ(wv.ed.sample.EditLen, int32_t(expected.size()));
+    EXPECT_TRUE(Sample() == expected);
+  }
+}
+
+// A voice file keeps the seed's reading of its bytes; its rate is new, and so
+// is the longer header of a first block of type 9.
 TEST_F(SoundFile, AVoiceFileKeepsItsBytesAndTakesTheRateOfItsFirstBlock) {
   Shell("sox -R -n -r 22050 -b 8 -e unsigned voice.voc synth 0.05 whitenoise");
   const std::string file = dir.ReadFile("voice.voc");
@@ -150,11 +218,11 @@ TEST_F(SoundFile, AVoiceFileKeepsItsBytesAndTakesTheRateOfItsFirstBlock) {
   // A type-9 block carries the rate itself.
   std::string newer = file.substr(0, 26) +
                       std::string("\x09\x0c\x00\x00\x44\xac\x00\x00\x08\x01\x00\x00\x00\x00\x00\x00", 16) +
-                      "abc" + "\x00";
+                      "abc" + std::string(1, '\0');
   dir.WriteFile("newer.voc", newer);
   Load("newer.voc");
   EXPECT_EQ(wv.ed.sample.Speed, 44100);
-  EXPECT_EQ(Sample(), newer.substr(32, newer.size() - 33));
+  EXPECT_EQ(Sample(), "abc");
 }
 
 TEST_F(SoundFile, RatesAboveTheHighestAreHalvedAndResampled) {
@@ -201,6 +269,46 @@ TEST_F(SoundFile, DitherSpreadsALevelBetweenTwoBytesOverBoth) {
   EXPECT_NEAR(sum / 20000, 128.25, 0.02);
 }
 
+// 8-bit sound of one channel at its own rate is bytes already: dither
+// leaves it alone. Averaged channels and deeper values fall between the
+// steps, and are dithered.
+TEST_F(SoundFile, DitherTouchesOnlyWhatTheConversionRounds) {
+  struct Case {
+    const char* name;
+    const char* soxFormat;
+    bool dithered;
+  } cases[] = {
+      {"u8.wav", "-b 8 -e unsigned -c 1", false},
+      {"s8.aiff", "-b 8 -c 1", false},
+      {"s8.flac", "-b 8 -c 1", false},
+      {"s8.8svx", "-b 8 -c 1", false},
+      {"stereo8.wav", "-b 8 -e unsigned -c 2", true},
+      {"mulaw.wav", "-e mu-law -c 1", true},
+      {"mono16.wav", "-b 16 -c 1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shell("sox -R -n -r 11025 " + std::string(c.soxFormat) + " " + c.name + " synth 0.2 whitenoise");
+    wv.ed.files.ditherWanted = false;
+    Load(c.name);
+    const std::string plain = Sample();
+    wv.ed.files.ditherWanted = true;
+    Load(c.name);
+    const std::string dithered = Sample();
+    ASSERT_EQ(dithered.size(), plain.size());
+    size_t moved = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      const int difference = std::abs(uint8_t(dithered[i]) - uint8_t(plain[i]));
+      ASSERT_LE(difference, 1) << "at " << i;
+      moved += difference;
+    }
+    if (c.dithered)
+      EXPECT_GT(moved, plain.size() / 10);
+    else
+      EXPECT_EQ(moved, 0u);
+  }
+}
+
 TEST_F(SoundFile, WhatDoesNotFitIsCutAfterConversion) {
   dir.WriteFile("long.wav", WaveOf(std::vector<int16_t>(1000, 256), 8000));
   wv.ed.sample.EditLen = 0;
@@ -228,31 +336,66 @@ TEST_F(SoundFile, MpegIsTakenOnlyUnderItsName) {
   EXPECT_LE(wv.ed.sample.EditLen, 2205 + 2 * 1152);
 }
 
-TEST_F(SoundFile, DamagedFilesSayReadErrorAndChangeNothing) {
+// Every file whose first bytes name a sound container but which cannot be
+// decoded whole: refused, never loaded as raw bytes with its header as noise.
+TEST_F(SoundFile, ContainersThatCannotBeDecodedWholeSayReadErrorAndChangeNothing) {
   Shell("sox -R -n -r 22050 -b 16 -c 2 good.wav synth 0.1 whitenoise");
   Shell("sox -R -n -r 22050 -b 16 good.flac synth 0.5 whitenoise");
-  const std::string wave = dir.ReadFile("good.wav");
-  dir.WriteFile("truncated.wav", wave.substr(0, wave.size() / 2));
-  std::string lying = wave;
-  const size_t data = lying.find("data");
-  lying.replace(data + 4, 4, std::string("\xf0\xff\xff\x7f", 4));
-  dir.WriteFile("lying.wav", lying);
+  Shell("sox -R -n -r 8000 -b 8 good.8svx synth 0.1 whitenoise");
+  Shell("sox -R -n -r 8000 -b 16 good.au synth 0.1 whitenoise");
+  Shell("sox -R -n -r 22050 good.ogg synth 4 whitenoise");
+  WriteBySndfile("good.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, RampValues(3000), 8000);
+  const std::string wave = dir.ReadFile("good.wav"), svx = dir.ReadFile("good.8svx");
+  const size_t data = wave.find("data"), format = wave.find("fmt ") + 8, header = svx.find("VHDR") + 8;
+  auto patched = [](std::string file, size_t at, const std::string& bytes) {
+    return file.replace(at, bytes.size(), bytes);
+  };
   std::string flac = dir.ReadFile("good.flac");
   for (size_t i = flac.size() / 3; i < flac.size(); i += 61) flac[i] = char(flac[i] ^ 0x5a);
-  dir.WriteFile("corrupt.flac", flac);
-  dir.WriteFile("cut.flac", dir.ReadFile("good.flac").substr(0, 3000));
-  Shell("sox -R -n -r 8000 -b 8 good.8svx synth 0.1 whitenoise");
-  dir.WriteFile("truncated.8svx", dir.ReadFile("good.8svx").substr(0, 500));
-
+  // Ogg pages begin with "OggS": the fifth is lost.
+  const std::string ogg = dir.ReadFile("good.ogg");
+  std::vector<size_t> pages;
+  for (size_t at = ogg.find("OggS"); at != std::string::npos; at = ogg.find("OggS", at + 1))
+    pages.push_back(at);
+  ASSERT_GT(pages.size(), 6u);
+  const std::string lostPage = ogg.substr(0, pages[4]) + ogg.substr(pages[5]);
+  const std::string au = dir.ReadFile("good.au");
+  std::string noise;
+  for (int i = 0; i < 400; ++i) noise += char(i * 73 + i / 7);
+  struct Case {
+    const char* name;
+    std::string contents;
+  } cases[] = {
+      {"truncated.wav", wave.substr(0, wave.size() / 2)},
+      {"lying.wav", patched(wave, data + 4, LittleEndian32(uint32_t(2 * (wave.size() - data))))},
+      {"ogg-in.wav", patched(wave, format, std::string("\x4f\x67", 2))},
+      {"no-channels.wav", patched(wave, format + 2, std::string(2, '\0'))},
+      {"truncated.rf64", dir.ReadFile("good.rf64").substr(0, 3000)},
+      {"corrupt.flac", flac},
+      {"cut.flac", dir.ReadFile("good.flac").substr(0, 3000)},
+      {"truncated.8svx", svx.substr(0, 500)},
+      {"fibonacci.8svx", patched(svx, header + 15, "\x01")},
+      {"past-the-end.au", patched(au, 4, BigEndianBytes(uint32_t(au.size() + 100)))},
+      {"lost-page.ogg", lostPage},
+      {"noise.wav", "RIFF" + LittleEndian32(404) + "WAVE" + noise},
+      {"noise.rf64", "RF64" + noise},
+      {"noise.aiff", "FORM" + noise.substr(0, 4) + "AIFF" + noise},
+      {"noise.aifc", "FORM" + noise.substr(0, 4) + "AIFC" + noise},
+      {"noise.8svx", "FORM" + noise.substr(0, 4) + "8SVX" + noise},
+      {"noise.au", ".snd" + noise},
+      {"noise.flac", "fLaC" + noise},
+      {"noise.ogg", "OggS" + noise},
+  };
   dir.WriteFile("before.raw", "\x10\x20\x30\x40\x50");
   Load("before.raw");
   wv.ed.sample.Speed = 9999;
   wv.ed.view.ViewBegin = 1, wv.ed.view.ViewEnd = 3;
-  for (const char* name : {"truncated.wav", "lying.wav", "corrupt.flac", "cut.flac", "truncated.8svx"}) {
+  for (const Case& c : cases) {
+    dir.WriteFile(c.name, c.contents);
     for (SampleReading reading : {SampleReading::Load, SampleReading::Merge}) {
-      SCOPED_TRACE(name);
+      SCOPED_TRACE(c.name);
       const int32_t freeBefore = wv.ed.sample.EditFree;
-      wv.ed.sample.FileName = name;
+      wv.ed.sample.FileName = c.name;
       int16_t result = 0;
       ASSERT_TRUE(WithEvents("key SPACE\n", [&] { result = ReadSampleFile(wv.ed.files, reading); }));
       EXPECT_EQ(result, -1);
@@ -262,7 +405,7 @@ TEST_F(SoundFile, DamagedFilesSayReadErrorAndChangeNothing) {
       EXPECT_EQ(wv.ed.sample.Speed, 9999);
       EXPECT_EQ(wv.ed.view.ViewBegin, 1);
       EXPECT_EQ(wv.ed.view.ViewEnd, 3);
-      EXPECT_EQ(StoreBytes(5, 100000), std::string(100000, char(128))) << "nothing written past the end";
+      EXPECT_TRUE(StoreBytes(5, 100000) == std::string(100000, char(128))) << "nothing written past the end";
     }
   }
 }
@@ -295,8 +438,6 @@ TEST_F(SoundFile, EverySaveFormatIsReadBackBySoxAndByTheEditor) {
     wv.ed.sample.Speed = 20000;
     wv.ed.sample.FileName = c.name;
     ASSERT_EQ(WriteSampleFile(wv.ed.files), 0);
-    std::filesystem::copy_file(c.name, std::string("/tmp/fx/out_") + c.name,
-                               std::filesystem::copy_options::overwrite_existing);  // TEMP
     if (c.encoding) {
       const std::string name = c.name;
       EXPECT_EQ(Shell("soxi -r " + name), "20000\n");
@@ -312,6 +453,102 @@ TEST_F(SoundFile, EverySaveFormatIsReadBackBySoxAndByTheEditor) {
     Load(c.name);
     EXPECT_TRUE(Sample() == bytes);
     EXPECT_EQ(wv.ed.sample.Speed, c.encoding ? 20000 : 13000);
+  }
+}
+
+// Whole IFF forms that strict readers take: an odd BODY is followed by its
+// pad byte, counted in FORM but not in BODY, and the volume is Unity.
+TEST_F(SoundFile, AnOddLengthSvxFileIsPaddedAndAtFullVolume) {
+  std::string bytes;
+  for (int i = 0; i < 3001; ++i) bytes += char(i * 37 + i / 256);
+  dir.WriteFile("in.raw", bytes);
+  Load("in.raw");
+  wv.ed.sample.FileName = "odd.8svx";
+  ASSERT_EQ(WriteSampleFile(wv.ed.files), 0);
+  const std::string file = dir.ReadFile("odd.8svx");
+  EXPECT_EQ(BigEndian32(file, 4), file.size() - 8);
+  EXPECT_EQ(file.size() % 2, 0u);
+  const size_t body = file.find("BODY"), header = file.find("VHDR") + 8;
+  EXPECT_EQ(BigEndian32(file, body + 4), 3001u);
+  EXPECT_EQ(body + 8 + 3001 + 1, file.size()) << "the pad byte ends the file";
+  EXPECT_EQ(BigEndian32(file, header + 16), 0x00010000u) << "volume";
+  EXPECT_TRUE(Shell("sox odd.8svx -t u8 -") == bytes);
+  // The pad byte is no sample.
+  Load("odd.8svx");
+  EXPECT_TRUE(Sample() == bytes);
+}
+
+// A time constant that fits its byte says the rate as before; below 3892 Hz
+// it would wrap, and a type-9 block of version 1.20 carries the rate itself.
+TEST_F(SoundFile, VoiceFilesSayLowSpeedsExactly) {
+  const std::string bytes = "\x10\x80\xf0\x33\x44";
+  dir.WriteFile("in.raw", bytes);
+  struct Case {
+    uint16_t speed;
+    uint8_t block;
+    uint16_t version;
+  } cases[] = {{500, 9, 0x0114}, {3000, 9, 0x0114}, {3891, 9, 0x0114}, {3892, 1, 0x010A}, {20000, 1, 0x010A}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    Load("in.raw");
+    wv.ed.sample.Speed = c.speed;
+    wv.ed.sample.FileName = "s.voc";
+    ASSERT_EQ(WriteSampleFile(wv.ed.files), 0);
+    const std::string file = dir.ReadFile("s.voc");
+    const uint16_t version = uint16_t(uint8_t(file[22]) | uint8_t(file[23]) << 8);
+    EXPECT_EQ(version, c.version);
+    EXPECT_EQ(uint8_t(file[24]) | uint8_t(file[25]) << 8, uint16_t(~version + 0x1234));
+    const int timeConstant = 256 - 1000000 / c.speed;
+    // Type 9: rate, 8 bits, 1 channel, codec 0 (unsigned PCM), 4 reserved
+    // bytes; type 1: time constant, no packing.
+    const std::string fields = c.block == 9 ? LittleEndian32(c.speed) + std::string("\x08\x01\0\0\0\0\0\0", 8)
+                                            : std::string{char(timeConstant), 0};
+    const std::string block = LittleEndian32(uint32_t(fields.size() + bytes.size())).substr(0, 3) + fields;
+    EXPECT_EQ(file.substr(26), char(c.block) + block + bytes + '\0');
+    // sox takes a time constant of 0 (3906 Hz) for a rate of zero.
+    if (timeConstant != 0) {
+      EXPECT_EQ(Shell("sox s.voc -t u8 -"), bytes);
+    }
+    if (c.block == 9) {
+      EXPECT_EQ(Shell("soxi -r s.voc"), std::to_string(c.speed) + "\n");
+    }
+    // Read back as it was written: the header, however long, and the
+    // terminator left out.
+    Load("s.voc");
+    EXPECT_EQ(Sample(), bytes);
+    EXPECT_EQ(wv.ed.sample.Speed,
+              c.block == 9 ? c.speed : (1000000 + (256 - timeConstant) / 2) / (256 - timeConstant));
+  }
+}
+
+// Every format's file holds its header when there is no sound.
+TEST_F(SoundFile, AnEmptySampleIsSavedAsAValidEmptyFileInEveryFormat) {
+  dir.WriteFile("empty.raw", "");
+  struct Case {
+    const char* name;
+    bool soxReads;  // sox refuses every empty AIFF, its own among them
+  } cases[] = {{"e.wav", true}, {"e.aiff", false}, {"e.8svx", true},
+               {"e.voc", true}, {"e.flac", true},  {"e.raw", false}};
+  for (const auto& [name, soxReads] : cases) {
+    SCOPED_TRACE(name);
+    Load("empty.raw");
+    wv.ed.sample.Speed = 20000;
+    wv.ed.sample.FileName = name;
+    int16_t result = 0;
+    ASSERT_TRUE(WithEvents("", [&] { result = WriteSampleFile(wv.ed.files); })) << "waited for a key";
+    ASSERT_EQ(result, 0);
+    const bool headerless = FormatForName(name) == SoundFormat::Headerless;
+    if (headerless) {
+      EXPECT_EQ(dir.ReadFile(name), "");
+    }
+    if (soxReads) {
+      EXPECT_EQ(Shell(std::string("soxi -r ") + name), "20000\n");
+      EXPECT_EQ(Shell(std::string("sox ") + name + " -t u8 -"), "");
+    }
+    wv.ed.sample.Speed = 13000;
+    Load(name);
+    EXPECT_EQ(wv.ed.sample.EditLen, 0);
+    EXPECT_EQ(wv.ed.sample.Speed, headerless ? 13000 : 20000);
   }
 }
 
