@@ -4,6 +4,7 @@
 
 #include "tests/editor_fixture.h"
 #include "ui/input.h"
+#include "ui/status_panel.h"
 
 namespace wv {
 namespace {

@@ -15,6 +15,8 @@ struct Ui;
 constexpr int kMenuCount = 6;
 constexpr int16_t kMenuLeftWithEsc = -1;
 constexpr int16_t kMenuReleasedOnNothing = -2;
+// The title bar's pixel lines, where a click opens the menus.
+constexpr int16_t kMenuBarLines = 9;
 
 // The item texts as the menus draw them, hidden items included.
 struct MenuTables {

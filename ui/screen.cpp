@@ -48,7 +48,7 @@ void PutChar(Ui& ui, uint8_t code, uint16_t colour) {
   ScreenState& screen = ui.screen;
   const Glyph& glyph = BuiltInFont()[code];
   const uint8_t foreground = colour & 0x0F, background = (colour >> 8) & 0x0F;
-  const int start = screen.LineOffsetTable[size_t(8 * screen.cursor.row)] + screen.cursor.column;
+  const int start = screen.LineOffsetTable[size_t(kCellHeight * screen.cursor.row)] + screen.cursor.column;
   auto& planes = ui.machine.video.planes;
   for (int p = 0; p < 4; ++p) {
     const bool inForeground = foreground & (1 << p), inBackground = background & (1 << p);
@@ -75,7 +75,8 @@ void PutStringAt(Ui& ui, int16_t column, int16_t row, const char* text, uint16_t
 
 void DrawBox(Ui& ui, int c1, int r1, int c2, int r2, bool raised) {
   GraphicsLibrary& g = ui.machine.graphics;
-  const int x1 = 8 * c1, y1 = 8 * r1, x2 = 8 * c2 + 7, y2 = 8 * r2 + 7;
+  const int x1 = kCellWidth * c1, y1 = kCellHeight * r1;
+  const int x2 = kCellWidth * (c2 + 1) - 1, y2 = kCellHeight * (r2 + 1) - 1;
   g.SetColor(raised ? kLightGrey : kBlack);
   g.FilledRectangle(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
   g.SetColor(raised ? kWhite : kDarkGrey);

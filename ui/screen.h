@@ -25,6 +25,10 @@ enum Colour : uint8_t {
   kWhite = 15
 };
 
+// A character cell of the built-in font, in pixels.
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 8;
+
 // Screen bands (pixel lines).
 constexpr int kWaveformTop = 16;
 constexpr int kWaveformCentre = 112;

@@ -28,24 +28,36 @@ struct Box {
   bool raised;
 };
 
+constexpr Box kLoopSwitch{10, 36, 13, 37, true};
+constexpr Box kDeviceSwitch{10, 39, 13, 40, true};
 // STOP, right field group, left field group, loop switch, device switch.
 constexpr Box kPanelBoxes[] = {
-    {2, 36, 7, 40, true},   {38, 35, 55, 41, false}, {17, 35, 35, 41, false},
-    {10, 36, 13, 37, true}, {10, 39, 13, 40, true},
+    {2, 36, 7, 40, true}, {38, 35, 55, 41, false}, {17, 35, 35, 41, false}, kLoopSwitch, kDeviceSwitch,
 };
+
+// Whether pixel (x, y) lies in the text cells from column first to last
+// and row top to bottom.
+constexpr bool InCells(int16_t x, int16_t y, int first, int last, int top, int bottom) {
+  return x >= first * kCellWidth && x < (last + 1) * kCellWidth && y >= top * kCellHeight &&
+         y < (bottom + 1) * kCellHeight;
+}
 
 struct ButtonColumn {
   int16_t first, last;
   const char* labels[3];  // rows 29, 31 and 33
+  // The last column a click answers to: the PLAY buttons take one more
+  // than their boxes.
+  int16_t lastHit;
+  CommandCode codes[3];  // kMouseEvent under an empty label
 };
 
 // Left to right; the boxes are drawn row by row in this order.
 constexpr ButtonColumn kButtonColumns[] = {
-    {2, 13, {"PLAY ALL", "PLAY AREA", "PLAY DISPLAY"}},
-    {17, 24, {"REDRAW", "VIEW ALL", "UNZOOM"}},
-    {27, 35, {"MARK ALL", "UNMARK", "ZOOM AREA"}},
-    {39, 44, {"CUT", "COPY", "PASTE"}},
-    {47, 52, {"MIX", "", ""}},
+    {2, 13, {"PLAY ALL", "PLAY AREA", "PLAY DISPLAY"}, 14, {'w', 'a', ' '}},
+    {17, 24, {"REDRAW", "VIEW ALL", "UNZOOM"}, 24, {'r', 'v', 'u'}},
+    {27, 35, {"MARK ALL", "UNMARK", "ZOOM AREA"}, 35, {'n', 'm', 'z'}},
+    {39, 44, {"CUT", "COPY", "PASTE"}, 44, {kKeyDel, '*', kKeyIns}},
+    {47, 52, {"MIX", "", ""}, 52, {kKeyEnter, kMouseEvent, kMouseEvent}},
 };
 constexpr int16_t kButtonRows[] = {29, 31, 33};
 // The labels go on column by column: MIX, CUT, PLAY, REDRAW, MARK.
@@ -122,6 +134,16 @@ void DrawFields(Ui& ui) {
 }
 
 }  // namespace
+
+CommandCode PanelButtonAt(int16_t x, int16_t y) {
+  const auto inBox = [x, y](const Box& b) { return InCells(x, y, b.column1, b.column2, b.row1, b.row2); };
+  if (inBox(kLoopSwitch)) return 'k';
+  if (inBox(kDeviceSwitch)) return 'f';
+  for (size_t k = 0; k < std::size(kButtonRows); ++k)
+    for (const ButtonColumn& c : kButtonColumns)
+      if (InCells(x, y, c.first, c.lastHit, kButtonRows[k], kButtonRows[k])) return c.codes[k];
+  return kMouseEvent;
+}
 
 void RefreshScreen(Ui& ui, RefreshLevel level) {
   ui.view.Zoom = (ui.view.ViewEnd - ui.view.ViewBegin) / 640 + 1;

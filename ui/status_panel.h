@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/command_codes.h"
+
 namespace wv {
 
 struct Ui;
@@ -18,5 +20,8 @@ enum RefreshLevel : int16_t {
 
 // The one redraw entry of the screen. Every call first recomputes the zoom.
 void RefreshScreen(Ui& ui, RefreshLevel level);
+
+// The command of the panel button at pixel (x, y), or kMouseEvent for none.
+CommandCode PanelButtonAt(int16_t x, int16_t y);
 
 }  // namespace wv

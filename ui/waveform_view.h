@@ -3,9 +3,20 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/screen.h"
+#include "ui/view.h"
+
 namespace wv {
 
 struct Ui;
+
+// Whether pixel line y lies inside the waveform band, its frame lines left
+// out: where the mouse marks and points.
+constexpr bool InWaveformBand(int16_t y) { return y > kWaveformTop && y < kWaveformBottom; }
+// The sample offset under screen column x.
+inline int32_t OffsetUnderMouse(const View& view, int16_t x) {
+  return int32_t(x) * view.Zoom + view.ViewBegin;
+}
 
 // The pixel line of a sample byte: 0 on the top line, 128 on the centre line,
 // 255 on line 207.
