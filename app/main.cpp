@@ -98,8 +98,10 @@ int RunWindow(const wv::FrontEndOptions& options) {
 
 int main(int argc, char** argv) {
   // A reader that goes away (wv ... | head) costs the program its standard
-  // output, not its run.
+  // output, not its run; a file past the size limit (ulimit -f) fails its
+  // write, which the save reports, instead of ending the program.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   const wv::FrontEndOptions options =
       wv::ParseFrontEndOptions(wv::ArgumentsWithDefaults(std::getenv(kDefaultSwitchesVariable), argc, argv));
   if (!NoError(options.error)) return kBadStartStatus;
