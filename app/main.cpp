@@ -18,7 +18,9 @@
 namespace {
 
 constexpr int kBadStartStatus = 2;  // an option, a script or a file that cannot be used
-constexpr int kNoDeviceStatus = 1;  // a sound device named that is not there, or no sound to list
+// A sound device named that is not there, no sound to list, or an
+// expanded-memory pool the machine cannot give.
+constexpr int kNoDeviceStatus = 1;
 // A scripted run that showed an error message or could not write one of
 // its files: a batch job must not take it for a success.
 constexpr int kRunWentWrongStatus = 3;
@@ -39,6 +41,14 @@ bool LoadScript(const wv::FrontEndOptions& options, std::vector<wv::ScriptEvent>
   return true;
 }
 
+// False (after saying why) when the machine could not give the --ems-kb pool.
+bool PoolReserved(const wv::Machine& machine, const wv::FrontEndOptions& options) {
+  if (machine.expandedMemory.Reserved()) return true;
+  std::fprintf(stderr, "wv: no room for an expanded-memory pool of %u KB (--ems-kb)\n",
+               unsigned(options.machine.emsKilobytes));
+  return false;
+}
+
 // Where the editor's prints go: nowhere with --quiet, else standard output.
 using OwnedFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 OwnedFile EditorOutput(const wv::FrontEndOptions& options) {
@@ -54,6 +64,7 @@ int RunHeadless(const wv::FrontEndOptions& options) {
   wv::SoundFiles sound;
   const OwnedFile output = EditorOutput(options);
   wv::Program<wv::HeadlessFrontEnd> program(options.editorArguments, options.machine, output.get());
+  if (!PoolReserved(program.machine, options)) return kNoDeviceStatus;
   program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
   wv::Machine& machine = program.machine;
   program.frontEnd.SetEvents(std::move(events));
@@ -86,6 +97,7 @@ int RunWindow(const wv::FrontEndOptions& options) {
   const OwnedFile output = EditorOutput(options);
   wv::Program<wv::SdlFrontEnd> program(options.editorArguments, options.machine, output.get(),
                                        std::move(settings));
+  if (!PoolReserved(program.machine, options)) return kNoDeviceStatus;
   program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
   if (!NoError(sound.Open(program.machine, options.deviceLog, options.audioIn))) return kBadStartStatus;
   const int status = program.Run(options.screenshot).status;
