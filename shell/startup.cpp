@@ -203,6 +203,8 @@ void ShutDown(Editor& ed) {
   // as it was. A command the end cut short (a load waiting on its message)
   // first gives back what it had emptied.
   AbandonStep(ed);
+  // What the history held may be the memory keeping the work needs.
+  ReleaseHistory(ed);
   const std::string kept = KeepUnsavedWork(ed);
   if (!kept.empty()) std::fprintf(stderr, "wv: unsaved work kept in %s\n", kept.c_str());
   if (ed.mouse.present) m.mouse.HidePointer();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "shell/editor.h"
 #include "store/page_runs.h"
@@ -140,9 +141,26 @@ void ClearHistory(UndoHistory& h) {
 
 bool Fits(const Editor& ed, int64_t stepBytes) { return stepBytes + kStepOverhead <= ed.undo.limitBytes; }
 
+bool GoOnWithoutUndo(Editor& ed) { return !ed.undo.goOnWithoutUndo || ed.undo.goOnWithoutUndo(); }
+
 // Asks before a change that the history cannot hold; true to go on.
-bool MayGoOn(Editor& ed, int64_t stepBytes) {
-  return Fits(ed, stepBytes) || !ed.undo.goOnWithoutUndo || ed.undo.goOnWithoutUndo();
+bool MayGoOn(Editor& ed, int64_t stepBytes) { return Fits(ed, stepBytes) || GoOnWithoutUndo(ed); }
+
+// Takes the step's copy of the store. Memory that cannot be had for it makes
+// the step one too large to keep: the user is asked as for one, and false
+// means not to go on.
+template <class Copy>
+bool CopyForStep(Editor& ed, UndoStep& step, Copy copy) {
+  if (!step.recorded) return true;
+  try {
+    copy();
+    return true;
+  } catch (const std::bad_alloc&) {
+    step.otherBytes = {};
+    step.otherBeyond = {};
+    step.recorded = false;
+    return GoOnWithoutUndo(ed);
+  }
 }
 
 void Open(Editor& ed, UndoStep step) {
@@ -175,6 +193,30 @@ void Travel(Editor& ed, UndoStep& step, const EditorValues& from, const EditorVa
   ed.undo.state = toState;
 }
 
+// Takes the newest step of `from` back (or forward again) and makes it the
+// newest of `to`. False, the store and both lists as they were, when memory
+// cannot give what the step must take out of the store: a step takes its
+// copies before it changes any byte.
+template <class From, class To>
+bool Cross(Editor& ed, From& from, To& to, bool back) {
+  UndoStep& step = from.back();
+  const size_t had = to.size();
+  try {
+    to.emplace_back();  // its place first, so that none is wanted once bytes have moved
+    if (back)
+      Travel(ed, step, step.after, step.before, step.beforeState);
+    else
+      Travel(ed, step, step.before, step.after, step.afterState);
+  } catch (const std::bad_alloc&) {
+    if (to.size() > had) to.pop_back();
+    return false;
+  }
+  to.back() = std::move(step);
+  from.pop_back();
+  KeepWithinLimit(ed.undo);
+  return true;
+}
+
 }  // namespace
 
 int64_t UndoStep::HeldBytes() const {
@@ -192,7 +234,7 @@ bool RecordOverwrite(Editor& ed, int32_t at, int32_t count) {
   step.at = at;
   step.currentCount = step.otherCount = end - at;
   step.recorded = Fits(ed, contentEnd - at);
-  if (step.recorded) step.otherBytes = CopyOut(ed, at, contentEnd);
+  if (!CopyForStep(ed, step, [&] { step.otherBytes = CopyOut(ed, at, contentEnd); })) return false;
   Open(ed, std::move(step));
   return true;
 }
@@ -210,10 +252,11 @@ bool RecordSplice(Editor& ed, int32_t at, int32_t removed, int32_t inserted) {
   step.currentCount = inserted;
   step.otherCount = removed;
   step.recorded = Fits(ed, stepBytes);
-  if (step.recorded) {
-    step.otherBytes = CopyContent(ed, at, at + removed);
-    step.otherBeyond = CopyContent(ed, length, coveredEnd);
-  }
+  if (!CopyForStep(ed, step, [&] {
+        step.otherBytes = CopyContent(ed, at, at + removed);
+        step.otherBeyond = CopyContent(ed, length, coveredEnd);
+      }))
+    return false;
   Open(ed, std::move(step));
   return true;
 }
@@ -249,26 +292,18 @@ void AbandonStep(Editor& ed) {
   PutValues(ed, step.before);
 }
 
+void ReleaseHistory(Editor& ed) { ClearHistory(ed.undo); }
+
 bool StepBack(Editor& ed) {
   UndoHistory& h = ed.undo;
   if (h.undoSteps.empty() || !InStep(ed, h.undoSteps.back().after)) return false;
-  UndoStep step = std::move(h.undoSteps.back());
-  h.undoSteps.pop_back();
-  Travel(ed, step, step.after, step.before, step.beforeState);
-  h.redoSteps.push_back(std::move(step));
-  KeepWithinLimit(h);
-  return true;
+  return Cross(ed, h.undoSteps, h.redoSteps, true);
 }
 
 bool StepForward(Editor& ed) {
   UndoHistory& h = ed.undo;
   if (h.redoSteps.empty() || !InStep(ed, h.redoSteps.back().before)) return false;
-  UndoStep step = std::move(h.redoSteps.back());
-  h.redoSteps.pop_back();
-  Travel(ed, step, step.before, step.after, step.afterState);
-  h.undoSteps.push_back(std::move(step));
-  KeepWithinLimit(h);
-  return true;
+  return Cross(ed, h.redoSteps, h.undoSteps, false);
 }
 
 bool SampleChanged(const Editor& ed) { return ed.undo.state != ed.undo.savedState; }
