@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "app/front_end_options.h"
 #include "frontends/headless/end_signals.h"
@@ -32,13 +31,13 @@ bool NoError(const std::string& error) {
   return error.empty();
 }
 
-// The --events script, or false (after saying why) when it cannot be used.
-bool LoadScript(const wv::FrontEndOptions& options, std::vector<wv::ScriptEvent>& events) {
+// The --events script, read as it is played, or false (after saying why)
+// when it cannot be read.
+bool OpenScript(const wv::FrontEndOptions& options, std::unique_ptr<wv::EventsReader>& script) {
   if (options.events.empty()) return true;
-  wv::ParsedScript script = wv::ParseEventsFile(options.events);
-  if (!NoError(script.error)) return false;
-  events = std::move(script.events);
-  return true;
+  std::string error;
+  script = wv::OpenEventsFile(options.events, error);
+  return NoError(error);
 }
 
 // False (after saying why) when the machine could not give the --ems-kb pool.
@@ -58,8 +57,8 @@ OwnedFile EditorOutput(const wv::FrontEndOptions& options) {
 
 int RunHeadless(const wv::FrontEndOptions& options) {
   wv::CatchEndSignals();
-  std::vector<wv::ScriptEvent> events;
-  if (!LoadScript(options, events)) return kBadStartStatus;
+  std::unique_ptr<wv::EventsReader> script;
+  if (!OpenScript(options, script)) return kBadStartStatus;
   // Outlives the program: the machine's sound devices write into it.
   wv::SoundFiles sound;
   const OwnedFile output = EditorOutput(options);
@@ -67,7 +66,7 @@ int RunHeadless(const wv::FrontEndOptions& options) {
   if (!PoolReserved(program.machine, options)) return kNoDeviceStatus;
   program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
   wv::Machine& machine = program.machine;
-  program.frontEnd.SetEvents(std::move(events));
+  program.frontEnd.SetEvents(std::move(script));
   if (!NoError(sound.Open(machine, options.deviceLog, options.audioIn)) ||
       !NoError(sound.OpenAudioOut(options.audioOut, wv::kAudioOutRate)))
     return kBadStartStatus;
@@ -82,7 +81,7 @@ int RunHeadless(const wv::FrontEndOptions& options) {
 
 int RunWindow(const wv::FrontEndOptions& options) {
   wv::SdlFrontEndSettings settings;
-  if (!LoadScript(options, settings.script)) return kBadStartStatus;
+  if (!OpenScript(options, settings.script)) return kBadStartStatus;
   settings.squarePixels = options.squarePixels;
   settings.keyLog = options.keyLog;
   settings.audioDevices = {options.audioDevice, options.captureDevice};
