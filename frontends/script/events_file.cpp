@@ -72,6 +72,8 @@ bool EventsReader::ReadMore(std::deque<ScriptEvent>& events) {
   while (!over && events.size() == had) {
     if (ReadLine(raw)) {
       over = !ParseLine(raw, events);
+      // None of a malformed line is played.
+      if (over) events.resize(had);
     } else {
       over = true;
       if (now > lastAt) {
