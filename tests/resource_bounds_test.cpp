@@ -57,7 +57,8 @@ void MakeInput(const ScratchDirectory& dir, const std::string& name) {
     ASSERT_TRUE(wav.Close());
   };
   if (name == "slow.wav") {
-    // More frames than one read of the decoder takes: each became 60000.
+    // More frames than the decoder reads at a time, which were converted
+    // whole: 60000 values each.
     wave(1, 20000);
   } else if (name == "fast.wav") {
     wave(kHighestRate, 1000);
