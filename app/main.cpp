@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "app/front_end_options.h"
 #include "frontends/headless/end_signals.h"
@@ -18,7 +17,9 @@
 namespace {
 
 constexpr int kBadStartStatus = 2;  // an option, a script or a file that cannot be used
-constexpr int kNoDeviceStatus = 1;  // a sound device named that is not there, or no sound to list
+// A sound device named that is not there, no sound to list, or an
+// expanded-memory pool the machine cannot give.
+constexpr int kNoDeviceStatus = 1;
 // A scripted run that showed an error message or could not write one of
 // its files: a batch job must not take it for a success.
 constexpr int kRunWentWrongStatus = 3;
@@ -30,13 +31,21 @@ bool NoError(const std::string& error) {
   return error.empty();
 }
 
-// The --events script, or false (after saying why) when it cannot be used.
-bool LoadScript(const wv::FrontEndOptions& options, std::vector<wv::ScriptEvent>& events) {
+// The --events script, read as it is played, or false (after saying why)
+// when it cannot be read.
+bool OpenScript(const wv::FrontEndOptions& options, std::unique_ptr<wv::EventsReader>& script) {
   if (options.events.empty()) return true;
-  wv::ParsedScript script = wv::ParseEventsFile(options.events);
-  if (!NoError(script.error)) return false;
-  events = std::move(script.events);
-  return true;
+  std::string error;
+  script = wv::OpenEventsFile(options.events, error);
+  return NoError(error);
+}
+
+// False (after saying why) when the machine could not give the --ems-kb pool.
+bool PoolReserved(const wv::Machine& machine, const wv::FrontEndOptions& options) {
+  if (machine.expandedMemory.Reserved()) return true;
+  std::fprintf(stderr, "wv: no room for an expanded-memory pool of %u KB (--ems-kb)\n",
+               unsigned(options.machine.emsKilobytes));
+  return false;
 }
 
 // Where the editor's prints go: nowhere with --quiet, else standard output.
@@ -48,15 +57,16 @@ OwnedFile EditorOutput(const wv::FrontEndOptions& options) {
 
 int RunHeadless(const wv::FrontEndOptions& options) {
   wv::CatchEndSignals();
-  std::vector<wv::ScriptEvent> events;
-  if (!LoadScript(options, events)) return kBadStartStatus;
+  std::unique_ptr<wv::EventsReader> script;
+  if (!OpenScript(options, script)) return kBadStartStatus;
   // Outlives the program: the machine's sound devices write into it.
   wv::SoundFiles sound;
   const OwnedFile output = EditorOutput(options);
   wv::Program<wv::HeadlessFrontEnd> program(options.editorArguments, options.machine, output.get());
+  if (!PoolReserved(program.machine, options)) return kNoDeviceStatus;
   program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
   wv::Machine& machine = program.machine;
-  program.frontEnd.SetEvents(std::move(events));
+  program.frontEnd.SetEvents(std::move(script));
   if (!NoError(sound.Open(machine, options.deviceLog, options.audioIn)) ||
       !NoError(sound.OpenAudioOut(options.audioOut, wv::kAudioOutRate)))
     return kBadStartStatus;
@@ -71,7 +81,7 @@ int RunHeadless(const wv::FrontEndOptions& options) {
 
 int RunWindow(const wv::FrontEndOptions& options) {
   wv::SdlFrontEndSettings settings;
-  if (!LoadScript(options, settings.script)) return kBadStartStatus;
+  if (!OpenScript(options, settings.script)) return kBadStartStatus;
   settings.squarePixels = options.squarePixels;
   settings.keyLog = options.keyLog;
   settings.audioDevices = {options.audioDevice, options.captureDevice};
@@ -86,6 +96,7 @@ int RunWindow(const wv::FrontEndOptions& options) {
   const OwnedFile output = EditorOutput(options);
   wv::Program<wv::SdlFrontEnd> program(options.editorArguments, options.machine, output.get(),
                                        std::move(settings));
+  if (!PoolReserved(program.machine, options)) return kNoDeviceStatus;
   program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
   if (!NoError(sound.Open(program.machine, options.deviceLog, options.audioIn))) return kBadStartStatus;
   const int status = program.Run(options.screenshot).status;
@@ -98,8 +109,10 @@ int RunWindow(const wv::FrontEndOptions& options) {
 
 int main(int argc, char** argv) {
   // A reader that goes away (wv ... | head) costs the program its standard
-  // output, not its run.
+  // output, not its run; a file past the size limit (ulimit -f) fails its
+  // write, which the save reports, instead of ending the program.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   const wv::FrontEndOptions options =
       wv::ParseFrontEndOptions(wv::ArgumentsWithDefaults(std::getenv(kDefaultSwitchesVariable), argc, argv));
   if (!NoError(options.error)) return kBadStartStatus;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "document/page_runs.h"
 #include "document/sample.h"
@@ -143,10 +144,30 @@ void ClearHistory(UndoHistory& h) {
 
 bool Fits(const UndoHistory& undo, int64_t stepBytes) { return stepBytes + kStepOverhead <= undo.limitBytes; }
 
-// Asks before a change that the history cannot hold; true to go on. A bound
-// of 0 is the user's choice of no history: nothing is lost that was wanted.
-bool MayGoOn(UndoHistory& undo, int64_t stepBytes) {
-  return Fits(undo, stepBytes) || undo.limitBytes == 0 || !undo.goOnWithoutUndo || undo.goOnWithoutUndo();
+// A bound of 0 is the user's choice of no history: nothing is lost that was
+// wanted, so nothing is asked.
+bool GoOnWithoutUndo(UndoHistory& undo) {
+  return undo.limitBytes == 0 || !undo.goOnWithoutUndo || undo.goOnWithoutUndo();
+}
+
+// Asks before a change that the history cannot hold; true to go on.
+bool MayGoOn(UndoHistory& undo, int64_t stepBytes) { return Fits(undo, stepBytes) || GoOnWithoutUndo(undo); }
+
+// Takes the step's copy of the store. Memory that cannot be had for it makes
+// the step one too large to keep: the user is asked as for one, and false
+// means not to go on.
+template <class Copy>
+bool CopyForStep(UndoHistory& undo, UndoStep& step, Copy copy) {
+  if (!step.recorded) return true;
+  try {
+    copy();
+    return true;
+  } catch (const std::bad_alloc&) {
+    step.otherBytes = {};
+    step.otherBeyond = {};
+    step.recorded = false;
+    return GoOnWithoutUndo(undo);
+  }
 }
 
 void Open(UndoHistory& undo, UndoStep step) {
@@ -180,6 +201,30 @@ void Travel(UndoHistory& undo, UndoStep& step, const StepValues& from, const Ste
   undo.state = toState;
 }
 
+// Takes the newest step of `from` back (or forward again) and makes it the
+// newest of `to`. False, the store and both lists as they were, when memory
+// cannot give what the step must take out of the store: a step takes its
+// copies before it changes any byte.
+template <class From, class To>
+bool Cross(UndoHistory& undo, From& from, To& to, bool back) {
+  UndoStep& step = from.back();
+  const size_t had = to.size();
+  try {
+    to.emplace_back();  // its place first, so that none is wanted once bytes have moved
+    if (back)
+      Travel(undo, step, step.after, step.before, step.beforeState);
+    else
+      Travel(undo, step, step.before, step.after, step.afterState);
+  } catch (const std::bad_alloc&) {
+    if (to.size() > had) to.pop_back();
+    return false;
+  }
+  to.back() = std::move(step);
+  from.pop_back();
+  KeepWithinLimit(undo);
+  return true;
+}
+
 }  // namespace
 
 int64_t UndoStep::HeldBytes() const {
@@ -197,7 +242,7 @@ bool RecordOverwrite(UndoHistory& undo, int32_t at, int32_t count) {
   step.at = at;
   step.currentCount = step.otherCount = end - at;
   step.recorded = Fits(undo, contentEnd - at);
-  if (step.recorded) step.otherBytes = CopyOut(undo.sample, at, contentEnd);
+  if (!CopyForStep(undo, step, [&] { step.otherBytes = CopyOut(undo.sample, at, contentEnd); })) return false;
   Open(undo, std::move(step));
   return true;
 }
@@ -215,10 +260,11 @@ bool RecordSplice(UndoHistory& undo, int32_t at, int32_t removed, int32_t insert
   step.currentCount = inserted;
   step.otherCount = removed;
   step.recorded = Fits(undo, stepBytes);
-  if (step.recorded) {
-    step.otherBytes = CopyContent(undo.sample, at, at + removed);
-    step.otherBeyond = CopyContent(undo.sample, length, coveredEnd);
-  }
+  if (!CopyForStep(undo, step, [&] {
+        step.otherBytes = CopyContent(undo.sample, at, at + removed);
+        step.otherBeyond = CopyContent(undo.sample, length, coveredEnd);
+      }))
+    return false;
   Open(undo, std::move(step));
   return true;
 }
@@ -254,26 +300,16 @@ void AbandonStep(UndoHistory& undo) {
   PutValues(undo, step.before);
 }
 
+void ReleaseHistory(UndoHistory& undo) { ClearHistory(undo); }
+
 bool StepBack(UndoHistory& undo) {
-  UndoHistory& h = undo;
-  if (h.undoSteps.empty() || !InStep(undo, h.undoSteps.back().after)) return false;
-  UndoStep step = std::move(h.undoSteps.back());
-  h.undoSteps.pop_back();
-  Travel(undo, step, step.after, step.before, step.beforeState);
-  h.redoSteps.push_back(std::move(step));
-  KeepWithinLimit(h);
-  return true;
+  if (undo.undoSteps.empty() || !InStep(undo, undo.undoSteps.back().after)) return false;
+  return Cross(undo, undo.undoSteps, undo.redoSteps, true);
 }
 
 bool StepForward(UndoHistory& undo) {
-  UndoHistory& h = undo;
-  if (h.redoSteps.empty() || !InStep(undo, h.redoSteps.back().before)) return false;
-  UndoStep step = std::move(h.redoSteps.back());
-  h.redoSteps.pop_back();
-  Travel(undo, step, step.before, step.after, step.afterState);
-  h.undoSteps.push_back(std::move(step));
-  KeepWithinLimit(h);
-  return true;
+  if (undo.redoSteps.empty() || !InStep(undo, undo.redoSteps.back().before)) return false;
+  return Cross(undo, undo.redoSteps, undo.undoSteps, false);
 }
 
 SampleChange::~SampleChange() {

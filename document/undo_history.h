@@ -137,8 +137,13 @@ class SampleChange {
   int unwindingAtStart = 0;
 };
 
+// Every step goes, and the memory they held with them; whether the sample
+// differs from what was last loaded or saved stays known.
+void ReleaseHistory(UndoHistory& undo);
+
 // The newest step taken back, or the last one taken back done again: false
-// when there is none. The caller redraws.
+// when there is none (or memory cannot give what it must take out of the
+// store: then nothing changed). The caller redraws.
 bool StepBack(UndoHistory& undo);
 bool StepForward(UndoHistory& undo);
 

@@ -34,21 +34,20 @@ RateConverter::RateConverter(double fromRate, double toRate) {
 
 RateConverter::~RateConverter() { soxr_delete(resampler); }
 
-bool RateConverter::Feed(const double* in, size_t count, std::vector<double>& out) {
-  return count == 0 || Run(in, count, out);
+bool RateConverter::Feed(const double* in, size_t count, const Sink& sink) {
+  return count == 0 || Run(in, count, sink);
 }
 
-bool RateConverter::Finish(std::vector<double>& out) { return Run(nullptr, 0, out); }
+bool RateConverter::Finish(const Sink& sink) { return Run(nullptr, 0, sink); }
 
 // Input nullptr drains the resampler until nothing more comes out.
-bool RateConverter::Run(const double* in, size_t count, std::vector<double>& out) {
+bool RateConverter::Run(const double* in, size_t count, const Sink& sink) {
   if (!resampler) return false;
+  output.resize(kOutputStep);
   for (;;) {
-    const size_t before = out.size();
-    out.resize(before + kOutputStep);
     size_t used = 0, made = 0;
-    if (soxr_process(resampler, in, count, &used, out.data() + before, kOutputStep, &made)) return false;
-    out.resize(before + made);
+    if (soxr_process(resampler, in, count, &used, output.data(), kOutputStep, &made)) return false;
+    if (made > 0 && !sink(output.data(), made)) return true;
     if (in) {
       in += used;
       count -= used;

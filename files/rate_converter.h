@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "document/sample_store.h"
@@ -38,24 +39,31 @@ class ByteConverter {
 // The sample byte as a sound value, so that ByteConverter gives it back.
 inline double SoundValue(uint8_t byte) { return (int(byte) - 128) / 128.0; }
 
-// One channel streamed from one rate to another.
+// One channel streamed from one rate to another. The output is handed on a
+// step at a time, so a conversion to a far higher rate never holds more
+// than one step of it.
 class RateConverter {
  public:
+  // Takes each step of output as it comes; false: no more is wanted, and
+  // the rest of the input is not converted.
+  using Sink = std::function<bool(const double* values, size_t count)>;
+
   RateConverter(double fromRate, double toRate);
   ~RateConverter();
   RateConverter(const RateConverter&) = delete;
   RateConverter& operator=(const RateConverter&) = delete;
 
   bool Ready() const { return resampler != nullptr; }
-  // Appends to out what count more input values give; false on failure.
-  bool Feed(const double* in, size_t count, std::vector<double>& out);
-  // Appends the rest once the input has ended.
-  bool Finish(std::vector<double>& out);
+  // Hands sink what count more input values give; false on failure.
+  bool Feed(const double* in, size_t count, const Sink& sink);
+  // Hands sink the rest once the input has ended.
+  bool Finish(const Sink& sink);
 
  private:
-  bool Run(const double* in, size_t count, std::vector<double>& out);
+  bool Run(const double* in, size_t count, const Sink& sink);
 
   soxr* resampler = nullptr;
+  std::vector<double> output;  // one step
 };
 
 }  // namespace wv

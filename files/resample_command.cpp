@@ -26,28 +26,26 @@ int32_t Scaled(int32_t offset, int32_t fromRate, int32_t toRate) {
 }
 
 // The sample at the new rate, or false when it would hold more than room
-// bytes (or the resampler failed).
+// bytes (or the resampler failed). The length is known before any of it is
+// converted: the resampler gives the rounded product of length and ratio.
 bool Resampled(FileParts& files, int32_t toRate, int32_t room, std::vector<uint8_t>& bytes) {
   RateConverter converter(files.sample.Speed, toRate);
   ByteConverter toByte(files.ditherWanted);
-  std::vector<double> values, out;
-  bool fits = converter.Ready();
-  auto keep = [&] {
-    fits = fits && out.size() <= size_t(room) - bytes.size();
+  std::vector<double> values;
+  bool fits = converter.Ready() && Scaled(files.sample.EditLen, files.sample.Speed, toRate) <= room;
+  const RateConverter::Sink keep = [&](const double* out, size_t count) {
+    fits = fits && count <= size_t(room) - bytes.size();
     if (fits)
-      for (double v : out) bytes.push_back(toByte(v));
-    out.clear();
+      for (size_t i = 0; i < count; ++i) bytes.push_back(toByte(out[i]));
+    return fits;
   };
   ForEachPageRun(files.sample, 0, files.sample.EditLen, [&](uint8_t* run, int32_t n, int32_t) {
     if (!fits) return;
     values.resize(size_t(n));
     for (int32_t i = 0; i < n; ++i) values[size_t(i)] = SoundValue(run[i]);
-    fits = converter.Feed(values.data(), values.size(), out);
-    keep();
+    fits = converter.Feed(values.data(), values.size(), keep) && fits;
   });
-  fits = fits && converter.Finish(out);
-  keep();
-  return fits;
+  return fits && converter.Finish(keep) && fits;
 }
 
 }  // namespace

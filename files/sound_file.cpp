@@ -243,8 +243,13 @@ template <class Value>
 sf_count_t ConvertFrames(SNDFILE* file, int channels, sf_count_t lastFrame, RateConverter* converter,
                          ByteSink& sink, bool& failed) {
   std::vector<Value> frames(size_t(kFramesPerStep * channels));
-  std::vector<double> mono, resampled;
+  std::vector<double> mono;
   const double scale = 1.0 / (FullScale(Value{}) * channels);
+  // Converted sound goes into the room step by step, and what the room
+  // cannot take is never converted.
+  const RateConverter::Sink take = [&sink](const double* values, size_t count) {
+    return sink.Take(values, count);
+  };
   sf_count_t framesRead = 0;
   bool roomLeft = true;
   while (roomLeft && !failed && framesRead < lastFrame) {
@@ -258,19 +263,13 @@ sf_count_t ConvertFrames(SNDFILE* file, int channels, sf_count_t lastFrame, Rate
       for (int c = 0; c < channels; ++c) sum += frame[c];
       mono[size_t(f)] = sum * scale;
     }
-    if (converter) {
-      resampled.clear();
-      failed = !converter->Feed(mono.data(), mono.size(), resampled);
-      roomLeft = sink.Take(resampled.data(), resampled.size());
-    } else {
-      roomLeft = sink.Take(mono.data(), mono.size());
-    }
+    if (converter)
+      failed = !converter->Feed(mono.data(), mono.size(), take);
+    else
+      sink.Take(mono.data(), mono.size());
+    roomLeft = !sink.sound.cutShort;
   }
-  if (converter && roomLeft && !failed) {
-    resampled.clear();
-    failed = !converter->Finish(resampled);
-    sink.Take(resampled.data(), resampled.size());
-  }
+  if (converter && roomLeft && !failed) failed = !converter->Finish(take);
   return framesRead;
 }
 

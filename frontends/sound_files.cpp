@@ -1,8 +1,6 @@
 #include "frontends/sound_files.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "machine/machine.h"
 
@@ -33,26 +31,24 @@ std::string SoundFiles::Open(Machine& machine, const std::string& deviceLog, con
     std::error_code ignored;
     if (std::filesystem::is_directory(audioIn, ignored))
       return "cannot read audio file " + audioIn + ": a directory";
-    std::ifstream in(audioIn, std::ios::binary);
-    if (!in) return "cannot read audio file " + audioIn;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    rawInput = bytes.str();
-    if (std::optional<WavSound> parsed = ParseWav(rawInput)) {
-      input = std::move(*parsed);
-      rawInput.clear();
+    input.reset(std::fopen(audioIn.c_str(), "rbe"));  // "e": the DOS shell does not inherit it
+    if (!input) return "cannot read audio file " + audioIn;
+    if (wavInput.Open(input.get())) {
       // Silence after the file's end.
-      resampler = std::make_unique<InputResampler>(input.rate, [this](float& s) {
-        s = inputNext < input.samples.size() ? input.samples[inputNext++] : 0.0f;
+      resampler = std::make_unique<InputResampler>(wavInput.Rate(), [this](float& s) {
+        if (!wavInput.Next(s)) s = 0.0f;
         return true;
       });
       sound.input = [this, &machine](uint64_t periods) {
         return resampler->Read(periods, machine.timer.Channel0Divisor());
       };
     } else {
-      // Any other file: each read takes the next byte.
+      // Any other file: each read takes the next byte, from its first on.
       sound.input = [this](uint64_t) {
-        return inputNext < rawInput.size() ? uint8_t(rawInput[inputNext++]) : uint8_t(128);
+        const std::string& head = wavInput.Head();
+        if (headNext < head.size()) return uint8_t(head[headNext++]);
+        const int byte = std::getc(input.get());
+        return byte == EOF ? uint8_t(128) : uint8_t(byte);
       };
     }
   }

@@ -41,9 +41,10 @@ class SoundFiles {
   std::string wavName, logName;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> log{nullptr, &std::fclose};
   bool logFailed = false;
-  WavSound input;
-  size_t inputNext = 0;
-  std::string rawInput;
+  // --audio-in, read as the card takes it.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> input{nullptr, &std::fclose};
+  WavReader wavInput;
+  size_t headNext = 0;  // raw input: the next of the bytes the WAV check read
   std::unique_ptr<InputResampler> resampler;
 };
 

@@ -7,17 +7,29 @@ namespace wv {
 
 namespace {
 constexpr size_t kHeaderBytes = 44;
+constexpr size_t kRiffHeaderBytes = 12;  // "RIFF", its size, "WAVE"
+constexpr size_t kChunkHeaderBytes = 8;  // id, size
+constexpr size_t kFormatBytes = 16;      // of a fmt chunk, as far as it is read
+// The chunks before the sound are read into memory: a file whose sound
+// starts later than this is taken as no WAV file.
+constexpr size_t kMostHeadBytes = 16 << 20;
+constexpr uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
+constexpr size_t kExtensibleFormatAt = 24;  // the sub-format's tag in an extensible fmt chunk
 
 void Put32(uint8_t* at, uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (8 * i));
 }
 void Put16(uint8_t* at, uint16_t v) { at[0] = uint8_t(v), at[1] = uint8_t(v >> 8); }
-uint32_t Get32(const std::string& b, size_t at) {
+template <class Bytes>
+uint32_t Get32(const Bytes& b, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(b[at + size_t(i)]);
   return v;
 }
-uint16_t Get16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+template <class Bytes>
+uint16_t Get16(const Bytes& b, size_t at) {
+  return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
 
 void FillHeader(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
   std::memcpy(h, "RIFF", 4);
@@ -34,8 +46,8 @@ void FillHeader(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
   Put32(h + 40, dataBytes);
 }
 
-float SampleAt(const std::string& b, size_t at, uint16_t format, uint16_t bits) {
-  if (format == 3 && bits == 32) {
+float SampleAt(const std::vector<uint8_t>& b, size_t at, uint16_t format, uint16_t bits) {
+  if (format == kFloat && bits == 32) {
     float f;
     const uint32_t v = Get32(b, at);
     std::memcpy(&f, &v, 4);
@@ -43,11 +55,12 @@ float SampleAt(const std::string& b, size_t at, uint16_t format, uint16_t bits) 
   }
   switch (bits) {
     case 8:
-      return (int(uint8_t(b[at])) - 128) / 128.0f;
+      return (int(b[at]) - 128) / 128.0f;
     case 16:
       return int16_t(Get16(b, at)) / 32768.0f;
-    case 24:
-      return float(int32_t(Get32(b, at - 1) & 0xFFFFFF00)) / 2147483648.0f;
+    case 24:  // in the top three bytes of a 32-bit value
+      return float(int32_t(uint32_t(b[at]) << 8 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 24)) /
+             2147483648.0f;
     default:
       return float(int32_t(Get32(b, at))) / 2147483648.0f;
   }
@@ -85,37 +98,67 @@ bool WavWriter::Close() {
   return !failed;
 }
 
-std::optional<WavSound> ParseWav(const std::string& b) {
-  if (b.size() < 12 || b.compare(0, 4, "RIFF") || b.compare(8, 4, "WAVE")) return std::nullopt;
-  uint16_t format = 0, channels = 0, bits = 0;
-  uint32_t rate = 0;
-  for (size_t at = 12; at + 8 <= b.size();) {
-    const std::string id = b.substr(at, 4);
-    const size_t size = Get32(b, at + 4), body = at + 8;
-    if (id == "fmt " && size >= 16 && body + 16 <= b.size()) {
-      format = Get16(b, body);
-      channels = Get16(b, body + 2);
-      rate = Get32(b, body + 4);
-      bits = Get16(b, body + 14);
-      if (format == 0xFFFE && size >= 26) format = Get16(b, body + 24);  // extensible
-    } else if (id == "data") {
-      const bool usable = (format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
-                          (format == 3 && bits == 32);
-      if (!usable || !channels || !rate) return std::nullopt;
-      const size_t frameBytes = size_t(channels) * bits / 8;
-      const size_t end = std::min(b.size(), body + size);
-      WavSound sound;
-      sound.rate = rate;
-      for (size_t f = body; f + frameBytes <= end; f += frameBytes) {
-        float sum = 0;
-        for (size_t c = 0; c < channels; ++c) sum += SampleAt(b, f + c * bits / 8, format, bits);
-        sound.samples.push_back(sum / channels);
-      }
-      return sound;
+bool WavReader::Take(size_t count) {
+  const size_t had = head.size();
+  head.resize(had + count);
+  const size_t got = std::fread(head.data() + had, 1, count, file);
+  head.resize(had + got);
+  return got == count;
+}
+
+bool WavReader::Open(std::FILE* wav) {
+  file = wav;
+  head.clear();
+  format = channels = bits = 0;
+  rate = 0;
+  if (!Take(kRiffHeaderBytes) || head.compare(0, 4, "RIFF") || head.compare(8, 4, "WAVE")) return false;
+  for (;;) {
+    const size_t at = head.size();
+    if (!Take(kChunkHeaderBytes)) return false;
+    const std::string id = head.substr(at, 4);
+    const uint32_t size = Get32(head, at + 4);
+    if (id == "data") {
+      const bool usable = (format == kPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
+                          (format == kFloat && bits == 32);
+      if (!usable || !channels || !rate) return false;
+      soundLeft = size;
+      frame.resize(size_t(channels) * bits / 8);
+      return true;
     }
-    at = body + size + (size & 1);
+    // Any other chunk is read over, with the pad byte of an odd one.
+    const size_t body = head.size(), padded = size_t(size) + (size & 1);
+    if (body + padded > kMostHeadBytes || !Take(padded)) return false;
+    if (id == "fmt " && size >= kFormatBytes) {
+      format = Get16(head, body);
+      channels = Get16(head, body + 2);
+      rate = Get32(head, body + 4);
+      bits = Get16(head, body + 14);
+      if (format == kExtensible && size >= kExtensibleFormatAt + 2)
+        format = Get16(head, body + kExtensibleFormatAt);
+    }
   }
-  return std::nullopt;
+}
+
+bool WavReader::Next(float& sample) {
+  if (!file || soundLeft < frame.size() || std::fread(frame.data(), 1, frame.size(), file) != frame.size())
+    return false;
+  soundLeft -= frame.size();
+  float sum = 0;
+  for (size_t c = 0; c < channels; ++c) sum += SampleAt(frame, c * bits / 8, format, bits);
+  sample = sum / channels;
+  return true;
+}
+
+std::optional<WavSound> ParseWav(const std::string& b) {
+  // Read-only: the bytes are not written through the stream.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+      fmemopen(const_cast<char*>(b.data()), b.size(), "r"), &std::fclose);
+  WavReader reader;
+  if (!file || !reader.Open(file.get())) return std::nullopt;
+  WavSound sound;
+  sound.rate = reader.Rate();
+  for (float sample; reader.Next(sample);) sound.samples.push_back(sample);
+  return sound;
 }
 
 }  // namespace wv

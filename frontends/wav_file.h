@@ -29,12 +29,38 @@ class WavWriter {
   bool failed = false;
 };
 
+// A WAV file's sound taken a frame at a time as it is wanted, so a file of
+// any length (or a stream that never ends) holds no more than its header.
+class WavReader {
+ public:
+  // Reads the open file up to its sound; false when it is not a WAV file
+  // this reads. What was read stays in Head() either way.
+  bool Open(std::FILE* file);
+  uint32_t Rate() const { return rate; }
+  // The next frame mixed down to mono (-1..1); false after the last.
+  bool Next(float& sample);
+  // The bytes Open read, for a caller that takes the file as something else.
+  const std::string& Head() const { return head; }
+
+ private:
+  // Appends count more bytes of the file to the head; false when it ends first.
+  bool Take(size_t count);
+
+  std::FILE* file = nullptr;
+  std::string head;
+  uint16_t format = 0, channels = 0, bits = 0;
+  uint32_t rate = 0;
+  uint64_t soundLeft = 0;  // bytes of the data chunk not yet read
+  std::vector<uint8_t> frame;
+};
+
 struct WavSound {
   uint32_t rate = 0;
   std::vector<float> samples;  // mono, -1..1
 };
 
-// The sound of a WAV file; nothing when the bytes are not one we can read.
+// The whole sound of a WAV file held in bytes; nothing when the bytes are
+// not one we can read.
 std::optional<WavSound> ParseWav(const std::string& bytes);
 
 }  // namespace wv

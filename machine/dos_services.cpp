@@ -175,8 +175,10 @@ int DosServices::RunShell() {
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
-    // The shell's own pipes end its commands as usual, whatever we ignore.
+    // The shell's own pipes and size limit end its commands as usual,
+    // whatever we ignore.
     signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     execl(shell, shell, static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -20,29 +19,32 @@ constexpr size_t kGuardBytes = 4096;
 constexpr size_t kHugePageBytes = size_t(2) << 20;
 }  // namespace
 
-ExpandedMemory::ExpandedMemory(uint32_t poolKilobytes, EmsFrame frameKind)
-    : frameKind(frameKind), poolPages(poolKilobytes / 16) {
-  pageUsed.assign(poolPages, false);
+ExpandedMemory::ExpandedMemory(uint32_t poolKilobytes, EmsFrame frameKind) : frameKind(frameKind) {
   handles.resize(1);  // handle 0 belongs to the operating system
   handles[0].used = true;
-  void* reserved =
-      mmap(nullptr, kFrameBytes + 2 * kGuardBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (reserved == MAP_FAILED) std::abort();
-  window = static_cast<uint8_t*>(reserved) + kGuardBytes;
-  if (mprotect(window, kFrameBytes, PROT_READ | PROT_WRITE) != 0) std::abort();
-  if (poolPages == 0) return;
-  poolMappingBytes = size_t(poolPages) * kLogicalPageBytes + kHugePageBytes;
-  void* mapping = mmap(nullptr, poolMappingBytes, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (mapping == MAP_FAILED) std::abort();
-  poolMapping = static_cast<uint8_t*>(mapping);
-  const uintptr_t aligned = (uintptr_t(poolMapping) + kHugePageBytes - 1) & ~uintptr_t(kHugePageBytes - 1);
-  pool = reinterpret_cast<uint8_t*>(aligned);
-  madvise(pool, size_t(poolPages) * kLogicalPageBytes, MADV_HUGEPAGE);  // a hint: fine if refused
+  void* frame = mmap(nullptr, kFrameBytes + 2 * kGuardBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (frame == MAP_FAILED) return;
+  window = static_cast<uint8_t*>(frame) + kGuardBytes;
+  if (mprotect(window, kFrameBytes, PROT_READ | PROT_WRITE) != 0) return;
+  const uint32_t pages = poolKilobytes / 16;
+  if (pages > 0) {
+    // Addresses only: the kernel gives a page its memory when it is first
+    // written, so even a pool of terabytes costs nothing until it is used.
+    poolMappingBytes = size_t(pages) * kLogicalPageBytes + kHugePageBytes;
+    void* mapping = mmap(nullptr, poolMappingBytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping == MAP_FAILED) return;
+    poolMapping = static_cast<uint8_t*>(mapping);
+    const uintptr_t aligned = (uintptr_t(poolMapping) + kHugePageBytes - 1) & ~uintptr_t(kHugePageBytes - 1);
+    pool = reinterpret_cast<uint8_t*>(aligned);
+    madvise(pool, size_t(pages) * kLogicalPageBytes, MADV_HUGEPAGE);  // a hint: fine if refused
+  }
+  poolPages = pages;
+  reserved = true;
 }
 
 ExpandedMemory::~ExpandedMemory() {
-  munmap(window - kGuardBytes, kFrameBytes + 2 * kGuardBytes);
+  if (window) munmap(window - kGuardBytes, kFrameBytes + 2 * kGuardBytes);
   if (poolMapping) munmap(poolMapping, poolMappingBytes);
 }
 
@@ -50,8 +52,7 @@ EmsResult ExpandedMemory::GetPageFrame() { return {0, kFrameSegment, 0}; }
 
 uint16_t ExpandedMemory::FreePages() const {
   // BX holds 16 bits: a pool of more pages says as many as it can.
-  const auto free = std::count(pageUsed.begin(), pageUsed.end(), false);
-  return uint16_t(std::min<decltype(free)>(free, std::numeric_limits<uint16_t>::max()));
+  return uint16_t(std::min<uint32_t>(poolPages - usedPages, std::numeric_limits<uint16_t>::max()));
 }
 
 EmsResult ExpandedMemory::AllocatePages(uint16_t count) {
@@ -63,13 +64,17 @@ EmsResult ExpandedMemory::AllocatePages(uint16_t count) {
   Handle& handle = handles[h];
   handle.used = true;
   handle.pages.clear();
-  for (uint32_t p = 0; p < poolPages && handle.pages.size() < count; ++p)
+  for (uint32_t p = 0; handle.pages.size() < count; ++p) {
+    if (p == pageUsed.size()) pageUsed.push_back(false);
     if (!pageUsed[p]) pageUsed[p] = true, handle.pages.push_back(p);
+  }
+  usedPages += count;
   return {0, 0, uint16_t(h)};
 }
 
 EmsResult ExpandedMemory::DeallocatePages(uint16_t h) {
   if (!HandleInUse(h)) return {kInvalidHandle, 0, 0};
+  usedPages -= uint32_t(handles[h].pages.size());
   for (uint32_t p : handles[h].pages) {
     pageUsed[p] = false;
     // Bytes of a freed page are nobody's: not written back, not shown.

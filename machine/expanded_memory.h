@@ -29,7 +29,9 @@ class ExpandedMemory {
   static constexpr uint8_t kPhysicalPages = 4;
   static constexpr uint16_t kFrameSegment = 0xE000;
 
-  // poolKilobytes 0 makes a driver that refuses every allocation.
+  // poolKilobytes 0 makes a driver that refuses every allocation. The pool's
+  // addresses are reserved here; its pages come into being as they are
+  // first written.
   explicit ExpandedMemory(uint32_t poolKilobytes, EmsFrame frameKind = EmsFrame::kPointer);
   ~ExpandedMemory();
   ExpandedMemory(const ExpandedMemory&) = delete;
@@ -56,6 +58,9 @@ class ExpandedMemory {
   // mapping, so ask again after mapping.
   uint8_t* FrameAddress();
   uint16_t FreePages() const;
+  // False when the machine could not give the addresses of the pool asked
+  // for (an address-space limit, say): the driver then has no pages.
+  bool Reserved() const { return reserved; }
 
  private:
   static constexpr int32_t kNone = -1;
@@ -78,11 +83,15 @@ class ExpandedMemory {
   void WriteBackWindow();
 
   EmsFrame frameKind;
+  bool reserved = false;
   uint32_t poolPages = 0;
   uint8_t* poolMapping = nullptr;
   std::size_t poolMappingBytes = 0;
   uint8_t* pool = nullptr;
+  // Pages are handed out lowest first, so this covers only the pages ever
+  // handed out; the ones past its end are free too.
   std::vector<bool> pageUsed;
+  uint32_t usedPages = 0;
   std::vector<Handle> handles;
   uint8_t* window = nullptr;
   // The pool page mapped into each physical page, and the one whose bytes

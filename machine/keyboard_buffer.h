@@ -32,6 +32,7 @@ class KeyboardBuffer {
   // into the buffer; no key moved, so no keyboard interrupt.
   void StoreKey(BiosKey key) { queue.push_back(key); }
   bool Empty() const { return queue.empty(); }
+  size_t Held() const { return queue.size(); }
 
   // Code run at every keyboard interrupt (press and release), before the key
   // reaches the buffer, as a hooked interrupt 9 would.

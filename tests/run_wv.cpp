@@ -30,8 +30,11 @@ std::string ShellQuoted(const std::string& s) {
 WvRun RunWv(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
             const std::string& eventsText, const WvStart& start) {
   // Default switches of whoever runs the tests stay out of them.
-  std::string command = "cd " + ShellQuoted(directory.Path().string()) + " && env -u WV " +
-                        start.environment + " " + ShellQuoted(WV_BINARY);
+  std::string command = "cd " + ShellQuoted(directory.Path().string()) + " && ";
+  if (!start.inputCommand.empty()) command += "{ " + start.inputCommand + "; } | ";
+  command += "env -u WV " + start.environment + " ";
+  if (!start.limits.empty()) command += "prlimit " + start.limits + " ";
+  command += ShellQuoted(WV_BINARY);
   // End-to-end runs take the strict frame, as every test does.
   if (start.headless) command += " --headless --strict-ems";
   if (!eventsText.empty()) {
@@ -41,11 +44,11 @@ WvRun RunWv(const ScratchDirectory& directory, const std::vector<std::string>& a
   for (const std::string& a : arguments) command.append(" ").append(ShellQuoted(a));
   const fs::path out = directory / ".stdout", err = directory / ".stderr";
   command.append(" >").append(ShellQuoted(out.string())).append(" 2>").append(ShellQuoted(err.string()));
-  if (start.standardInput.empty()) {
-    command.append(" </dev/null");
-  } else {
+  if (!start.standardInput.empty()) {
     directory.WriteFile(".stdin", start.standardInput);
     command.append(" <.stdin");
+  } else if (start.inputCommand.empty()) {
+    command.append(" </dev/null");
   }
   const int status = std::system(command.c_str());
   WvRun run;

@@ -19,7 +19,9 @@ struct WvRun {
 struct WvStart {
   bool headless = true;       // --headless first
   std::string standardInput;  // else it reads /dev/null
+  std::string inputCommand;   // a shell command whose output is standard input instead
   std::string environment;    // "NAME=value ..." for the program (WV is unset otherwise)
+  std::string limits;         // prlimit options it runs under: "--as=BYTES", "--fsize=BYTES", ...
 };
 
 // Runs build/wv with the arguments, in directory (its current directory);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "frontends/script/script_player.h"
@@ -19,6 +20,7 @@ class HeadlessFrontEnd : public FrontEnd, private ScriptTarget {
 
   void Attach(Machine& machine) { this->machine = &machine; }
   void SetEvents(std::vector<ScriptEvent> events) { player.SetEvents(std::move(events)); }
+  void SetEvents(std::unique_ptr<EventsReader> file) { player.SetEvents(std::move(file)); }
 
   void WaitForInput() override;
   void PollInput() override;
@@ -33,7 +35,7 @@ class HeadlessFrontEnd : public FrontEnd, private ScriptTarget {
     return nowMicros / kMicrosPerSecond * kTimerClockHz +
            nowMicros % kMicrosPerSecond * kTimerClockHz / kMicrosPerSecond;
   }
-  bool Finished() const { return player.Finished(); }
+  bool Finished() { return player.Finished(); }
   // How many `screenshot` and `state` files could not be written.
   int FailedSnapshots() const { return player.FailedSnapshots(); }
   // What happens when the script runs out while the program waits; when

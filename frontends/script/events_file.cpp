@@ -1,9 +1,13 @@
 #include "frontends/script/events_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "machine/bios_keys.h"
@@ -12,8 +16,8 @@ namespace wv {
 
 namespace {
 
-constexpr size_t kMaxLineBytes = 64 * 1024;
-constexpr size_t kQuotedLineBytes = 80;  // of a bad line, in its message
+constexpr size_t kQuotedLineBytes = 80;   // of a bad line, in its message
+constexpr size_t kReadBytes = 64 * 1024;  // taken from the file at a time
 constexpr long long kMaxWaitMillis = 365LL * 24 * 60 * 60 * 1000;
 // Far beyond any run, and well inside what the timer's periods can count.
 constexpr uint64_t kMaxScriptMicros = uint64_t(1) << 60;
@@ -37,109 +41,179 @@ bool ParseInt(const std::string& s, long long& out) {
 
 }  // namespace
 
-ParsedScript ParseEventsText(const std::string& text) {
-  ParsedScript script;
-  std::istringstream in(text);
-  std::string raw;
-  uint64_t now = 0;
-  for (int number = 1; std::getline(in, raw); ++number) {
-    auto fail = [&](const std::string& why) {
-      script.error = "events file line " + std::to_string(number) + ": " + why + ": " +
-                     Trim(raw.substr(0, kQuotedLineBytes));
-      return script;
-    };
-    if (raw.size() > kMaxLineBytes) return fail("line longer than 64 KB");
-    // A comment starts with '#' at the start of a line or after a blank, so
-    // "a#b.png" is a name; "key #" types one, and text lines type it all.
-    std::string line = raw;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string trimmed = Trim(line);
-    if (trimmed.rfind("key #", 0) != 0 && trimmed.rfind("text ", 0) != 0)
-      if (const size_t comment = CommentStart(line); comment != std::string::npos) line.erase(comment);
-    line = Trim(line);
-    if (line.empty()) continue;
-    const size_t space = line.find(' ');
-    const std::string verb = line.substr(0, space);
-    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    ScriptEvent e;
-    e.kind = ScriptEvent::Key;
-    e.atMicros = now;
-    e.line = number;
-    if (verb == "key") {
-      std::optional<BiosKey> key = rest.size() == 1 ? CharacterKey(rest[0]) : NamedKey(rest);
-      if (!key) return fail("unknown key");
-      e.key = *key;
-      script.events.push_back(e);
-    } else if (verb == "text") {
-      // The rest of the line as it stands, blanks included.
-      const size_t at = raw.find("text") + 4;
-      const std::string typed = at < raw.size() ? raw.substr(at + 1) : "";
-      for (const char c : typed) {
-        if (c == '\r') continue;
-        const auto key = CharacterKey(c);
-        if (!key) return fail("character that no key types");
-        e.key = *key;
-        script.events.push_back(e);
-      }
-    } else if (verb == "mouse") {
-      std::istringstream args(rest);
-      std::string xs, ys, bs, extra;
-      long long x, y, b;
-      args >> xs >> ys >> bs;
-      if (args >> extra || !ParseInt(xs, x) || !ParseInt(ys, y) || !ParseInt(bs, b) || x < 0 || x > 639 ||
-          y < 0 || y > 479 || b < 0 || b > 3)
-        return fail("expected mouse X Y B");
-      e.kind = ScriptEvent::Mouse;
-      e.x = int(x), e.y = int(y), e.buttons = int(b);
-      script.events.push_back(e);
-    } else if (verb == "wait") {
-      long long ms;
-      if (!ParseInt(rest, ms) || ms < 0) return fail("expected wait MS");
-      if (ms > kMaxWaitMillis) return fail("wait longer than a year");
-      if (now + uint64_t(ms) * 1000 > kMaxScriptMicros) return fail("script longer than the clock can count");
-      now += uint64_t(ms) * 1000;
-    } else if (verb == "wheel") {
-      if (rest != "up" && rest != "down") return fail("expected wheel up or wheel down");
-      e.kind = ScriptEvent::Wheel;
-      e.notches = rest == "up" ? 1 : -1;
-      script.events.push_back(e);
-    } else if (verb == "screenshot" || verb == "state" || verb == "drop") {
-      if (rest.empty()) return fail("expected a file name");
-      e.kind = verb == "state"  ? ScriptEvent::State
-               : verb == "drop" ? ScriptEvent::Drop
-                                : ScriptEvent::Screenshot;
-      // Named from where the program started: the file dialogs change the
-      // current directory while a script runs (and a desktop drops whole paths).
-      std::error_code error;
-      const auto path = std::filesystem::absolute(rest, error);
-      e.path = error ? rest : path.string();
-      script.events.push_back(e);
-    } else {
-      return fail("unknown event");
-    }
-  }
-  if (now > (script.events.empty() ? 0 : script.events.back().atMicros)) {
-    ScriptEvent end;
-    end.kind = ScriptEvent::End;
-    end.atMicros = now;
-    script.events.push_back(end);
-  }
-  return script;
+EventsReader::EventsReader(Read read) : read(std::move(read)), buffer(kReadBytes) {
+  // Named from where the program started: the file dialogs change the
+  // current directory while a script runs.
+  std::error_code error;
+  startDirectory = std::filesystem::current_path(error);
 }
 
-ParsedScript ParseEventsFile(const std::string& path) {
-  std::ostringstream text;
-  if (path == kStandardInput) {
-    text << std::cin.rdbuf();
-    return ParseEventsText(text.str());
+bool EventsReader::ReadLine(std::string& line) {
+  line.clear();
+  while (line.size() <= kMaxEventsLineBytes) {
+    if (next == filled) {
+      next = 0;
+      filled = read(buffer.data(), buffer.size());
+      if (filled == 0) return !line.empty();
+    }
+    const char* from = buffer.data() + next;
+    const char* newline = static_cast<const char*>(std::memchr(from, '\n', filled - next));
+    const size_t length = newline ? size_t(newline - from) : filled - next;
+    line.append(from, length);
+    next += length + (newline ? 1 : 0);
+    if (newline) return true;
   }
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored))
-    return {{}, "cannot read events file " + path + ": a directory"};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {{}, "cannot read events file " + path};
-  text << in.rdbuf();
-  return ParseEventsText(text.str());
+  return true;  // too long already: malformed, whatever follows
+}
+
+bool EventsReader::ReadMore(std::deque<ScriptEvent>& events) {
+  const size_t had = events.size();
+  std::string raw;
+  while (!over && events.size() == had) {
+    if (ReadLine(raw)) {
+      over = !ParseLine(raw, events);
+      // None of a malformed line is played.
+      if (over) events.resize(had);
+    } else {
+      over = true;
+      if (now > lastAt) {
+        ScriptEvent end;
+        end.kind = ScriptEvent::End;
+        end.atMicros = now;
+        events.push_back(end);
+      }
+    }
+  }
+  if (events.size() > had) lastAt = events.back().atMicros;
+  return events.size() > had;
+}
+
+bool EventsReader::ParseLine(const std::string& raw, std::deque<ScriptEvent>& events) {
+  ++number;
+  auto fail = [&](const std::string& why) {
+    error = "events file line " + std::to_string(number) + ": " + why + ": " +
+            Trim(raw.substr(0, kQuotedLineBytes));
+    return false;
+  };
+  if (raw.size() > kMaxEventsLineBytes) return fail("line longer than 64 KB");
+  // A comment starts with '#' at the start of a line or after a blank, so
+  // "a#b.png" is a name; "key #" types one, and text lines type it all.
+  std::string line = raw;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::string trimmed = Trim(line);
+  if (trimmed.rfind("key #", 0) != 0 && trimmed.rfind("text ", 0) != 0)
+    if (const size_t comment = CommentStart(line); comment != std::string::npos) line.erase(comment);
+  line = Trim(line);
+  if (line.empty()) return true;
+  const size_t space = line.find(' ');
+  const std::string verb = line.substr(0, space);
+  const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+  ScriptEvent e;
+  e.kind = ScriptEvent::Key;
+  e.atMicros = now;
+  e.line = number;
+  if (verb == "key") {
+    std::optional<BiosKey> key = rest.size() == 1 ? CharacterKey(rest[0]) : NamedKey(rest);
+    if (!key) return fail("unknown key");
+    e.key = *key;
+    events.push_back(e);
+  } else if (verb == "text") {
+    // The rest of the line as it stands, blanks included.
+    const size_t at = raw.find("text") + 4;
+    const std::string typed = at < raw.size() ? raw.substr(at + 1) : "";
+    for (const char c : typed) {
+      if (c == '\r') continue;
+      const auto key = CharacterKey(c);
+      if (!key) return fail("character that no key types");
+      e.key = *key;
+      events.push_back(e);
+    }
+  } else if (verb == "mouse") {
+    std::istringstream args(rest);
+    std::string xs, ys, bs, extra;
+    long long x, y, b;
+    args >> xs >> ys >> bs;
+    if (args >> extra || !ParseInt(xs, x) || !ParseInt(ys, y) || !ParseInt(bs, b) || x < 0 || x > 639 ||
+        y < 0 || y > 479 || b < 0 || b > 3)
+      return fail("expected mouse X Y B");
+    e.kind = ScriptEvent::Mouse;
+    e.x = int(x), e.y = int(y), e.buttons = int(b);
+    events.push_back(e);
+  } else if (verb == "wait") {
+    long long ms;
+    if (!ParseInt(rest, ms) || ms < 0) return fail("expected wait MS");
+    if (ms > kMaxWaitMillis) return fail("wait longer than a year");
+    if (now + uint64_t(ms) * 1000 > kMaxScriptMicros) return fail("script longer than the clock can count");
+    now += uint64_t(ms) * 1000;
+  } else if (verb == "wheel") {
+    if (rest != "up" && rest != "down") return fail("expected wheel up or wheel down");
+    e.kind = ScriptEvent::Wheel;
+    e.notches = rest == "up" ? 1 : -1;
+    events.push_back(e);
+  } else if (verb == "screenshot" || verb == "state" || verb == "drop") {
+    if (rest.empty()) return fail("expected a file name");
+    e.kind = verb == "state"  ? ScriptEvent::State
+             : verb == "drop" ? ScriptEvent::Drop
+                              : ScriptEvent::Screenshot;
+    // Whole paths, as a desktop drops them.
+    e.path = (startDirectory / rest).string();
+    events.push_back(e);
+  } else {
+    return fail("unknown event");
+  }
+  return true;
+}
+
+ParsedScript ParseEventsText(const std::string& text) {
+  size_t taken = 0;
+  EventsReader reader([&](char* into, size_t most) {
+    const size_t n = std::min(most, text.size() - taken);
+    std::memcpy(into, text.data() + taken, n);
+    taken += n;
+    return n;
+  });
+  std::deque<ScriptEvent> events;
+  while (reader.ReadMore(events)) {
+  }
+  return {std::vector<ScriptEvent>(events.begin(), events.end()), reader.Error()};
+}
+
+std::unique_ptr<EventsReader> OpenEventsFile(const std::string& path, std::string& error) {
+  // Descriptors the DOS shell does not inherit.
+  int opened = -1;
+  if (path == kStandardInput) {
+    // The script keeps standard input to itself: the shell's comes to its
+    // end at once, as it did when the whole script was read before the run.
+    opened = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (nothing >= 0) {
+      dup2(nothing, STDIN_FILENO);
+      close(nothing);
+    }
+  } else {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+      error = "cannot read events file " + path + ": a directory";
+      return nullptr;
+    }
+    opened = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (opened < 0) {
+    error = "cannot read events file " + path;
+    return nullptr;
+  }
+  // Shared by the copies std::function makes; closed with the last.
+  const std::shared_ptr<const int> file(new int(opened), [](const int* fd) {
+    close(*fd);
+    delete fd;
+  });
+  return std::make_unique<EventsReader>([file](char* into, size_t most) {
+    // A pipe gives what has come: the script is read as it is written.
+    ssize_t n;
+    while ((n = ::read(*file, into, most)) < 0 && errno == EINTR) {
+    }
+    return n > 0 ? size_t(n) : size_t(0);
+  });
 }
 
 }  // namespace wv

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,10 +43,14 @@ struct ScriptRules {
   bool movesWaitForWaits = false;
 };
 
+// The events come from a file as they are wanted, so the questions below
+// may read it; a malformed line there ends the run, named on standard
+// error, with status 2 (a ShutDownRequest from the front end's wait or poll).
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(ScriptRules rules = {}) : rules(rules) {}
-  void SetEvents(std::vector<ScriptEvent> events) { script = std::move(events), next = 0; }
+  void SetEvents(std::vector<ScriptEvent> events);
+  void SetEvents(std::unique_ptr<EventsReader> file);
 
   // Hands over the events due by the target's clock; true when a key or a
   // mouse change reached the machine. waiting: called where the program
@@ -52,15 +58,19 @@ class ScriptPlayer {
   bool Deliver(Machine& machine, ScriptTarget& target, bool waiting);
 
   // When the next event is due; nothing when the script is over.
-  std::optional<uint64_t> NextDueMicros() const;
-  bool Finished() const { return next >= script.size(); }
+  std::optional<uint64_t> NextDueMicros();
+  bool Finished() { return !Next(); }
   // How many `screenshot` and `state` files could not be written.
   int FailedSnapshots() const { return failedSnapshots; }
 
  private:
+  // The next event, read from the file when none is waiting; null when the
+  // script is over.
+  const ScriptEvent* Next();
+
   ScriptRules rules;
-  std::vector<ScriptEvent> script;
-  size_t next = 0;
+  std::deque<ScriptEvent> script;  // read and not yet handed over
+  std::unique_ptr<EventsReader> file;
   int failedSnapshots = 0;
 };
 

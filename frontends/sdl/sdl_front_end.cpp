@@ -405,7 +405,7 @@ uint64_t SdlFrontEnd::MicrosSinceOpening() const {
   return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
 
-std::optional<uint64_t> SdlFrontEnd::ScriptMillisUntilDue() const {
+std::optional<uint64_t> SdlFrontEnd::ScriptMillisUntilDue() {
   const std::optional<uint64_t> dueAt = script.NextDueMicros();
   if (!dueAt) return std::nullopt;
   const uint64_t now = MicrosSinceOpening();
@@ -420,7 +420,7 @@ void SdlFrontEnd::WaitForInput() {
   }
 }
 
-int SdlFrontEnd::MillisUntilDue() const {
+int SdlFrontEnd::MillisUntilDue() {
   int timeout = -1;
   if (const std::optional<uint64_t> due = ScriptMillisUntilDue()) timeout = int(std::max<uint64_t>(*due, 1));
   if (audio.Busy(*machine))

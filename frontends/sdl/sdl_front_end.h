@@ -31,7 +31,7 @@ struct SdlFrontEndSettings {
   bool squarePixels = false;  // else the picture fills a 4:3 shape, as on its monitor
   // Scripted events, due by the wall clock from the window's opening; real
   // input goes on beside them and after them.
-  std::vector<ScriptEvent> script;
+  std::unique_ptr<EventsReader> script;
   std::string keyLog;                        // appends every code handed to the keyboard, and button changes
   AudioRenderer::Sink recordSound;           // also gets what the card plays (--audio-out)
   AudioDeviceChoice audioDevices;            // --audio-device, --capture-device
@@ -78,10 +78,10 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
   void ToggleFullScreen();
   uint64_t MicrosSinceOpening() const;
   // Milliseconds until the next scripted event is due; nothing when none is left.
-  std::optional<uint64_t> ScriptMillisUntilDue() const;
+  std::optional<uint64_t> ScriptMillisUntilDue();
   // Milliseconds until a scripted event or the sound card wants attention;
   // -1 for nothing.
-  int MillisUntilDue() const;
+  int MillisUntilDue();
   // Catches up, hands over what has come, or else blocks until something
   // falls due; true when input reached the machine.
   bool WaitForDue(bool waiting);
