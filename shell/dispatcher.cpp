@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "effects/effects.h"
+#include "effects/loop_effects.h"
 #include "files/file_commands.h"
 #include "files/resample_command.h"
 #include "shell/editing.h"
@@ -99,6 +100,12 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       break;
     case 'S':
       ResampleSample(ed.files);
+      break;
+    case 'X':
+      CrossfadeLoop(ed.sample, ed.undo, ed.ui);
+      break;
+    case 'Z':
+      SnapToZeroCrossings(ed.sample, ed.ui);
       break;
     case '[':
       ZoomAreaBegin(ed);

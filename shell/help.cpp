@@ -89,6 +89,14 @@ constexpr const char* kNewKeysHelp[kHelpPageRows] = {
     "chooses the format by the name's extension: .wav .aif .aiff .8svx .iff .svx",
     ".voc .flac, any other name raw bytes as before. Loading sets the playing speed",
     "to the file's rate, saving writes the speed into the file.",
+    "",
+    "Loops and fades, on the area (or the whole sample when none is marked):",
+    "X      = crossfade the area's end into the bytes before it (needs an area)",
+    "Z      = area ends (or the pointer) to the nearest rising zero crossing",
+    "( )    = fade in / fade out",
+    "V      = volume ramp from one percentage to another (0-400)",
+    "W      = reverse",
+    "N      = invert about 128",
 };
 
 const char* const* PageRows(int page) {

@@ -12,6 +12,7 @@
 
 #include "document/sample_store.h"
 #include "effects/effects.h"
+#include "effects/loop_effects.h"
 #include "files/file_commands.h"
 #include "files/resample_command.h"
 #include "frontends/sound_files.h"
@@ -96,6 +97,8 @@ const std::vector<Command>& CommandTable() {
       {'"', "to 2-bit", {}, {}, Effect('"')},
       {'#', "to 3-bit", {}, {}, Effect('#')},
       {'$', "to 4-bit", {}, {}, Effect('$')},
+      {'(', "fade in", {}, {}, Effect('(')},
+      {')', "fade out", {}, {}, Effect(')')},
       {'*', "copy", {}, {}, CopyArea, {"/C1"}},
       {'+', "speed up 1000", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 14000); }},
       {',', "mark begin", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.AreaBegin, 2500); }},
@@ -117,7 +120,7 @@ const std::vector<Command>& CommandTable() {
       {'K', "K: wait and redraw", SpoilWaveform, {}, Effect('K')},
       {'L', "L: wait and redraw", SpoilWaveform, {}, Effect('L')},
       {'M', "M: wait and redraw", SpoilWaveform, {}, Effect('M')},
-      {'N', "N: wait and redraw", SpoilWaveform, {}, Effect('N')},
+      {'N', "invert", {}, {}, Effect('N')},
       {'O', "SB un-oversample", OversampledArea, {}, Effect('O')},
       {'P', "P: wait and redraw", SpoilWaveform, {}, Effect('P')},
       {'Q', "quit", {}, [](Editor& ed) { EXPECT_TRUE(ed.QuitRequested); }},
@@ -126,11 +129,19 @@ const std::vector<Command>& CommandTable() {
        [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 20000); }, Of<&Editor::files>(ResampleSample)},
       {'T', "T: wait and redraw", SpoilWaveform, {}, Effect('T')},
       {'U', "U: wait and redraw", SpoilWaveform, {}, Effect('U')},
-      {'V', "V: wait and redraw", SpoilWaveform, {}, Effect('V')},
-      {'W', "W: wait and redraw", SpoilWaveform, {}, Effect('W')},
-      {'X', "X: wait and redraw", SpoilWaveform, {}, Effect('X')},
+      {'V',
+       "volume ramp",
+       [](HeadlessEditor& wv) { wv.Script("text 0\nkey ENTER\ntext 300\nkey ENTER\n"); },
+       {},
+       Effect('V')},
+      {'W', "reverse", {}, {}, Effect('W')},
+      {'X',
+       "crossfade the loop",
+       [](HeadlessEditor& wv) { wv.Script("text 100\nkey ENTER\n"); },
+       {},
+       [](Editor& ed) { CrossfadeLoop(ed.sample, ed.undo, ed.ui); }},
       {'Y', "Y: wait and redraw", SpoilWaveform, {}, Effect('Y')},
-      {'Z', "Z: wait and redraw", SpoilWaveform, {}, Effect('Z')},
+      {'Z', "zero crossings", {}, {}, [](Editor& ed) { SnapToZeroCrossings(ed.sample, ed.ui); }},
       {'[',
        "zoom area begin",
        {},

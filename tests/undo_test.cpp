@@ -135,6 +135,12 @@ const StepCase kStepCases[] = {
     {"set volume", 'J', "text 50\nkey ENTER\n"},
     {"un-oversample", 'O'},
     {"enhance high", 'R'},
+    {"crossfade the loop", 'X', "text 500\nkey ENTER\n"},
+    {"fade in", '('},
+    {"fade out", ')'},
+    {"volume ramp", 'V', "text 20\nkey ENTER\ntext 300\nkey ENTER\n"},
+    {"reverse", 'W'},
+    {"invert", 'N'},
     {"effect on the whole sample", 'D', "", NoArea},
     {"load", 'l', "text ten.raw\nkey ENTER\n"},
     {"merge", 'y', "text ten.raw\nkey ENTER\n"},
@@ -168,7 +174,7 @@ TEST_F(UndoTest, EveryCommandThatChangesTheSampleIsOneStep) {
 
 TEST_F(UndoTest, CommandsOnMarksViewAndSettingsAreNoSteps) {
   Prepare();
-  for (const CommandCode code : {',', '.', 'n', 'm', 'z', 'v', 'i', 'u', '+', '-', 'k', 'h', 'f', '*'})
+  for (const CommandCode code : {',', '.', 'n', 'm', 'z', 'v', 'i', 'u', '+', '-', 'k', 'h', 'f', '*', 'Z'})
     ASSERT_TRUE(Command(code)) << char(code);
   EXPECT_TRUE(ed.undo.undoSteps.empty());
   EXPECT_FALSE(SampleChanged(ed.undo));
@@ -282,7 +288,7 @@ TEST_F(UndoTest, TheQuestionAfterADoubleClickWaitsForItsOwnAnswer) {
 // waits and redraws. On a sample larger than the bound it asks nothing, and
 // the history, the changed mark and the bytes stay as they were.
 TEST_F(UndoTest, CapitalLettersThatNameNoEffectChangeNothing) {
-  for (const char key : std::string("KLMNPTUVWXYZ")) {
+  for (const char key : std::string("KLMPTUY")) {
     SCOPED_TRACE(std::string(1, key));
     Prepare();
     ed.undo.limitBytes = 1500;  // holds t's step, not one of the marked area
