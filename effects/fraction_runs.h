@@ -5,6 +5,7 @@
 // factor, chosen once for the run, then gives every byte of it exactly what
 // the fraction of its own index would, with no division per byte.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 namespace wv {
@@ -29,6 +30,21 @@ class FractionRuns {
   FractionRuns(LinearFraction f, int32_t order);
   // The run that holds index; no index asked for is below one asked before.
   const FractionRun& At(int32_t index);
+  // The run that holds index joined with the runs that follow on from it,
+  // up to stop, while the term between two is one at which nothing the
+  // caller works out changes: matters(term) false.
+  template <class Matters>
+  FractionRun Stretch(int32_t index, int32_t stop, Matters matters) {
+    FractionRun stretch = At(index);
+    while (stretch.end < stop) {
+      const FractionRun& next = At(stretch.end);
+      const bool followsOn = next.lo.p == stretch.hi.p && next.lo.q == stretch.hi.q;
+      if (!followsOn || matters(next.lo)) break;
+      stretch.end = next.end, stretch.hi = next.hi;
+    }
+    stretch.end = std::min(stretch.end, stop);
+    return stretch;
+  }
 
  private:
   int64_t EndFrom(int32_t begin) const;

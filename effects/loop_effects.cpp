@@ -35,9 +35,10 @@ struct RunWeight {
   int16_t high, low;
 };
 
+// lo·2^19 stays below 2^29: a 32-bit division.
 RunWeight WeightInside(Fraction lo) {
-  const int64_t weight = FloorDiv(lo.p << (kWeightFractionBits - 1), lo.q) + 1;
-  const int64_t high = (weight + (1 << (kHalfWordBits - 1))) >> kHalfWordBits;
+  const int32_t weight = int32_t(lo.p << (kWeightFractionBits - 1)) / int32_t(lo.q) + 1;
+  const int32_t high = (weight + (1 << (kHalfWordBits - 1))) >> kHalfWordBits;
   return {int16_t(high), int16_t(weight - (high << kHalfWordBits))};
 }
 
@@ -59,28 +60,10 @@ uint8_t ExactMix(uint8_t a, uint8_t b, int64_t i, int64_t length) {
   return uint8_t((2 * ((length - i) * a + (i + 1) * b) + length + 1) / (2 * (length + 1)));
 }
 
-// The indices from i on at which every difference rounds alike: the run
-// that holds i, and the runs that follow on from it at a fraction with an
-// even numerator, where no m·w + 1/2 is whole (v = p/q = (2k − 1)/m would
-// make p·m odd). Its first byte may lie half-way, and is mixed on its own.
-struct MixStretch {
-  int32_t end;
-  RunWeight weight;
-  bool firstHalfWay;
-};
-
-MixStretch StretchFrom(FractionRuns& runs, int32_t i, int32_t stop, int64_t length) {
-  FractionRun run = runs.At(i);
-  const bool halfWay = i == run.begin && (2 * int64_t(i) + 2) * run.lo.q == run.lo.p * (length + 1);
-  const MixStretch stretch{run.end, WeightInside(run.lo), halfWay};
-  while (run.end < stop) {
-    const FractionRun& next = runs.At(run.end);
-    const bool followsOn = next.lo.p == run.hi.p && next.lo.q == run.hi.q;
-    if (!followsOn || next.lo.p % 2 != 0) break;
-    run = next;
-  }
-  return {std::min(run.end, stop), stretch.weight, stretch.firstHalfWay};
-}
+// A fraction v = p/q with an even numerator is no place where some m·w + 1/2
+// is whole ((2k − 1)/m = p/q would make p·m odd): the runs on either side of
+// it round alike.
+bool HalfWayForSome(Fraction v) { return v.p % 2 != 0; }
 
 // Byte AreaEnd − L + i becomes the rounded mix (1 − w)·itself + w·(byte
 // AreaBegin − L + i), w = (i + 1)/(L + 1).
@@ -97,12 +80,14 @@ void CrossfadeInto(Sample& sample, int32_t areaBegin, int32_t areaEnd, int32_t l
     ForEachPageRun(sample, target + done, target + done + count, [&](uint8_t* bytes, int32_t n, int32_t at) {
       const int32_t first = at - target;
       for (int32_t i = first; i < first + n;) {
-        const MixStretch stretch = StretchFrom(runs, i, first + n, length);
+        const FractionRun stretch = runs.Stretch(i, first + n, HalfWayForSome);
+        // Its first byte may lie half-way, and is mixed on its own.
+        const int32_t alone =
+            i == stretch.begin && (2 * int64_t(i) + 2) * stretch.lo.q == stretch.lo.p * (int64_t(length) + 1);
         uint8_t* into = bytes + (i - first);
         const uint8_t* mixed = from.data() + (i - done);
-        const int32_t alone = stretch.firstHalfWay;
         if (alone) *into = ExactMix(*into, *mixed, i, length);
-        MixRun(into + alone, mixed + alone, stretch.end - i - alone, stretch.weight);
+        MixRun(into + alone, mixed + alone, stretch.end - i - alone, WeightInside(stretch.lo));
         i = stretch.end;
       }
     });

@@ -35,9 +35,10 @@ struct RunGain {
 
 constexpr int32_t kHalfGainUnit = 1 << (kGainFractionBits - 1);
 
+// lo·65536 stays below 2^26: a 32-bit division.
 RunGain GainInside(Fraction lo) {
-  const int64_t gain = FloorDiv(lo.p << kGainFractionBits, lo.q) + 1;
-  const int64_t whole = (gain + kHalfGainUnit) >> kGainFractionBits;
+  const int32_t gain = int32_t(lo.p << kGainFractionBits) / int32_t(lo.q) + 1;
+  const int32_t whole = (gain + kHalfGainUnit) >> kGainFractionBits;
   return {int16_t(whole), int16_t(gain - (whole << kGainFractionBits))};
 }
 
@@ -65,6 +66,11 @@ constexpr std::array<GainScaler, sizeof...(Whole)> GainScalers(std::index_sequen
 
 constexpr auto kGainScalers = GainScalers(std::make_index_sequence<kHighestRampPercent / kWholeVolume + 1>());
 
+// Only a gain p/q with p up to 128 changes some byte: one above moves only
+// floor(m·g) of 128 or more, which clip either way, so the runs on either
+// side of it give the same bytes.
+bool ChangesSomeByte(Fraction g) { return g.p <= kLargestDeviation; }
+
 // The gain goes from `from` to `to` percent across the range: byte i of n is
 // scaled by from + (to − from)·i/(n − 1) percent, truncated toward zero and
 // clipped as Set volume does (a range of one byte takes `from`).
@@ -74,8 +80,8 @@ void RampVolume(Sample& sample, EffectRange range, int32_t from, int32_t to) {
   const int64_t span = std::max(n - 1, 1);
   FractionRuns runs({from * span, to - from, kWholeVolume * span}, kLargestDeviation);
   for (int32_t i = 0; i < n;) {
-    const FractionRun& run = runs.At(i);
-    const int32_t end = std::min(run.end, n);
+    const FractionRun run = runs.Stretch(i, n, ChangesSomeByte);
+    const int32_t end = run.end;
     const RunGain g = GainInside(run.lo);
     ForEachPageRun(sample, range.start + i, range.start + end, [g](uint8_t* bytes, int32_t count, int32_t) {
       kGainScalers[g.whole](bytes, count, g.part);
