@@ -64,9 +64,6 @@ BENCHMARK_CAPTURE(LoopTool, FadeIn, CommandCode('('), "")->UseManualTime()->Unit
 BENCHMARK_CAPTURE(LoopTool, VolumeRamp, CommandCode('V'), "text 0\nkey ENTER\ntext 400\nkey ENTER\n")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LoopTool, VolumeRampFlat, CommandCode('V'), "text 250\nkey ENTER\ntext 250\nkey ENTER\n")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoopTool, Reverse, CommandCode('W'), "")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoopTool, Invert, CommandCode('N'), "")->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -5,12 +5,19 @@
 
 namespace wv {
 
+namespace {
+
 int64_t FloorDiv(int64_t n, int64_t d) {
   const int64_t q = n / d;
   return q - ((n % d != 0) && ((n < 0) != (d < 0)));
 }
 
 int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
+
+// k of the step to the next term: denominators are small, so 32 bits do.
+int64_t StepFactor(int64_t order, int64_t q, int64_t by) { return int32_t(order + q) / int32_t(by); }
+
+}  // namespace
 
 FractionRuns::FractionRuns(LinearFraction f, int32_t order) : f(f), order(order) {
   // The neighbours around f(0): the largest term not above it and the
@@ -39,14 +46,14 @@ int64_t FractionRuns::EndFrom(int32_t begin) const {
 // k = (N + b) div d, and preceded by (k·a − c)/(k·b − d) with k = (N + d) div b.
 void FractionRuns::StepUp() {
   const Fraction lo = run.lo, hi = run.hi;
-  const int64_t k = (order + lo.q) / hi.q;
+  const int64_t k = StepFactor(order, lo.q, hi.q);
   run.lo = hi;
   run.hi = {k * hi.p - lo.p, k * hi.q - lo.q};
 }
 
 void FractionRuns::StepDown() {
   const Fraction lo = run.lo, hi = run.hi;
-  const int64_t k = (order + hi.q) / lo.q;
+  const int64_t k = StepFactor(order, hi.q, lo.q);
   run.hi = lo;
   run.lo = {k * lo.p - hi.p, k * lo.q - hi.q};
 }

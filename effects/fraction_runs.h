@@ -56,7 +56,4 @@ class FractionRuns {
   FractionRun run;
 };
 
-int64_t FloorDiv(int64_t n, int64_t d);
-int64_t CeilDiv(int64_t n, int64_t d);
-
 }  // namespace wv
