@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int kBadStartStatus = 2;  // an option, a script or a file that cannot be used
+constexpr int kBadStartStatus = 2;  // an option, a script or an input file that cannot be used
 constexpr int kNoDeviceStatus = 1;  // a sound device named that is not there, or no sound to list
 // A scripted run that showed an error message or could not write one of
-// its files: a batch job must not take it for a success.
+// its files (at the start too): a batch job must not take it for a success.
 constexpr int kRunWentWrongStatus = 3;
 constexpr const char* kDefaultSwitchesVariable = "WV";
 
@@ -57,9 +57,10 @@ int RunHeadless(const wv::FrontEndOptions& options) {
   program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
   wv::Machine& machine = program.machine;
   program.frontEnd.SetEvents(std::move(events));
-  if (!NoError(sound.Open(machine, options.deviceLog, options.audioIn)) ||
+  if (!NoError(sound.OpenAudioIn(machine, options.audioIn))) return kBadStartStatus;
+  if (!NoError(sound.OpenDeviceLog(machine, options.deviceLog)) ||
       !NoError(sound.OpenAudioOut(options.audioOut, wv::kAudioOutRate)))
-    return kBadStartStatus;
+    return kRunWentWrongStatus;
   if (const auto sink = sound.AudioOutSink())
     machine.sound.renderer.Open(wv::kAudioOutRate, sink, machine.timer.Now());
   const auto end = program.Run(options.screenshot);
@@ -80,14 +81,15 @@ int RunWindow(const wv::FrontEndOptions& options) {
   // microphone's place (the card's sound opens with the window, after these).
   // Outlives the program: the card's sound writes into it until closed.
   wv::SoundFiles sound;
-  if (!NoError(sound.OpenAudioOut(options.audioOut, wv::SdlAudio::kWantedRate))) return kBadStartStatus;
+  if (!NoError(sound.OpenAudioOut(options.audioOut, wv::SdlAudio::kWantedRate))) return kRunWentWrongStatus;
   settings.recordSound = sound.AudioOutSink();
   settings.recordRate = [&sound](uint32_t rate) { sound.SetAudioOutRate(rate); };
   const OwnedFile output = EditorOutput(options);
   wv::Program<wv::SdlFrontEnd> program(options.editorArguments, options.machine, output.get(),
                                        std::move(settings));
   program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
-  if (!NoError(sound.Open(program.machine, options.deviceLog, options.audioIn))) return kBadStartStatus;
+  if (!NoError(sound.OpenAudioIn(program.machine, options.audioIn))) return kBadStartStatus;
+  if (!NoError(sound.OpenDeviceLog(program.machine, options.deviceLog))) return kRunWentWrongStatus;
   const int status = program.Run(options.screenshot).status;
   program.frontEnd.StopSound();
   NoError(sound.Finish(program.machine));
