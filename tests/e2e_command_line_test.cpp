@@ -72,7 +72,8 @@ TEST(CommandLine, HelpListsEverySwitchAndOptionAndVersionNamesTheProgram) {
                            "--list-audio-devices ",
                            "--audio-device NAME ",
                            "--capture-device NAME ",
-                           "--dither "})
+                           "--dither ",
+                           "-- "})
     EXPECT_NE(help.standardOutput.find(std::string("\n  ") + name), std::string::npos) << name;
   const auto version = RunWv(dir, {"--version"}, "", Window());
   EXPECT_EQ(version.exitStatus, 0);
