@@ -19,14 +19,17 @@ AudioRenderer::Sink SoundFiles::AudioOutSink() {
   return [this](const int16_t* samples, size_t count) { wav.Write(samples, count); };
 }
 
-std::string SoundFiles::Open(Machine& machine, const std::string& deviceLog, const std::string& audioIn) {
+std::string SoundFiles::OpenDeviceLog(Machine& machine, const std::string& deviceLog) {
+  if (deviceLog.empty()) return "";
+  log.reset(std::fopen(deviceLog.c_str(), "wbe"));  // "e": the DOS shell does not inherit it
+  if (!log) return "cannot write device log " + deviceLog;
+  logName = deviceLog;
+  machine.sound.deviceLog = [this](uint8_t b) { logFailed |= std::fputc(b, log.get()) == EOF; };
+  return "";
+}
+
+std::string SoundFiles::OpenAudioIn(Machine& machine, const std::string& audioIn) {
   SoundDevices& sound = machine.sound;
-  if (!deviceLog.empty()) {
-    log.reset(std::fopen(deviceLog.c_str(), "wbe"));  // "e": the DOS shell does not inherit it
-    if (!log) return "cannot write device log " + deviceLog;
-    logName = deviceLog;
-    sound.deviceLog = [this](uint8_t b) { logFailed |= std::fputc(b, log.get()) == EOF; };
-  }
   if (!audioIn.empty()) {
     std::error_code ignored;
     if (std::filesystem::is_directory(audioIn, ignored))

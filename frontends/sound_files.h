@@ -20,9 +20,11 @@ constexpr uint32_t kAudioOutRate = 48000;
 
 class SoundFiles {
  public:
-  // Connects the device log and the input file that are named (empty: none)
-  // to the machine's sound devices; the error to report, or empty.
-  std::string Open(Machine& machine, const std::string& deviceLog, const std::string& audioIn);
+  // Connect the file named (empty: none) to the machine's sound devices: the
+  // log of every byte they are handed, the Sound Blaster's input. The error
+  // to report, or empty.
+  std::string OpenDeviceLog(Machine& machine, const std::string& deviceLog);
+  std::string OpenAudioIn(Machine& machine, const std::string& audioIn);
   // Opens the WAV file that AudioOutSink() writes, at `rate`; the error to
   // report, or empty.
   std::string OpenAudioOut(const std::string& audioOut, uint32_t rate);

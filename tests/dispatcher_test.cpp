@@ -401,7 +401,7 @@ TEST(DispatchCommand, DosShellInheritsNoneOfTheProgramsFiles) {
   HeadlessEditor wv;
   ASSERT_FALSE(wv.Start());
   SoundFiles sound;
-  ASSERT_EQ(sound.Open(wv.machine, (dir / "log.bin").string(), ""), "");
+  ASSERT_EQ(sound.OpenDeviceLog(wv.machine, (dir / "log.bin").string()), "");
   ASSERT_EQ(sound.OpenAudioOut((dir / "out.wav").string(), 48000), "");
   std::FILE* reading = wv.machine.dos.OpenForReading((dir / "sample.raw").string());
   ASSERT_NE(reading, nullptr);
