@@ -22,12 +22,11 @@ AudioRenderer::Sink SoundFiles::AudioOutSink() {
 }
 
 std::string SoundFiles::Open(Machine& machine, const std::string& deviceLog, const std::string& audioIn) {
-  SoundDevices& sound = machine.sound;
   if (!deviceLog.empty()) {
     log.reset(std::fopen(deviceLog.c_str(), "wbe"));  // "e": the DOS shell does not inherit it
     if (!log) return "cannot write device log " + deviceLog;
     logName = deviceLog;
-    sound.deviceLog = [this](uint8_t b) { logFailed |= std::fputc(b, log.get()) == EOF; };
+    machine.sound.LogTo(*this);
   }
   if (!audioIn.empty()) {
     std::error_code ignored;
@@ -46,17 +45,19 @@ std::string SoundFiles::Open(Machine& machine, const std::string& deviceLog, con
         s = inputNext < input.samples.size() ? input.samples[inputNext++] : 0.0f;
         return true;
       });
-      sound.input = [this, &machine](uint64_t periods) {
-        return resampler->Read(periods, machine.timer.Channel0Divisor());
-      };
-    } else {
-      // Any other file: each read takes the next byte.
-      sound.input = [this](uint64_t) {
-        return inputNext < rawInput.size() ? uint8_t(rawInput[inputNext++]) : uint8_t(128);
-      };
     }
+    timer = &machine.timer;
+    machine.sound.soundBlaster.ConnectInput(*this);
   }
   return "";
+}
+
+void SoundFiles::Append(uint8_t byte) { logFailed |= std::fputc(byte, log.get()) == EOF; }
+
+uint8_t SoundFiles::Read(uint64_t periods) {
+  if (resampler) return resampler->Read(periods, timer->Channel0Divisor());
+  // Any other file: each read takes the next byte.
+  return inputNext < rawInput.size() ? uint8_t(rawInput[inputNext++]) : uint8_t(128);
 }
 
 std::string SoundFiles::Finish(Machine& machine) {

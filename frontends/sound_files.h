@@ -9,7 +9,9 @@
 
 #include "frontends/wav_file.h"
 #include "platform/audio_renderer.h"
+#include "platform/device_log.h"
 #include "platform/sound_input.h"
+#include "platform/timer.h"
 
 namespace wv {
 
@@ -18,7 +20,7 @@ class Machine;
 // What a sound card of today plays: --audio-out is rendered as a user hears it.
 constexpr uint32_t kAudioOutRate = 48000;
 
-class SoundFiles {
+class SoundFiles : private DeviceLog, private SoundInput {
  public:
   // Connects the device log and the input file that are named (empty: none)
   // to the machine's sound devices; the error to report, or empty.
@@ -36,6 +38,9 @@ class SoundFiles {
   std::string Finish(Machine& machine);
 
  private:
+  void Append(uint8_t byte) override;
+  uint8_t Read(uint64_t periods) override;
+
   WavWriter wav;
   bool wavOpen = false;
   std::string wavName, logName;
@@ -45,6 +50,7 @@ class SoundFiles {
   size_t inputNext = 0;
   std::string rawInput;
   std::unique_ptr<InputResampler> resampler;
+  const ProgrammableTimer* timer = nullptr;  // whose tick rate a WAV file is resampled to
 };
 
 }  // namespace wv

@@ -1,7 +1,10 @@
 // What a front end (a real window, or the headless script runner) provides to
-// the machine: input delivery. Screens and sound are read from the machine's
-// devices by the front end itself.
+// the machine: input delivery, and the time base its sound is heard by.
+// Screens and sound are read from the machine's devices by the front end
+// itself.
 #pragma once
+
+#include "platform/time_base.h"
 
 namespace wv {
 
@@ -22,6 +25,7 @@ class FrontEnd {
   // keyboard and mouse hooks run from here.
   // Either may throw ShutDownRequest.
   virtual void PollInput() = 0;
+  virtual TimeBase& Time() = 0;
 };
 
 }  // namespace wv

@@ -14,6 +14,7 @@
 #include "platform/keyboard_buffer.h"
 #include "platform/mouse_driver.h"
 #include "platform/sound_devices.h"
+#include "platform/time_base.h"
 #include "platform/timer.h"
 #include "platform/video_adapter.h"
 
@@ -43,7 +44,10 @@ class Machine {
 
   ProgrammableTimer timer;
   SoundDevices sound{timer};
-  IoPorts ports{timer, sound};
+  IoPorts ports;
+  // When the sound is heard: by the front end's time base, or by one a test
+  // puts in its place.
+  TimeBase* timeBase;
 
   // Catches emulated time up to `periods` of the timer clock: every tick
   // due runs in order, then the sound is rendered up to that moment. Front

@@ -1,5 +1,6 @@
-// Feeds the Sound Blaster's input from a stream of samples at the stream's
-// own rate: the stream's time starts at the card's first read, and each read
+// What the Sound Blaster's input hears (a file, the microphone), and the
+// resampler that brings a stream of samples at its own rate to the card's
+// reads: the stream's time starts at the card's first read, and each read
 // takes the stream brought to the tick rate by a band-limited resampler, so
 // what lies above the tick rate's band is not folded into the recording.
 #pragma once
@@ -11,6 +12,19 @@
 #include "platform/band_limited_resampler.h"
 
 namespace wv {
+
+class SoundInput {
+ public:
+  // One unsigned 8-bit sample for a read at the emulated moment `periods`.
+  virtual uint8_t Read(uint64_t periods) = 0;
+  // Told when the card's speaker is switched off, as the digitizer and the
+  // scope do before they listen: a microphone opened then has sound by the
+  // first read.
+  virtual void Listen() {}
+
+ protected:
+  ~SoundInput() = default;
+};
 
 class InputResampler {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "shell/editor.h"
 #include "sound/playback_engine.h"
@@ -71,11 +72,11 @@ class HeardPosition {
 RunProgress FollowRun(Editor& ed, int32_t start) {
   RunProgress r;
   HeardPosition heard;
-  SoundDevices& sound = ed.machine.sound;
+  TimeBase& time = *ed.machine.timeBase;
   const PlaybackEngine& e = ed.engine;
   const bool drawn = ed.OutputDevice != kDeviceSpeakerQuiet;
   const auto show = [&] {
-    const int32_t p = heard.At(sound.HeardAt());
+    const int32_t p = heard.At(time.HeardAt());
     if (p == r.newest) return;
     DrawMarker(ed, r.older);
     r.older = r.newest;
@@ -93,12 +94,12 @@ RunProgress FollowRun(Editor& ed, int32_t start) {
   if (!drawn || !EndStillHeard(ed)) return r;
   // The card still plays the run's last stretch: the marker goes on to its end.
   heard.Add(*e.passEndedAt, start + e.passLength);
-  sound.wakeWhenHeard = *e.passEndedAt;
+  time.WakeWhenHeard(*e.passEndedAt);
   while (EndStillHeard(ed)) {
     ed.machine.frontEnd.PollInput();
     show();
   }
-  sound.wakeWhenHeard = 0;
+  time.WakeWhenHeard(std::nullopt);
   return r;
 }
 

@@ -70,7 +70,7 @@ std::function<void()> HandlerFor(Editor& ed, int16_t kind) {
 // A stop by the user is heard at once: whatever a front end has rendered
 // ahead is dropped, the end of a run that ended by itself included.
 void StopRun(Editor& ed) {
-  if (ed.engine.activeFlag || EndStillHeard(ed)) ed.machine.sound.DropUnplayed();
+  if (ed.engine.activeFlag || EndStillHeard(ed)) ed.machine.timeBase->DropUnplayed();
   ed.engine.activeFlag = 0;
   ed.engine.passEndedAt.reset();
 }
@@ -190,7 +190,7 @@ int32_t PlayPosition(Editor& ed) {
 
 bool EndStillHeard(const Editor& ed) {
   const std::optional<uint64_t> end = ed.engine.passEndedAt;
-  return end && ed.machine.sound.HeardAt() < *end;
+  return end && ed.machine.timeBase->HeardAt() < *end;
 }
 
 void RemoveHandler(Editor& ed) {

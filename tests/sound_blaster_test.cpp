@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sound_devices.h"
+#include "platform/sound_blaster_dsp.h"
 #include "sound/play_commands.h"
 #include "sound/playback_engine.h"
 #include "tests/sound_fixture.h"
@@ -17,24 +17,27 @@ using testing::SoundEditor;
 
 TEST(SoundBlasterCard, TakesDirectOutputTheTimeConstantAndTheSpeakerSwitch) {
   ProgrammableTimer timer;
-  SoundDevices card(timer);
+  AudioRenderer mix;
+  SoundBlasterDsp card(timer, mix);
   std::vector<uint8_t> log;
-  card.deviceLog = [&](uint8_t b) { log.push_back(b); };
+  testing::LogCalls logged([&](uint8_t b) { log.push_back(b); });
+  card.LogTo(logged);
   int reads = 0;
-  card.input = [&](uint64_t) { return uint8_t(40 + reads++); };
-  EXPECT_FALSE(card.SbSpeakerIsOn());
-  for (const uint8_t b : {0xD1, 0x10, 0x99, 0x40, 0xB4, 0x10, 0x40}) card.WriteDsp(b);
-  EXPECT_TRUE(card.SbSpeakerIsOn());
-  EXPECT_EQ(card.SbTimeConstant(), 0xB4);
+  testing::InputCalls input([&](uint64_t) { return uint8_t(40 + reads++); });
+  card.ConnectInput(input);
+  EXPECT_FALSE(card.SpeakerIsOn());
+  for (const uint8_t b : {0xD1, 0x10, 0x99, 0x40, 0xB4, 0x10, 0x40}) card.Out(kDspWrite, b);
+  EXPECT_TRUE(card.SpeakerIsOn());
+  EXPECT_EQ(card.TimeConstant(), 0xB4);
   EXPECT_EQ(log, (std::vector<uint8_t>{0x99, 0x40}));  // a data byte is never a command
-  EXPECT_EQ(card.ReadDspReadStatus() & 0x80, 0);
-  card.WriteDsp(0x20);
-  EXPECT_EQ(card.ReadDspReadStatus() & 0x80, 0x80);
-  EXPECT_EQ(card.ReadDspData(), 40);
-  EXPECT_EQ(card.ReadDspReadStatus() & 0x80, 0);
-  card.WriteDsp(0xD3);
-  EXPECT_FALSE(card.SbSpeakerIsOn());
-  EXPECT_EQ(card.ReadDspWriteStatus() & 0x80, 0);
+  EXPECT_EQ(card.In(kDspReadStatus) & 0x80, 0);
+  card.Out(kDspWrite, 0x20);
+  EXPECT_EQ(card.In(kDspReadStatus) & 0x80, 0x80);
+  EXPECT_EQ(card.In(kDspReadData), 40);
+  EXPECT_EQ(card.In(kDspReadStatus) & 0x80, 0);
+  card.Out(kDspWrite, 0xD3);
+  EXPECT_FALSE(card.SpeakerIsOn());
+  EXPECT_EQ(card.In(kDspWrite) & 0x80, 0);
 }
 
 TEST(Digitizer, ProgramsTheTimeConstantOfTheSpeed) {
@@ -44,11 +47,11 @@ TEST(Digitizer, ProgramsTheTimeConstantOfTheSpeed) {
   } cases[] = {{13000, 180}, {1000, 24}, {60999, 241}, {62798, 241}, {62799, 255}, {65535, 255}};
   for (const Case& c : cases) {
     SoundEditor wv;
-    wv.machine.sound.input = [](uint64_t) { return uint8_t(128); };
+    wv.HearInput([](uint64_t) { return uint8_t(128); });
     wv.ed.Speed = c.speed;
     wv.Script("wait 5\nkey x\n");
     Digitize(wv.ed);
-    EXPECT_EQ(wv.machine.sound.SbTimeConstant(), c.constant) << c.speed;
+    EXPECT_EQ(wv.machine.sound.soundBlaster.TimeConstant(), c.constant) << c.speed;
     EXPECT_EQ(wv.ed.Speed, c.speed);
   }
 }
@@ -63,7 +66,7 @@ TEST(Digitizer, RecordsTheInputUntilAKeyAndMakesItTheSample) {
     wv.ed.Pos = 55;
     wv.ed.AreaBegin = 10, wv.ed.AreaEnd = 20;
     uint32_t reads = 0;
-    wv.machine.sound.input = [&](uint64_t) { return uint8_t(reads++ * 3); };
+    wv.HearInput([&](uint64_t) { return uint8_t(reads++ * 3); });
     wv.Script("wait 400\nkey x\n");
     Digitize(wv.ed);
     const uint64_t ticks = SoundEditor::TicksIn(400, 91);
@@ -75,7 +78,7 @@ TEST(Digitizer, RecordsTheInputUntilAKeyAndMakesItTheSample) {
     EXPECT_EQ(wv.ed.EditFree, wv.ed.StoreCapacity - wv.ed.EditLen);
     for (uint32_t i = 0; i < reads; ++i) ASSERT_EQ(ReadByte(wv.ed, int32_t(i)), uint8_t(i * 3)) << i;
     EXPECT_EQ(ReadByte(wv.ed, int32_t(reads)), 128);  // the rest of the store is silence
-    EXPECT_TRUE(wv.machine.sound.SbSpeakerIsOn());
+    EXPECT_TRUE(wv.machine.sound.soundBlaster.SpeakerIsOn());
     EXPECT_EQ(wv.ed.Pos, 55);
     EXPECT_EQ(wv.ed.AreaBegin, 10);
     EXPECT_TRUE(wv.machine.keyboard.Empty());
@@ -91,7 +94,7 @@ TEST(Digitizer, FillsTheStoreOnceOrWrapsWithLoop) {
     wv.ed.Loop = loop;
     wv.ed.Speed = 60999;
     uint32_t reads = 0;
-    wv.machine.sound.input = [&](uint64_t) { return uint8_t(reads++ % 251); };
+    wv.HearInput([&](uint64_t) { return uint8_t(reads++ % 251); });
     wv.Script(loop ? "wait 20000\nkey x\n" : kNoStop);
     Digitize(wv.ed);
     const int32_t capacity = wv.ed.StoreCapacity;
@@ -114,7 +117,7 @@ TEST(Digitizer, FillsTheStoreOnceOrWrapsWithLoop) {
 TEST(Digitizer, AStopBeforeAnyPositionLeavesAnEmptySampleAndNoAreaBeyondIt) {
   SoundEditor wv;
   wv.ed.AreaBegin = 100, wv.ed.AreaEnd = 200;
-  wv.machine.sound.input = [](uint64_t) { return uint8_t(0); };
+  wv.HearInput([](uint64_t) { return uint8_t(0); });
   wv.Script("key x\n");
   Digitize(wv.ed);
   EXPECT_EQ(wv.ed.EditLen, 0);
@@ -147,7 +150,7 @@ TEST(Scope, FirstSweepErasesTheLineThenASteadyInputIsASteadyLine) {
   constexpr int kLevelRow = 64 + (kInput >> 2);
   std::vector<ScopeWatch> seen;
   int reads = 0;
-  wv.machine.sound.input = [&](uint64_t) {
+  wv.HearInput([&](uint64_t) {
     ++reads;
     // Taken before this tick plots: the screen shows the ticks before it.
     if (reads == 101 || reads == 600) {
@@ -159,7 +162,7 @@ TEST(Scope, FirstSweepErasesTheLineThenASteadyInputIsASteadyLine) {
       seen.push_back(w);
     }
     return kInput;
-  };
+  });
   wv.Script("wait 100\nkey x\n");
   ShowScope(wv.ed);
   ASSERT_EQ(seen.size(), 2u);
@@ -183,7 +186,7 @@ TEST(Scope, IgnoresTheMouseEndsOnAKeyAndLeavesTheCardsSpeakerOff) {
   RefreshScreen(wv.ed, kRefreshWaveform);
   const int32_t viewEnd = wv.ed.ViewEnd;
   int reads = 0;
-  wv.machine.sound.input = [&](uint64_t) { return uint8_t(++reads); };
+  wv.HearInput([&](uint64_t) { return uint8_t(++reads); });
   wv.Script("wait 30\nmouse 300 100 1\nmouse 300 100 0\nwait 30\nkey x\n");
   ShowScope(wv.ed);
   EXPECT_EQ(uint64_t(reads), SoundEditor::TicksIn(60, 91));
@@ -193,7 +196,7 @@ TEST(Scope, IgnoresTheMouseEndsOnAKeyAndLeavesTheCardsSpeakerOff) {
   EXPECT_EQ(wv.ed.ViewEnd, viewEnd);
   EXPECT_EQ(wv.ed.store.mappedPage, -1);
   EXPECT_EQ(ReadByte(wv.ed, 1234), testing::PatternByte(1234));
-  EXPECT_FALSE(wv.machine.sound.SbSpeakerIsOn());
+  EXPECT_FALSE(wv.machine.sound.soundBlaster.SpeakerIsOn());
   EXPECT_FALSE(wv.machine.timer.HandlerInstalled());
   EXPECT_TRUE(wv.machine.keyboard.Empty());
   // The next use goes on from the column where this one stopped.
@@ -204,7 +207,7 @@ TEST(Scope, IgnoresTheMouseEndsOnAKeyAndLeavesTheCardsSpeakerOff) {
   EXPECT_EQ(wv.ed.soundBlaster.scopeColumn, uint8_t(reads));
   EXPECT_NE(wv.ed.soundBlaster.scopeColumn, uint8_t(SoundEditor::TicksIn(10, 91)));
   wv.RunScript("key CTRL-R\n");
-  EXPECT_TRUE(wv.machine.sound.SbSpeakerIsOn());
+  EXPECT_TRUE(wv.machine.sound.soundBlaster.SpeakerIsOn());
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ bool HeadlessFrontEnd::Deliver(bool waiting) {
   // The program waits and the next event comes later: nothing happens
   // until then, so the clock goes straight there.
   for (std::optional<uint64_t> due;
-       waiting && !delivered && (due = player.NextDueMicros()) && *due > nowMicros;) {
-    nowMicros = *due;
+       waiting && !delivered && (due = player.NextDueMicros()) && *due > clock.Micros();) {
+    clock.MoveTo(*due);
     delivered = player.Deliver(*machine, *this, waiting);
   }
   return delivered;
@@ -44,7 +44,7 @@ bool HeadlessFrontEnd::Deliver(bool waiting) {
 void HeadlessFrontEnd::WaitForInput() {
   EndOnSignal();
   const bool delivered = Deliver(true);
-  machine->CatchUp(TimerPeriods());
+  machine->CatchUp(clock.Periods());
   if (delivered || !Finished()) return;
   if (onScriptEnd) onScriptEnd();
   throw ShutDownRequest{kScriptEndStatus};
@@ -54,8 +54,8 @@ void HeadlessFrontEnd::PollInput() {
   EndOnSignal();
   // Emulated time passes at polls only while a timer handler runs.
   if (!machine->timer.HandlerInstalled()) return;
-  nowMicros += kPollMicros;
-  machine->CatchUp(TimerPeriods());
+  clock.Advance(kPollMicros);
+  machine->CatchUp(clock.Periods());
   Deliver(false);
   // Out of events during a run: it is stopped as by a key.
   if (Finished() && !runStoppedAtEnd) {
