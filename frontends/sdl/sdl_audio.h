@@ -1,7 +1,8 @@
 // The sound card and the microphone through SDL. The main thread renders the
 // machine's sound into one lock-free ring that the card's callback plays,
 // and the capture callback fills another that the Sound Blaster reads; the
-// rings are all the threads share.
+// rings are all the threads share. How far emulated time runs ahead of the
+// card is the card clock's to say (card_clock.h).
 #pragma once
 #include <SDL.h>
 
