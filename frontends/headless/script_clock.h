@@ -13,8 +13,6 @@ namespace wv {
 
 class ScriptClock : public TimeBase {
  public:
-  static constexpr uint64_t kMicrosPerSecond = 1000000;
-
   uint64_t Micros() const { return micros; }
   // In periods of the timer's input clock; in two parts, so no product
   // overflows however long the script.
@@ -30,6 +28,8 @@ class ScriptClock : public TimeBase {
   void WakeWhenHeard(std::optional<uint64_t>) override {}
 
  private:
+  static constexpr uint64_t kMicrosPerSecond = 1000000;
+
   uint64_t micros = 0;
 };
 
