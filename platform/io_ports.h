@@ -2,8 +2,8 @@
 // ports it decodes, and the bus hands every access to the device whose ports
 // these are. A read of a port nobody decodes finds the bus floating.
 #pragma once
+#include <array>
 #include <cstdint>
-#include <vector>
 
 namespace wv {
 
@@ -27,8 +27,14 @@ class PortDevice {
 
 class IoPorts {
  public:
+  // The ports the PC's cards decode: the first 1024.
+  static constexpr uint16_t kPortCount = 0x400;
+
   // From now on `device` answers the ports of `range`.
-  void Connect(PortRange range, PortDevice& device) { decoders.push_back({range, &device}); }
+  void Connect(PortRange range, PortDevice& device) {
+    for (uint32_t port = range.first; port <= range.last && port < kPortCount; ++port)
+      decoders[port] = &device;
+  }
 
   void Out(uint16_t port, uint8_t value) {
     if (PortDevice* device = DecoderOf(port)) device->Out(port, value);
@@ -39,17 +45,9 @@ class IoPorts {
   }
 
  private:
-  struct Decoder {
-    PortRange range;
-    PortDevice* device;
-  };
-  PortDevice* DecoderOf(uint16_t port) const {
-    for (const Decoder& d : decoders)
-      if (port >= d.range.first && port <= d.range.last) return d.device;
-    return nullptr;
-  }
+  PortDevice* DecoderOf(uint16_t port) const { return port < kPortCount ? decoders[port] : nullptr; }
 
-  std::vector<Decoder> decoders;
+  std::array<PortDevice*, kPortCount> decoders{};
 };
 
 }  // namespace wv
