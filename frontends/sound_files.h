@@ -8,8 +8,11 @@
 #include <string>
 
 #include "frontends/wav_file.h"
+#include "host/device_log.h"
+#include "host/sound_input.h"
 #include "machine/audio_renderer.h"
 #include "machine/sound_input.h"
+#include "machine/timer.h"
 
 namespace wv {
 
@@ -18,7 +21,7 @@ class Machine;
 // What a sound card of today plays: --audio-out is rendered as a user hears it.
 constexpr uint32_t kAudioOutRate = 48000;
 
-class SoundFiles {
+class SoundFiles : private DeviceLog, private SoundInput {
  public:
   // Connect the file named (empty: none) to the machine's sound devices: the
   // log of every byte they are handed, the Sound Blaster's input. The error
@@ -38,6 +41,9 @@ class SoundFiles {
   std::string Finish(Machine& machine);
 
  private:
+  void Append(uint8_t byte) override;
+  uint8_t Read(uint64_t periods) override;
+
   WavWriter wav;
   bool wavOpen = false;
   std::string wavName, logName;
@@ -48,6 +54,7 @@ class SoundFiles {
   WavReader wavInput;
   size_t headNext = 0;  // raw input: the next of the bytes the WAV check read
   std::unique_ptr<InputResampler> resampler;
+  const ProgrammableTimer* timer = nullptr;  // whose tick rate a WAV file is resampled to
 };
 
 }  // namespace wv

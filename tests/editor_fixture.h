@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "machine/bios_keys.h"
 #include "testing/console.h"
 #include "testing/test_machine.h"
+#include "tests/sound_doubles.h"
 
 namespace wv::testing {
 
@@ -57,10 +59,25 @@ class HeadlessEditor : public CapturedConsole, public Program<HeadlessFrontEnd> 
     return text;
   }
 
+  // Every byte a sound handler hands a device goes to `append`.
+  void LogDevices(std::function<void(uint8_t)> append) {
+    deviceLog.call = std::move(append);
+    machine.sound.LogTo(deviceLog);
+  }
+  // The Sound Blaster hears what `read` gives for the moment of each read.
+  void HearInput(std::function<uint8_t(uint64_t)> read) {
+    input.call = std::move(read);
+    machine.sound.soundBlaster.ConnectInput(input);
+  }
+
   uint8_t Pixel(int x, int y) const { return machine.video.PixelColour(x, y); }
   // The text of a row of cells, read back from the planes by matching glyphs
   // in the given colour ('?' where no glyph matches).
   std::string TextAt(int column, int row, int length, uint16_t colour) const;
+
+ private:
+  LogCalls deviceLog;
+  InputCalls input;
 };
 
 }  // namespace wv::testing

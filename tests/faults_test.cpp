@@ -12,6 +12,7 @@
 
 #include "files/file_commands.h"
 #include "files/sample_file.h"
+#include "frontends/sdl/card_clock.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "tests/file_fixture.h"
 #include "ui/file_selector.h"
@@ -289,6 +290,8 @@ class CardRemoval : public ::testing::Test {
 
 TEST_F(CardRemoval, ARemovedCardLeavesTheRunToTheWallClock) {
   SdlAudio audio;
+  CardClock clock(audio);
+  clock.Attach(wv.machine);
   audio.Open(wv.machine);
   if (!audio.HasCard()) GTEST_SKIP() << "SDL's disk sound driver did not open";
   int ticks = 0;
@@ -300,7 +303,7 @@ TEST_F(CardRemoval, ARemovedCardLeavesTheRunToTheWallClock) {
   audio.DeviceRemoved(audio.Card(), false);
   EXPECT_FALSE(audio.HasCard());
   const uint64_t wallMicros = 300000;
-  audio.CatchUp(wv.machine, wallMicros);
+  clock.CatchUp(wallMicros);
   EXPECT_EQ(wv.machine.timer.Now(), wallMicros * kTimerClockHz / 1000000);
   EXPECT_GT(ticks, 0);
 }

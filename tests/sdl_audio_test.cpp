@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/sdl/card_clock.h"
 #include "frontends/wav_file.h"
 #include "machine/timer.h"
 #include "tests/run_wv.h"
@@ -203,7 +204,7 @@ TEST(SdlAudio, TheWindowPlaysARunThroughTheCard) {
   // headless renders it; this one ends close to silence.
   const double seconds = double(last - first) / SdlAudio::kWantedRate;
   EXPECT_GE(seconds, 0.99);
-  EXPECT_LE(seconds, 1.0 + 0.001 * SdlAudio::kLeadMillis + 0.02);
+  EXPECT_LE(seconds, 1.0 + 0.001 * CardClock::kLeadMillis + 0.02);
   // No stutter: no stretch of silence within the tone.
   size_t silentRun = 0, longestSilence = 0;
   for (size_t i = first; i < first + SdlAudio::kWantedRate * 95 / 100 && i < heard.size(); ++i) {
