@@ -295,8 +295,6 @@ TEST_F(SoundFile, EverySaveFormatIsReadBackBySoxAndByTheEditor) {
     wv.ed.Speed = 20000;
     wv.ed.FileName = c.name;
     ASSERT_EQ(WriteSampleFile(wv.ed), 0);
-    std::filesystem::copy_file(c.name, std::string("/tmp/fx/out_") + c.name,
-                               std::filesystem::copy_options::overwrite_existing);  // TEMP
     if (c.encoding) {
       const std::string name = c.name;
       EXPECT_EQ(Shell("soxi -r " + name), "20000\n");
