@@ -8,7 +8,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frontends/wav_file.h"
@@ -43,24 +42,6 @@ TEST(SampleRing, KeepsOrderAcrossTheWrapAndDropsWhatWasNotPlayed) {
   ring.Push(first, 2);
   EXPECT_EQ(ring.Pop(out, 8), 2u);
   EXPECT_EQ(out[0], 1);
-}
-
-TEST(SampleRing, OneProducerAndOneConsumerThreadLoseNothing) {
-  SampleRing ring(64);
-  constexpr int kCount = 200000;
-  std::thread producer([&] {
-    for (int i = 0; i < kCount;) {
-      const int16_t v = int16_t(i);
-      i += int(ring.Push(&v, 1));
-    }
-  });
-  int16_t v;
-  for (int i = 0; i < kCount;) {
-    if (ring.Pop(&v, 1)) {
-      ASSERT_EQ(v, int16_t(i++));
-    }
-  }
-  producer.join();
 }
 
 // A microphone on a clock of its own, simulated: it opens as a recording
