@@ -148,7 +148,8 @@ TEST(MicrophoneReader, FollowsAMicrophoneThatDrifts) {
 class SdlAudioInWindow : public testing::WindowTest {
  protected:
   // The exit status.
-  int RunWindowed(const ScratchDirectory& dir, const std::string& environment, const std::string& arguments) {
+  int RunWindowed(const ScratchDirectory& dir, const std::string& environment,
+                  const std::string& arguments) const {
     const std::string command = "cd '" + dir.Path().string() + "' && DISPLAY=" + x.Display() + " " +
                                 environment + " timeout 60 '" WV_BINARY "' --strict-ems " + arguments +
                                 " >.stdout 2>.stderr";
