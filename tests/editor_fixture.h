@@ -15,6 +15,7 @@
 #include "machine/bios_keys.h"
 #include "testing/console.h"
 #include "testing/test_machine.h"
+#include "tests/collected_run.h"
 #include "tests/sound_doubles.h"
 
 namespace wv::testing {
@@ -27,15 +28,20 @@ struct ScriptEnded : std::runtime_error {
 class HeadlessEditor : public CapturedConsole, public Program<HeadlessFrontEnd> {
  public:
   explicit HeadlessEditor(std::vector<std::string> arguments = {}, MachineSettings settings = StrictMachine())
-      : Program(std::move(arguments), settings, console) {
+      : Program(std::move(arguments), settings, console), settings(settings) {
     frontEnd.onScriptEnd = [] { throw ScriptEnded(); };
   }
+  ~HeadlessEditor();
 
   // Start-up up to the main loop; the status it would exit with, if any.
-  std::optional<int> Start() { return StartUp(); }
+  std::optional<int> Start() {
+    Collect("");
+    return StartUp();
+  }
 
   // Queues events for the editor's next waits (see the events file format).
   void Script(const std::string& eventsText) {
+    Collect(eventsText);
     ParsedScript parsed = ParseEventsText(eventsText);
     if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
     frontEnd.SetEvents(std::move(parsed.events));
@@ -78,6 +84,13 @@ class HeadlessEditor : public CapturedConsole, public Program<HeadlessFrontEnd> 
  private:
   LogCalls deviceLog;
   InputCalls input;
+  // Keeps the run for a differential one (tests/collected_run.h): the files
+  // as they stand before each script, which is added to the run's.
+  void Collect(const std::string& eventsText);
+
+  MachineSettings settings;
+  CollectedRun collected;
+  std::string scripts;  // every script given, one after the other
 };
 
 }  // namespace wv::testing
