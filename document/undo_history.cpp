@@ -313,11 +313,9 @@ bool StepForward(UndoHistory& undo) {
 }
 
 SampleChange::~SampleChange() {
-  if (!open) return;
-  if (std::uncaught_exceptions() > unwindingAtStart)
-    AbandonStep(undo);
-  else
-    FinishStep(undo);
+  // The program's end in one of the command's waits leaves the step to the
+  // shutdown, which gives back what it had changed once the run is over.
+  if (open && std::uncaught_exceptions() == unwindingAtStart) FinishStep(undo);
 }
 
 bool SampleChange::Overwrite(int32_t at, int32_t count) {

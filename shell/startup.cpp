@@ -206,8 +206,9 @@ void ShutDown(Editor& ed) {
   Machine& m = ed.machine;
   // Quitting asks nothing, so work not saved is kept; standard output stays
   // as it was. A command the end cut short (a load waiting on its message)
-  // has given back what it had emptied as its change closed. What the
-  // history held may be the memory keeping the work needs.
+  // first gives back what it had emptied. What the history held may be the
+  // memory keeping the work needs.
+  AbandonStep(ed.undo);
   ReleaseHistory(ed.undo);
   const std::string kept = KeepUnsavedWork(ed.files);
   if (!kept.empty()) std::fprintf(stderr, "wv: unsaved work kept in %s\n", kept.c_str());
