@@ -15,7 +15,8 @@ constexpr size_t kChunkHeader = 8;  // the id and the size
 constexpr uint16_t kLoopBeginMarker = 1, kLoopEndMarker = 2;
 constexpr int8_t kBaseNote = 60;  // middle C: the sample plays at its own pitch
 constexpr int8_t kHighestNote = 127, kLowestVelocity = 1, kHighestVelocity = 127;
-constexpr uint16_t kForwardLoop = 1;
+// INST's play modes.
+constexpr uint16_t kForwardLoop = 1, kForwardBackwardLoop = 2;
 // COMM: numChannels, then numSampleFrames; SSND: offset and block size
 // before the sound.
 constexpr size_t kCommFrames = 2, kSsndPrefix = 8;
@@ -71,7 +72,7 @@ void InsertAiffLoop(std::vector<uint8_t>& file, SoundLoop loop) {
   std::vector<uint8_t> instrument = {
       uint8_t(kBaseNote), 0, 0, uint8_t(kHighestNote), uint8_t(kLowestVelocity), uint8_t(kHighestVelocity)};
   PutBigEndian(instrument, 0, 2);  // gain
-  PutBigEndian(instrument, kForwardLoop, 2);
+  PutBigEndian(instrument, loop.type == LoopType::PingPong ? kForwardBackwardLoop : kForwardLoop, 2);
   PutBigEndian(instrument, kLoopBeginMarker, 2);
   PutBigEndian(instrument, kLoopEndMarker, 2);
   PutBigEndian(instrument, 0, 6);  // no release loop

@@ -6,16 +6,19 @@
 #include <cstdio>
 #include <vector>
 
+#include "document/loop_type.h"
+
 namespace wv {
 
 // A loop in sample offsets, [begin, end); -1, -1 for none.
 struct SoundLoop {
   int32_t begin = -1, end = -1;
+  LoopType type = LoopType::Forward;
   bool Present() const { return begin >= 0; }
 };
 
 // Adds to a whole AIFF file two markers at the loop's ends and an INST
-// chunk whose sustain loop runs forward between them.
+// chunk whose sustain loop runs between them, forward or forward-backward.
 void InsertAiffLoop(std::vector<uint8_t>& file, SoundLoop loop);
 // libsndfile counts the pad byte after an odd number of 8-bit frames as one
 // more frame: COMM and SSND are set to the frames there are, the pad kept.
@@ -24,7 +27,7 @@ void CountAiffFrames(std::vector<uint8_t>& file, uint32_t frames);
 // that scales by it) and an odd BODY without its pad byte: the volume
 // becomes Unity, the pad byte is added (counted in FORM, not in BODY), and
 // a present loop sets the one-shot part to its begin and the repeat part to
-// the loop. False when the file has no VHDR or BODY.
+// the loop (which 8SVX can only play forward). False when the file has no VHDR or BODY.
 bool FinishSvxFile(std::vector<uint8_t>& file, SoundLoop loop);
 
 // What an 8SVX file's header says, read without moving the stream.
