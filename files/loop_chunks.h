@@ -1,6 +1,7 @@
 // What libsndfile leaves to us in IFF files: AIFF's MARK and INST (it reads
-// them but does not write them) and its frame count, and 8SVX's VHDR (its
-// one-shot and repeat lengths, its volume) and BODY's pad byte.
+// them, all but a ping-pong loop's play mode, but does not write them) and
+// its frame count, and 8SVX's VHDR (its one-shot and repeat lengths, its
+// volume) and BODY's pad byte.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,11 @@ void CountAiffFrames(std::vector<uint8_t>& file, uint32_t frames);
 // a present loop sets the one-shot part to its begin and the repeat part to
 // the loop (which 8SVX can only play forward). False when the file has no VHDR or BODY.
 bool FinishSvxFile(std::vector<uint8_t>& file, SoundLoop loop);
+
+// The type of an AIFF file's sustain loop, from its INST chunk's play mode,
+// read without moving the stream: libsndfile takes forward-backward (2) for
+// forward. Forward when there is no INST chunk.
+LoopType ReadAiffLoopType(std::FILE* file);
 
 // What an 8SVX file's header says, read without moving the stream.
 struct SvxHeader {
