@@ -18,7 +18,7 @@ constexpr int32_t kSilenceBlock = 64;
 StepValues ValuesOf(const UndoHistory& undo) {
   const Sample& sample = undo.sample;
   return {sample.EditLen, sample.EditFree, sample.AreaBegin, sample.AreaEnd,
-          sample.Speed,   sample.FileName, sample.loopType, undo.view.Record()};
+          sample.Speed,   sample.FileName, sample.loopType,  undo.view.Record()};
 }
 
 void PutValues(UndoHistory& undo, const StepValues& v) {
