@@ -28,7 +28,8 @@ void CountAiffFrames(std::vector<uint8_t>& file, uint32_t frames);
 // that scales by it) and an odd BODY without its pad byte: the volume
 // becomes Unity, the pad byte is added (counted in FORM, not in BODY), and
 // a present loop sets the one-shot part to its begin and the repeat part to
-// the loop (which 8SVX can only play forward). False when the file has no VHDR or BODY.
+// the loop (which 8SVX can only play forward). False when the file has no
+// VHDR or BODY.
 bool FinishSvxFile(std::vector<uint8_t>& file, SoundLoop loop);
 
 // The type of an AIFF file's sustain loop, from its INST chunk's play mode,
