@@ -427,13 +427,15 @@ TEST(PlaybackEngine, TheSpeakerTurnsAPingPongAreaAtItsEnds) {
     // Tick k covers the bytes the 16.16 step reaches in it.
     const uint64_t step = uint64_t(speed) * 65536 / kSpeakerSpeed;
     std::vector<uint8_t> expected;
+    int32_t p = kBegin;
+    bool back = false;
     int turns = 0;
-    for (uint64_t k = 0, p = kBegin, back = false; expected.size() < wv.log.size(); ++k) {
-      expected.push_back(wv.ed.player.engine.pulseTable[PatternByte(int32_t(p))]);
-      const uint64_t n = ((k + 1) * step >> 16) - (k * step >> 16);
-      if (!back && p + n >= uint64_t(kEnd)) {
+    for (uint64_t k = 0; expected.size() < wv.log.size(); ++k) {
+      expected.push_back(wv.ed.player.engine.pulseTable[PatternByte(p)]);
+      const int32_t n = int32_t(((k + 1) * step >> 16) - (k * step >> 16));
+      if (!back && p + n >= kEnd) {
         back = true, p = kEnd - 2, ++turns;
-      } else if (back && p - n <= uint64_t(kBegin)) {
+      } else if (back && p - n <= kBegin) {
         back = false, p = kBegin;
       } else {
         p = back ? p - n : p + n;
