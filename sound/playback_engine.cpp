@@ -119,7 +119,7 @@ void TurnBack(Player& player) {
 
 // A step that stays inside the pass back never goes below the region's
 // second byte, so never below the store's first page.
-void StepBack(Player& player, uint16_t n) {
+void MoveBackward(Player& player, uint16_t n) {
   PlaybackEngine& e = player.engine;
   e.remaining -= n;
   if (e.remaining <= 0) {
@@ -140,7 +140,7 @@ uint8_t* CurrentByte(Player& player) {
 void AdvancePosition(Player& player, uint16_t n) {
   PlaybackEngine& e = player.engine;
   if (e.backward) {
-    StepBack(player, n);
+    MoveBackward(player, n);
     return;
   }
   const uint32_t offset = uint32_t(e.curOffset) + n;
