@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "document/loop_type.h"
+
 namespace wv {
 
 struct Sample;
@@ -55,6 +57,7 @@ struct StepValues {
   int32_t AreaBegin = -1, AreaEnd = -1;
   uint16_t Speed = 0;
   std::string FileName;
+  LoopType loopType = LoopType::Forward;
   ViewRecord view{};
 };
 

@@ -8,6 +8,7 @@
 #include "sound/playback_engine.h"
 #include "sound/player.h"
 #include "ui/input.h"
+#include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
 #include "ui/waveform_view.h"
@@ -16,6 +17,8 @@ namespace wv {
 
 namespace {
 constexpr uint8_t kMarkerPlanes = 0x0E;
+constexpr const char* kPingPongLoopText = "Loop: ping-pong";
+constexpr const char* kForwardLoopText = "Loop: forward";
 
 struct SpeedKey {
   CommandCode code;
@@ -141,8 +144,11 @@ void PlayCommand(Player& player, CommandCode code) {
   InstallHandler(player, kind);
   FastReadByte(player.sample, start);
   const int32_t length = std::max(end - start, int32_t(1));
+  // The area loops as its type says; the view and the whole sample always
+  // loop forward.
+  const bool pingPong = (code == 'a' || code == 'e') && player.sample.loopType == LoopType::PingPong;
   StartOutput(player, player.sample.store.mappedPage, uint16_t(start), DivisorFor(player.sample.Speed),
-              length, player.play.Loop);
+              length, player.play.Loop, pingPong);
   if (player.play.Loop == PlayLoopTest) player.play.Loop = PlayLoop;
   const RunProgress progress = FollowRun(player, start);
   RemoveHandler(player);
@@ -163,6 +169,16 @@ void ChangeSpeed(Player& player, CommandCode code) {
 void ToggleLoop(Player& player) {
   player.play.Loop ^= 1;
   RefreshScreen(player.ui, kRefreshFields);
+}
+
+// The redraw first takes away a message a previous press left, which may be
+// wider; this one then stays until the next event.
+void ToggleLoopType(Player& player) {
+  Sample& sample = player.sample;
+  const bool pingPong = sample.loopType != LoopType::PingPong;
+  sample.loopType = pingPong ? LoopType::PingPong : LoopType::Forward;
+  RefreshScreen(player.ui, kRefreshWaveform);
+  ShowMessage(player.ui, pingPong ? kPingPongLoopText : kForwardLoopText);
 }
 
 void TogglePlayMode(Player& player) {

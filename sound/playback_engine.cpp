@@ -92,19 +92,9 @@ void MouseStopRoutine(Player& player) {
   StopRun(player);
 }
 
-}  // namespace
-
-uint8_t* CurrentByte(Player& player) {
-  return player.sample.store.pages.base[uint8_t(player.engine.curPage)] + player.engine.curOffset;
-}
-
-void AdvancePosition(Player& player, uint16_t n) {
+void RestartPass(Player& player) {
   PlaybackEngine& e = player.engine;
-  const uint32_t offset = uint32_t(e.curOffset) + n;
-  e.curOffset = uint16_t(offset);
-  if (offset > 0xFFFF) SelectPage(player.sample, ++e.curPage);
-  e.remaining -= n;
-  if (e.remaining > 0) return;
+  e.backward = false;
   e.curPage = e.restartPage;
   e.curOffset = e.restartOffset;
   e.remaining = e.passLength;
@@ -113,6 +103,56 @@ void AdvancePosition(Player& player, uint16_t n) {
     e.armedFlag = e.activeFlag = 0;
     e.passEndedAt = player.ui.machine.timer.Now();
   }
+}
+
+// The pass back starts at the region's last byte but one and counts down to
+// its second, so what remains of it is also where it stands in the region.
+void TurnBack(Player& player) {
+  PlaybackEngine& e = player.engine;
+  e.backward = true;
+  e.remaining = e.passLength - 2;
+  const int32_t at = int32_t(e.restartPage) * kPageBytes + e.restartOffset + e.remaining;
+  e.curPage = PageOf(at);
+  e.curOffset = uint16_t(at);
+  SelectPage(player.sample, e.curPage);
+}
+
+// A step that stays inside the pass back never goes below the region's
+// second byte, so never below the store's first page.
+void MoveBackward(Player& player, uint16_t n) {
+  PlaybackEngine& e = player.engine;
+  e.remaining -= n;
+  if (e.remaining <= 0) {
+    RestartPass(player);
+    return;
+  }
+  const int32_t offset = int32_t(e.curOffset) - n;
+  e.curOffset = uint16_t(offset);
+  if (offset < 0) SelectPage(player.sample, --e.curPage);
+}
+
+}  // namespace
+
+uint8_t* CurrentByte(Player& player) {
+  return player.sample.store.pages.base[uint8_t(player.engine.curPage)] + player.engine.curOffset;
+}
+
+void AdvancePosition(Player& player, uint16_t n) {
+  PlaybackEngine& e = player.engine;
+  if (e.backward) {
+    MoveBackward(player, n);
+    return;
+  }
+  const uint32_t offset = uint32_t(e.curOffset) + n;
+  e.curOffset = uint16_t(offset);
+  if (offset > 0xFFFF) SelectPage(player.sample, ++e.curPage);
+  e.remaining -= n;
+  if (e.remaining > 0) return;
+  // A region of one or two bytes has none between its ends to go back over.
+  if (e.pingPong && e.passLength > 2)
+    TurnBack(player);
+  else
+    RestartPass(player);
 }
 
 void InstallHandler(Player& player, int16_t kind) {
@@ -151,10 +191,12 @@ void InstallHandler(Player& player, int16_t kind) {
 }
 
 void StartOutput(Player& player, int16_t page, uint16_t offset, uint16_t divisor, int32_t length,
-                 int16_t mode) {
+                 int16_t mode, bool pingPong) {
   PlaybackEngine& e = player.engine;
   IoPorts& io = player.ui.machine.ports;
   e.mode = mode;
+  e.pingPong = pingPong && mode != PlayOnce;
+  e.backward = false;
   e.remaining = e.passLength = length;
   e.restartPage = page;
   e.restartOffset = offset;
@@ -185,7 +227,7 @@ int32_t PlayPosition(Player& player) {
   player.ui.machine.frontEnd.PollInput();
   const PlaybackEngine& e = player.engine;
   if (!e.activeFlag) return -1;
-  const int32_t position = e.passLength - e.remaining;
+  const int32_t position = e.backward ? e.remaining : e.passLength - e.remaining;
   // A loop test's lead-in can begin before the region; its byte just before
   // the region must not read as "stopped".
   return position == -1 ? -2 : position;

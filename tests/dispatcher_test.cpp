@@ -115,7 +115,7 @@ const std::vector<Command>& CommandTable() {
       {'I', "centre", {}, {}, Effect('I')},
       {'J', "set volume", {}, {}, Effect('J')},
       {'K', "K: wait and redraw", SpoilWaveform, {}, Effect('K')},
-      {'L', "L: wait and redraw", SpoilWaveform, {}, Effect('L')},
+      {'L', "loop type", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.loopType, LoopType::PingPong); }},
       {'M', "M: wait and redraw", SpoilWaveform, {}, Effect('M')},
       {'N', "N: wait and redraw", SpoilWaveform, {}, Effect('N')},
       {'O', "SB un-oversample", OversampledArea, {}, Effect('O')},

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "document/page_runs.h"
+#include "document/undo_history.h"
 #include "shell/dispatcher.h"
 #include "sound/playback_engine.h"
 #include "tests/sound_fixture.h"
@@ -286,6 +287,48 @@ TEST(PlayCommand, AKeyWhileTheEndIsStillHeardStopsIt) {
   EXPECT_EQ(run.wv.ed.play.Loop, 0) << "the key 'k' would have switched Loop on";
   EXPECT_TRUE(run.wv.machine.keyboard.Empty());
   EXPECT_TRUE(run.wv.machine.video.planes == run.before);
+}
+
+// L switches the loop type and says which it is, waiting for no key: the
+// message stays over the redrawn screen until the next event, and a second
+// press puts its narrower box in place of the first one's. No byte changes
+// and no step is recorded.
+TEST(LoopTypeKey, SaysTheTypeAndChangesNoByte) {
+  SoundEditor wv;
+  wv.LoadPattern(5000);
+  wv.ed.sample.AreaBegin = 1000, wv.ed.sample.AreaEnd = 2000;
+  wv.RunScript("key r\n");
+  const struct {
+    LoopType type;
+    std::string message;
+  } presses[] = {{LoopType::PingPong, "Loop: ping-pong"}, {LoopType::Forward, "Loop: forward"}};
+  constexpr int kMessageRow = 14;
+  for (const auto& press : presses) {
+    wv.RunScript("key L\n");
+    EXPECT_EQ(wv.ed.sample.loopType, press.type);
+    const int column = 40 - int(press.message.size()) / 2;
+    EXPECT_EQ(wv.TextAt(column, kMessageRow, int(press.message.size()), TextNormal), press.message);
+  }
+  VideoAdapter shown;
+  shown.planes = wv.machine.video.planes;
+  wv.RunScript("key r\n");
+  // The box of "Loop: forward" with its edges, three pixels round its cells.
+  const int left = 34 * kCellWidth - 3, right = 47 * kCellWidth + 2;
+  const int top = kMessageRow * kCellHeight - 3, bottom = (kMessageRow + 1) * kCellHeight + 2;
+  int differing = 0;
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool inBox = x >= left && x <= right && y >= top && y <= bottom;
+      if (!inBox) differing += shown.PixelColour(x, y) != wv.Pixel(x, y);
+    }
+  EXPECT_EQ(differing, 0) << "pixels outside the message that a redraw (r) changes";
+  EXPECT_TRUE(wv.ed.undo.undoSteps.empty());
+  EXPECT_FALSE(SampleChanged(wv.ed.undo));
+  std::vector<uint8_t> bytes;
+  for (int32_t i = 0; i < 5100; ++i) bytes.push_back(ReadByte(wv.ed.sample, i));
+  std::vector<uint8_t> expected = wv.Pattern(0, 5000);
+  expected.resize(5100, kSilence);
+  EXPECT_TRUE(bytes == expected);
 }
 
 TEST(PlayCommand, ChoosesItsRegionAndPlaysAtLeastOneByte) {

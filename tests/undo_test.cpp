@@ -42,7 +42,7 @@ Snapshot Snap(Editor& ed) {
   values << "EditLen " << ed.sample.EditLen << ", EditFree " << ed.sample.EditFree << ", View "
          << ed.view.ViewBegin << "-" << ed.view.ViewEnd << ", Area " << ed.sample.AreaBegin << "-"
          << ed.sample.AreaEnd << ", Pos " << ed.view.Pos << ", Speed " << ed.sample.Speed << ", FileName "
-         << ed.sample.FileName;
+         << ed.sample.FileName << ", LoopType " << int(ed.sample.loopType);
   return {std::move(store), ed.sample.EditLen, values.str()};
 }
 
@@ -168,7 +168,7 @@ TEST_F(UndoTest, EveryCommandThatChangesTheSampleIsOneStep) {
 
 TEST_F(UndoTest, CommandsOnMarksViewAndSettingsAreNoSteps) {
   Prepare();
-  for (const CommandCode code : {',', '.', 'n', 'm', 'z', 'v', 'i', 'u', '+', '-', 'k', 'h', 'f', '*'})
+  for (const CommandCode code : {',', '.', 'n', 'm', 'z', 'v', 'i', 'u', '+', '-', 'k', 'h', 'f', '*', 'L'})
     ASSERT_TRUE(Command(code)) << char(code);
   EXPECT_TRUE(ed.undo.undoSteps.empty());
   EXPECT_FALSE(SampleChanged(ed.undo));
@@ -282,7 +282,7 @@ TEST_F(UndoTest, TheQuestionAfterADoubleClickWaitsForItsOwnAnswer) {
 // waits and redraws. On a sample larger than the bound it asks nothing, and
 // the history, the changed mark and the bytes stay as they were.
 TEST_F(UndoTest, CapitalLettersThatNameNoEffectChangeNothing) {
-  for (const char key : std::string("KLMNPTUVWXYZ")) {
+  for (const char key : std::string("KMNPTUVWXYZ")) {
     SCOPED_TRACE(std::string(1, key));
     Prepare();
     ed.undo.limitBytes = 1500;  // holds t's step, not one of the marked area
