@@ -53,7 +53,8 @@ inline std::string TextInPicture(const Picture& picture, int column, int row, in
     Glyph cell{};
     for (int line = 0; line < int(cell.size()); ++line)
       for (int bit = 0; bit < 8; ++bit)
-        if (picture.Colour(8 * c + bit, 8 * row + line) == foreground) cell[size_t(line)] |= uint8_t(0x80 >> bit);
+        if (picture.Colour(8 * c + bit, 8 * row + line) == foreground)
+          cell[size_t(line)] |= uint8_t(0x80 >> bit);
     // From the blank on: several codes below it are blank too.
     const auto found = std::find(font.begin() + ' ', font.end(), cell);
     text += found == font.end() ? '?' : char(found - font.begin());

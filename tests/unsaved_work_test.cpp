@@ -17,12 +17,12 @@
 #include "shell/dispatcher.h"
 #include "shell/editing.h"
 #include "shell/startup.h"
-#include "ui/screen.h"
 #include "tests/file_fixture.h"
 #include "tests/picture_file.h"
 #include "tests/run_wv.h"
 #include "tests/sample_bytes.h"
 #include "tests/window_run.h"
+#include "ui/screen.h"
 
 namespace wv {
 namespace {
@@ -215,9 +215,9 @@ struct EndSignal {
 std::vector<EndSignal> EndSignalsAfterAChange() {
   const char* const change = "key D\n";
   return {
-      {"Terminated", SIGTERM, change},    {"HungUp", SIGHUP, change},        {"Interrupted", SIGINT, change},
-      {"Quit", SIGQUIT, change},          {"UserSignal1", SIGUSR1, change},  {"UserSignal2", SIGUSR2, change},
-      {"AlarmClock", SIGALRM, change},    {"ProcessorTime", SIGXCPU, change}, {"PowerFailure", SIGPWR, change},
+      {"Terminated", SIGTERM, change}, {"HungUp", SIGHUP, change},         {"Interrupted", SIGINT, change},
+      {"Quit", SIGQUIT, change},       {"UserSignal1", SIGUSR1, change},   {"UserSignal2", SIGUSR2, change},
+      {"AlarmClock", SIGALRM, change}, {"ProcessorTime", SIGXCPU, change}, {"PowerFailure", SIGPWR, change},
   };
 }
 
@@ -269,10 +269,11 @@ class WindowRunSignalled : public SignalledRun, public ::testing::WithParamInter
 TEST_P(WindowRunSignalled, EndsItAsQuitDoesAndKeepsTheWork) {
   const EndSignal& end = GetParam();
   dir.WriteFile(".events", std::string(end.change) + "key n\nkey e\nwait 10\nstate .state.json\n");
-  const pid_t run = Started(testing::StartWv(dir,
-                                             {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER",
-                                              "XDG_STATE_HOME=" + (dir / "state").string()},
-                                             {"--events", ".events", "tone.raw"}));
+  const pid_t run =
+      Started(testing::StartWv(dir,
+                               {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER",
+                                "XDG_STATE_HOME=" + (dir / "state").string()},
+                               {"--events", ".events", "tone.raw"}));
   kill(run, end.signal);
   EXPECT_EQ(testing::WaitForExit(run, std::chrono::seconds(20)), 128 + end.signal) << dir.ReadFile(".stderr");
   ExpectKeptAsTheRunLeftIt();
@@ -366,7 +367,7 @@ TEST_F(UnsavedWorkPlaces, TheTemporaryDirectoryTakesTheWorkWhenTheStateDirectory
   const struct Case {
     const char* name;
     bool stateIsAFile, temporaryIsAFile;
-    int64_t diskRoom;  // -1: no limit
+    int64_t diskRoom;   // -1: no limit
     const char* place;  // where the work goes; nullptr: nowhere
   } cases[] = {
       {"a file where the state directory would be", true, false, -1, "tmp"},
@@ -478,7 +479,8 @@ TEST_F(UnsavedWork, TheWindowAsksBeforeAQuitOrACloseLosesTheWork) {
                 // The test closes the window meanwhile.
                 "wait 3000\nscreenshot .asked-again.png\nkey y\n");
   std::vector<std::string> environment = NowhereToKeep();
-  environment.insert(environment.end(), {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"});
+  environment.insert(environment.end(),
+                     {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"});
   const pid_t run = testing::StartWv(dir, environment, {"--events", ".events", "tone.raw"});
   const std::string window = testing::FindWindow(x);
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -489,8 +491,8 @@ TEST_F(UnsavedWork, TheWindowAsksBeforeAQuitOrACloseLosesTheWork) {
   EXPECT_EQ(testing::WaitForExit(run, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
   const std::string question = "Unsaved work cannot be kept! Quit anyway (Y/N)?";
   const auto shown = [&](const char* screenshot) {
-    return testing::TextInPicture(testing::ReadPng((dir / screenshot).string()), 40 - int(question.size()) / 2,
-                                  14, int(question.size()), TextNormal);
+    return testing::TextInPicture(testing::ReadPng((dir / screenshot).string()),
+                                  40 - int(question.size()) / 2, 14, int(question.size()), TextNormal);
   };
   EXPECT_EQ(shown(".asked.png"), question) << "Q";
   EXPECT_NE(shown(".back.png"), question) << "n";

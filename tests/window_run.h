@@ -69,7 +69,7 @@ class IgnoredEndSignals {
   }
 
  private:
-  struct sigaction was[std::size(kEndSignals)] {};
+  struct sigaction was[std::size(kEndSignals)]{};
   bool ignored[std::size(kEndSignals)] = {};
 };
 
