@@ -34,10 +34,8 @@ void CatchEndSignals() {
   }
 }
 
-int CaughtEndSignal() { return caughtSignal; }
-
 void EndRunOnSignal() {
-  if (const int signal = CaughtEndSignal()) throw ShutDownRequest{kSignalStatusBase + signal};
+  if (const int signal = caughtSignal) throw ShutDownRequest{kSignalStatusBase + signal};
 }
 
 }  // namespace wv

@@ -10,8 +10,6 @@ namespace wv {
 // For the whole process: the end signals are noted, not fatal. One ignored
 // from the start (nohup, a shell's background job) stays ignored.
 void CatchEndSignals();
-// The end signal that came, or 0.
-int CaughtEndSignal();
 // Ends the run (ShutDownRequest) when an end signal came, with the status a
 // shell gives a process the signal killed: 128 + its number.
 void EndRunOnSignal();
