@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "app/front_end_options.h"
-#include "frontends/headless/end_signals.h"
 #include "frontends/headless/headless_front_end.h"
 #include "frontends/program.h"
 #include "frontends/sdl/audio_devices.h"
 #include "frontends/sdl/sdl_front_end.h"
 #include "frontends/sound_files.h"
+#include "host/end_signals.h"
 
 namespace {
 
@@ -56,7 +56,6 @@ OwnedFile EditorOutput(const wv::FrontEndOptions& options) {
 }
 
 int RunHeadless(const wv::FrontEndOptions& options) {
-  wv::CatchEndSignals();
   std::unique_ptr<wv::EventsReader> script;
   if (!OpenScript(options, script)) return kBadStartStatus;
   // Outlives the program: the machine's sound devices write into it.
@@ -127,5 +126,7 @@ int main(int argc, char** argv) {
     std::fputs(devices.c_str(), stdout);
     return devices.empty() ? kNoDeviceStatus : 0;
   }
+  // Before SDL starts: it leaves a signal alone that has a handler already.
+  wv::CatchEndSignals();
   return options.headless ? RunHeadless(options) : RunWindow(options);
 }

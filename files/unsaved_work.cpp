@@ -33,12 +33,9 @@ void KeepNewest(const fs::path& directory) {
   for (size_t i = 0; i + kKeptRecoveries < kept.size(); ++i) fs::remove(kept[i], error);
 }
 
-}  // namespace
-
-std::string KeepUnsavedWork(FileParts& files) {
-  if (!SampleChanged(files.undo) || files.sample.EditLen <= 0) return "";
-  const fs::path directory = MadeStateDirectory();
-  if (directory.empty()) return "";
+// The file the sample went into in directory, or empty when it could not
+// be written there.
+std::string KeepIn(FileParts& files, const fs::path& directory) {
   // A name that ends in ".wav" already (in any letter case) keeps its own.
   std::string name = fs::path(files.sample.FileName).filename().string();
   std::string extension(kRecoveryExtension);
@@ -52,8 +49,23 @@ std::string KeepUnsavedWork(FileParts& files) {
   for (int n = 1; fs::exists(file, error); ++n)
     file = directory / (stem + "-" + std::to_string(n) + extension);
   if (WriteWaveFile(files, file.string(), files.sample.Speed) != 0) return "";
-  KeepNewest(directory);
   return file.string();
+}
+
+}  // namespace
+
+bool HasUnsavedWork(const FileParts& files) { return SampleChanged(files.undo) && files.sample.EditLen > 0; }
+
+std::string KeepUnsavedWork(FileParts& files) {
+  if (!HasUnsavedWork(files)) return "";
+  if (const std::string directory = MadeStateDirectory(); !directory.empty()) {
+    if (std::string kept = KeepIn(files, directory); !kept.empty()) {
+      KeepNewest(directory);
+      return kept;
+    }
+  }
+  // Others' files lie there too: nothing is cleared away.
+  return KeepIn(files, TemporaryDirectory());
 }
 
 }  // namespace wv

@@ -28,6 +28,10 @@ class FrontEnd {
   // a run that must take no more events ends.
   virtual void BeforeEvent() {}
   virtual TimeBase& Time() = 0;
+  // Whether someone is there to answer what the program cannot settle
+  // alone (a quit that would lose unsaved work): a window's user, not a
+  // scripted run without one.
+  virtual bool SomeoneToAsk() const { return false; }
 };
 
 }  // namespace wv

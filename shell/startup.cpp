@@ -18,6 +18,7 @@
 #include "sound/sound_blaster.h"
 #include "ui/input.h"
 #include "ui/menus.h"
+#include "ui/message_box.h"
 #include "ui/status_panel.h"
 
 namespace wv {
@@ -70,6 +71,21 @@ void DrawStartupBox(Editor& ed) {
   PutCentred(ed, 7, kStartupTitle);
   for (const auto& line : kNoticeLines) PutCentred(ed, line.row, line.text);
   PutCentred(ed, 20, kStartupHint);
+}
+
+constexpr const char* kWorkNotKeptQuestion = "Unsaved work cannot be kept! Quit anyway (Y/N)?";
+constexpr const char* kWorkNotKeptMessage = "Unsaved work cannot be kept!";
+
+// A quit from the main loop (Q, or the window closed there): where someone
+// can answer, the work is kept now, while the editor can still go on, and a
+// quit that cannot keep it asks first; true to end. Without anyone to ask,
+// the shutdown keeps it, after letting the history go.
+bool QuitStands(Editor& ed) {
+  if (!ed.machine.frontEnd.SomeoneToAsk() || !HasUnsavedWork(ed.files)) return true;
+  ed.keptWork = KeepUnsavedWork(ed.files);
+  if (!ed.keptWork.empty() || AskYesNo(ed.ui, kWorkNotKeptQuestion)) return true;
+  RefreshScreen(ed.ui, kRefreshAll);
+  return false;
 }
 
 constexpr const char* kDitherOption = "--dither";
@@ -204,14 +220,18 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
 
 void ShutDown(Editor& ed) {
   Machine& m = ed.machine;
-  // Quitting asks nothing, so work not saved is kept; standard output stays
-  // as it was. A command the end cut short (a load waiting on its message)
-  // first gives back what it had emptied. What the history held may be the
-  // memory keeping the work needs.
+  // Work not saved is kept, unless the quit kept it already; standard
+  // output stays as it was. A command the end cut short (a load waiting on
+  // its message) first gives back what it had emptied. What the history held
+  // may be the memory keeping the work needs. Work that cannot be kept is an
+  // error of the run, however it ended.
   AbandonStep(ed.undo);
   ReleaseHistory(ed.undo);
-  const std::string kept = KeepUnsavedWork(ed.files);
-  if (!kept.empty()) std::fprintf(stderr, "wv: unsaved work kept in %s\n", kept.c_str());
+  if (ed.keptWork.empty() && HasUnsavedWork(ed.files)) {
+    ed.keptWork = KeepUnsavedWork(ed.files);
+    if (ed.keptWork.empty()) m.dos.ReportError(kWorkNotKeptMessage);
+  }
+  if (!ed.keptWork.empty()) std::fprintf(stderr, "wv: unsaved work kept in %s\n", ed.keptWork.c_str());
   if (ed.mouse.present) m.mouse.HidePointer();
   ReleasePages(ed.sample);
   m.dos.ChangeDirectory(ed.savedDirectory);
@@ -226,7 +246,10 @@ RunEnd RunUntilShutDown(Editor& ed, int argc, const char* const* argv) {
     if (const auto status = StartUp(ed, argc, argv)) {
       end.status = *status;
     } else {
-      RunMainLoop(ed);
+      do {
+        ed.QuitRequested = false;
+        RunMainLoop(ed);
+      } while (!QuitStands(ed));
       end.shutDownDue = true;
     }
   } catch (const ShutDownRequest& request) {

@@ -89,13 +89,12 @@ TEST(EndToEndFaults, AKillDuringASaveLeavesTheOldFileOrTheNewOneWhole) {
 struct CloseCase {
   const char* name;
   const char* events;  // leads up to the moment; a state line marks it
-  int signal = SIGTERM;
 };
 
 class WindowClosed : public testing::WindowTest, public ::testing::WithParamInterface<CloseCase> {};
 
-// The close button and a terminate signal both reach the program as SDL's
-// quit: at any moment it ends as Q ends it, and writes nothing half.
+// The close button, at any moment: the program ends as Q ends it, and writes
+// nothing half.
 TEST_P(WindowClosed, EndsTheProgramAsQuitDoesAndWritesNothing) {
   ScratchDirectory dir, stateHome;
   const std::string old = Pattern(13000 * 20, 5);  // twenty seconds at the start speed
@@ -109,7 +108,7 @@ TEST_P(WindowClosed, EndsTheProgramAsQuitDoesAndWritesNothing) {
   while (!fs::exists(dir / ".state.json") && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(fs::exists(dir / ".state.json")) << dir.ReadFile(".stderr");
-  kill(wv, GetParam().signal);
+  ASSERT_TRUE(testing::CloseWindow(x.Display(), testing::FindWindow(x)));
   EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
   EXPECT_EQ(dir.ReadFile("old.raw"), old);
   bool strayHidden = false;
@@ -130,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(AtAnyMoment, WindowClosed,
                                            CloseCase{"AtTheOverwriteQuestion",
                                                      "key s\ntext old.raw\nkey ENTER\n"},
                                            CloseCase{"InANumberPrompt", "key n\nkey J\ntext 50\n"},
-                                           CloseCase{"AfterAChange", "key D\n"},
-                                           CloseCase{"HungUpAfterAChange", "key D\n", SIGHUP}),
+                                           CloseCase{"AfterAChange", "key D\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The window on a private X server.

@@ -21,6 +21,7 @@
 #include "frontends/sdl/sdl_keys.h"
 #include "frontends/sdl/window_mapping.h"
 #include "frontends/sdl/window_renderer.h"
+#include "host/end_signals.h"
 #include "shell/startup.h"
 #include "testing/console.h"
 #include "testing/test_machine.h"
@@ -31,6 +32,7 @@
 namespace wv {
 namespace {
 
+using testing::FindWindow;
 using testing::ScratchDirectory;
 using testing::StartWv;
 using testing::WaitForExit;
@@ -215,15 +217,6 @@ TEST(SdlFrontEnd, ANamedSoundDeviceThatDoesNotExistIsAnError) {
   }
 }
 
-// The program's window, by its class (the title changes with the file);
-// "" when none appeared.
-std::string FindWindow(const Xvfb& x) {
-  std::istringstream found(x.Run("xdotool search --sync --onlyvisible --classname '^wv$'"));
-  std::string window;
-  found >> window;
-  return window;
-}
-
 // The window's title once it reads `wanted`, or as it stands after a while.
 std::string TitleBecomes(const Xvfb& x, const std::string& window, const std::string& wanted) {
   std::string title;
@@ -406,44 +399,45 @@ TEST_F(SdlWindow, ASoundRunEndsByTheWallClock) {
   EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
 }
 
-// The window's close button reaches the program as SDL's quit event, as an
-// interrupt or terminate signal does: the editor's shutdown runs (it writes
-// the --screenshot), then the program exits 0.
+// The window's close button reaches the program as SDL's quit event: the
+// editor's shutdown runs (it writes the --screenshot), then the program
+// exits 0.
 TEST_F(SdlWindowWithXdotool, TheQuitEventShutsTheEditorDown) {
   ScratchDirectory dir;
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
                            {"--screenshot", "last.png"});
-  ASSERT_FALSE(FindWindow(x).empty());
-  kill(wv, SIGTERM);
+  const std::string window = FindWindow(x);
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(testing::CloseWindow(x.Display(), window));
   EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
   EXPECT_EQ(dir.ReadFile("last.png").substr(1, 3), "PNG");
 }
 
-// Started with hang-ups ignored, as nohup starts it, the window stays open
-// through a hang-up; a terminate signal still closes it.
-TEST_F(SdlWindowWithXdotool, AHangUpIgnoredFromTheStartStaysIgnored) {
+// Started with the end signals ignored, as nohup ignores a hang-up, the
+// window stays open through every one of them; a terminate signal not
+// ignored still ends it.
+TEST_F(SdlWindowWithXdotool, EndSignalsIgnoredFromTheStartStayIgnored) {
   ScratchDirectory dir;
-  struct sigaction ignore {
-  }, was{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGHUP, &ignore, &was);
+  testing::IgnoredEndSignals ignored(SIGTERM);
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"}, {});
-  sigaction(SIGHUP, &was, nullptr);
+  ignored.Restore();
   ASSERT_FALSE(FindWindow(x).empty());
-  kill(wv, SIGHUP);
+  for (const int signal : testing::kEndSignals)
+    if (signal != SIGTERM) kill(wv, signal);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(waitpid(wv, nullptr, WNOHANG), 0) << "the hang-up closed the window";
+  EXPECT_EQ(waitpid(wv, nullptr, WNOHANG), 0) << "an ignored signal closed the window";
   kill(wv, SIGTERM);
-  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 128 + SIGTERM) << dir.ReadFile(".stderr");
 }
 
 // How the window's own process ended a hang-up, for the test below.
-enum HangUpEnding { kEndedAsClosed, kSdlCalledFromTheHandler, kNotEnded, kEndedOtherwise };
+enum HangUpEnding { kEndedAsSignalled, kSdlCalledFromTheHandler, kNotEnded, kEndedOtherwise };
 
 // A window on the display, hung up: the handler only notes it, SDL's queue
-// gets nothing from there, and the next poll shuts the program down as a
-// closed window does.
+// gets nothing from there, and the next poll shuts the program down with the
+// signal's status.
 int HangUpInTheWindow() {
+  CatchEndSignals();
   testing::DiscardedConsole console;
   Program<SdlFrontEnd> program({}, testing::StrictMachine(), console.console, SdlFrontEndSettings{});
   program.frontEnd.PollInput();  // opens the window
@@ -459,7 +453,7 @@ int HangUpInTheWindow() {
   try {
     program.frontEnd.PollInput();
   } catch (const ShutDownRequest& request) {
-    return request.status == 0 ? kEndedAsClosed : kEndedOtherwise;
+    return request.status == 128 + SIGHUP ? kEndedAsSignalled : kEndedOtherwise;
   }
   return kNotEnded;
 }
@@ -472,7 +466,7 @@ TEST_F(SdlWindow, AHangUpIsNotedByItsHandlerAndEndsTheRunAtTheNextPoll) {
     unsetenv("SDL_VIDEODRIVER");
     _exit(HangUpInTheWindow());
   }
-  EXPECT_EQ(WaitForExit(child, std::chrono::seconds(20)), kEndedAsClosed);
+  EXPECT_EQ(WaitForExit(child, std::chrono::seconds(20)), kEndedAsSignalled);
 }
 
 // Xvfb alone has no window manager to make a window full screen: the

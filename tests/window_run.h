@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,6 +18,7 @@
 
 #include "tests/private_display.h"
 #include "tests/run_wv.h"
+#include "tests/window_close.h"
 
 namespace wv::testing {
 
@@ -45,6 +47,32 @@ inline pid_t StartWv(const ScratchDirectory& directory, const std::vector<std::s
   _exit(127);
 }
 
+// Every signal that ends the program as its end does, unsaved work kept.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPWR};
+
+// The end signals but one ignored in this process, for children started
+// meanwhile (as nohup starts them), until Restore or the object's end.
+class IgnoredEndSignals {
+ public:
+  explicit IgnoredEndSignals(int spared) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (size_t i = 0; i < std::size(kEndSignals); ++i)
+      if (kEndSignals[i] != spared) sigaction(kEndSignals[i], &ignore, &was[i]), ignored[i] = true;
+  }
+  ~IgnoredEndSignals() { Restore(); }
+  IgnoredEndSignals(const IgnoredEndSignals&) = delete;
+  IgnoredEndSignals& operator=(const IgnoredEndSignals&) = delete;
+  void Restore() {
+    for (size_t i = 0; i < std::size(kEndSignals); ++i)
+      if (ignored[i]) sigaction(kEndSignals[i], &was[i], nullptr), ignored[i] = false;
+  }
+
+ private:
+  struct sigaction was[std::size(kEndSignals)]{};
+  bool ignored[std::size(kEndSignals)] = {};
+};
+
 // The exit status, or -1 when the child has not ended within the time (it is
 // killed then).
 inline int WaitForExit(pid_t pid, std::chrono::seconds limit) {
@@ -59,6 +87,15 @@ inline int WaitForExit(pid_t pid, std::chrono::seconds limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The program's window, by its class (the title changes with the file);
+// "" when none appeared.
+inline std::string FindWindow(const Xvfb& x) {
+  std::istringstream found(x.Run("xdotool search --sync --onlyvisible --classname '^wv$'"));
+  std::string window;
+  found >> window;
+  return window;
 }
 
 // The tests that run the real window, each on a private X server of its own,

@@ -1,6 +1,6 @@
 #include "frontends/headless/headless_front_end.h"
 
-#include "frontends/headless/end_signals.h"
+#include "host/end_signals.h"
 #include "machine/machine.h"
 
 namespace wv {
@@ -8,13 +8,6 @@ namespace wv {
 namespace {
 constexpr uint64_t kPollMicros = 1000;  // emulated time per poll during a sound run
 constexpr int kScriptEndStatus = 0;     // a script that runs out ends the program as quit does
-// A run ended by a signal did not run its script out: the status says so,
-// as a shell reports a process the signal killed.
-constexpr int kSignalStatusBase = 128;
-
-void EndOnSignal() {
-  if (const int signal = CaughtEndSignal()) throw ShutDownRequest{kSignalStatusBase + signal};
-}
 }  // namespace
 
 void HeadlessFrontEnd::PressKey(BiosKey key) { machine->keyboard.KeyDown(key.ascii, key.scan); }
@@ -41,10 +34,10 @@ bool HeadlessFrontEnd::Deliver(bool waiting) {
   return delivered;
 }
 
-void HeadlessFrontEnd::BeforeEvent() { EndOnSignal(); }
+void HeadlessFrontEnd::BeforeEvent() { EndRunOnSignal(); }
 
 void HeadlessFrontEnd::WaitForInput() {
-  EndOnSignal();
+  EndRunOnSignal();
   const bool delivered = Deliver(true);
   machine->CatchUp(clock.Periods());
   if (delivered || !Finished()) return;
@@ -53,7 +46,7 @@ void HeadlessFrontEnd::WaitForInput() {
 }
 
 void HeadlessFrontEnd::PollInput() {
-  EndOnSignal();
+  EndRunOnSignal();
   // Emulated time passes at polls only while a timer handler runs.
   if (!machine->timer.HandlerInstalled()) return;
   clock.Advance(kPollMicros);

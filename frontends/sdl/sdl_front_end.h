@@ -60,7 +60,11 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
 
   void WaitForInput() override;
   void PollInput() override;
+  // An end signal noted while the program was busy (in the shell, or with
+  // keys typed ahead in the buffer) ends it before one more event.
+  void BeforeEvent() override;
   TimeBase& Time() override { return clock; }
+  bool SomeoneToAsk() const override { return true; }
 
  private:
   // Opens the window at first need; without a display the program ends here
@@ -91,8 +95,6 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
   // Catches up, hands over what has come, or else blocks until something
   // falls due; true when input reached the machine.
   bool WaitForDue(bool waiting);
-  // A hang-up noted since ends the program as a closed window (ShutDownRequest).
-  void EndOnHangUp() const;
   // Emulated time follows the wall clock from the window's opening: the
   // timer's due ticks run, the sound devices render up to now.
   void CatchUpToWallClock();
