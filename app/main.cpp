@@ -7,21 +7,21 @@
 #include <memory>
 
 #include "app/front_end_options.h"
-#include "frontends/headless/end_signals.h"
 #include "frontends/headless/headless_front_end.h"
 #include "frontends/program.h"
 #include "frontends/sdl/audio_devices.h"
 #include "frontends/sdl/sdl_front_end.h"
 #include "frontends/sound_files.h"
+#include "host/end_signals.h"
 
 namespace {
 
-constexpr int kBadStartStatus = 2;  // an option, a script or a file that cannot be used
+constexpr int kBadStartStatus = 2;  // an option, a script or an input file that cannot be used
 // A sound device named that is not there, no sound to list, or an
 // expanded-memory pool the machine cannot give.
 constexpr int kNoDeviceStatus = 1;
 // A scripted run that showed an error message or could not write one of
-// its files: a batch job must not take it for a success.
+// its files (at the start too): a batch job must not take it for a success.
 constexpr int kRunWentWrongStatus = 3;
 constexpr const char* kDefaultSwitchesVariable = "WV";
 
@@ -56,7 +56,6 @@ OwnedFile EditorOutput(const wv::FrontEndOptions& options) {
 }
 
 int RunHeadless(const wv::FrontEndOptions& options) {
-  wv::CatchEndSignals();
   std::unique_ptr<wv::EventsReader> script;
   if (!OpenScript(options, script)) return kBadStartStatus;
   // Outlives the program: the machine's sound devices write into it.
@@ -67,9 +66,10 @@ int RunHeadless(const wv::FrontEndOptions& options) {
   program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
   wv::Machine& machine = program.machine;
   program.frontEnd.SetEvents(std::move(script));
-  if (!NoError(sound.Open(machine, options.deviceLog, options.audioIn)) ||
+  if (!NoError(sound.OpenAudioIn(machine, options.audioIn))) return kBadStartStatus;
+  if (!NoError(sound.OpenDeviceLog(machine, options.deviceLog)) ||
       !NoError(sound.OpenAudioOut(options.audioOut, wv::kAudioOutRate)))
-    return kBadStartStatus;
+    return kRunWentWrongStatus;
   if (const auto sink = sound.AudioOutSink())
     machine.sound.renderer.Open(wv::kAudioOutRate, sink, machine.timer.Now());
   const auto end = program.Run(options.screenshot);
@@ -90,7 +90,7 @@ int RunWindow(const wv::FrontEndOptions& options) {
   // microphone's place (the card's sound opens with the window, after these).
   // Outlives the program: the card's sound writes into it until closed.
   wv::SoundFiles sound;
-  if (!NoError(sound.OpenAudioOut(options.audioOut, wv::SdlAudio::kWantedRate))) return kBadStartStatus;
+  if (!NoError(sound.OpenAudioOut(options.audioOut, wv::SdlAudio::kWantedRate))) return kRunWentWrongStatus;
   settings.recordSound = sound.AudioOutSink();
   settings.recordRate = [&sound](uint32_t rate) { sound.SetAudioOutRate(rate); };
   const OwnedFile output = EditorOutput(options);
@@ -98,7 +98,8 @@ int RunWindow(const wv::FrontEndOptions& options) {
                                        std::move(settings));
   if (!PoolReserved(program.machine, options)) return kNoDeviceStatus;
   program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
-  if (!NoError(sound.Open(program.machine, options.deviceLog, options.audioIn))) return kBadStartStatus;
+  if (!NoError(sound.OpenAudioIn(program.machine, options.audioIn))) return kBadStartStatus;
+  if (!NoError(sound.OpenDeviceLog(program.machine, options.deviceLog))) return kRunWentWrongStatus;
   const int status = program.Run(options.screenshot).status;
   program.frontEnd.StopSound();
   NoError(sound.Finish(program.machine));
@@ -125,5 +126,7 @@ int main(int argc, char** argv) {
     std::fputs(devices.c_str(), stdout);
     return devices.empty() ? kNoDeviceStatus : 0;
   }
+  // Before SDL starts: it leaves a signal alone that has a handler already.
+  wv::CatchEndSignals();
   return options.headless ? RunHeadless(options) : RunWindow(options);
 }

@@ -1,10 +1,12 @@
 // The sample being edited: its store and the values whose rules go together
-// (its length, the room left, the marked area, its rate and its name).
+// (its length, the room left, the marked area, its rate, its name and how its
+// loop plays).
 #pragma once
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "document/loop_type.h"
 #include "document/sample_store.h"
 
 namespace wv {
@@ -26,6 +28,7 @@ struct Sample {
   int32_t AreaEnd = 0;
   uint16_t Speed = 0;
   std::string FileName;
+  LoopType loopType = LoopType::Forward;
 
   SampleStore store;
   // Where the store's pages come from.
@@ -56,7 +59,7 @@ void Grow(Sample& sample, int32_t count);
 void Lengthen(Sample& sample, int32_t length);
 // count bytes put in at `at`, what follows moving along.
 void InsertBytes(Sample& sample, int32_t at, const uint8_t* bytes, int32_t count);
-// No sample, no marks, and a store of silence.
+// No sample, no marks (the loop forward), and a store of silence.
 void Empty(Sample& sample);
 
 }  // namespace wv

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "document/loop_type.h"
+
 namespace wv {
 
 struct Sample;
@@ -55,6 +57,7 @@ struct StepValues {
   int32_t AreaBegin = -1, AreaEnd = -1;
   uint16_t Speed = 0;
   std::string FileName;
+  LoopType loopType = LoopType::Forward;
   ViewRecord view{};
 };
 
@@ -115,9 +118,10 @@ void AbandonStep(UndoHistory& undo);
 
 // One command's undo step, begun by Overwrite or Splice (false when the user
 // chose not to go on) and finished by Finish at the moment the command's
-// values are final. A path that leaves without finishing still closes the
-// step: an end of the program in one of the command's waits gives back what
-// it had changed, any other way out finishes it.
+// values are final. A path that leaves without finishing still finishes it,
+// but for the end of the program in one of the command's waits: that step
+// stays open for the shutdown's AbandonStep, which gives back what it had
+// changed.
 class SampleChange {
  public:
   explicit SampleChange(UndoHistory& undo) : undo(undo) {}

@@ -148,21 +148,23 @@ int16_t ReadRawBytes(FileParts& files, std::FILE* file, SampleReading reading) {
   return 0;
 }
 
-// A loaded file's loop becomes the area, held inside what was loaded.
+// A loaded file's loop becomes the area, held inside what was loaded, and
+// its type the sample's.
 void MarkLoop(FileParts& files, int32_t at, int32_t count, SoundLoop loop) {
   if (!loop.Present()) return;
   const int32_t begin = std::clamp(loop.begin, int32_t(0), count), end = std::clamp(loop.end, begin, count);
   if (begin == end) return;
   files.sample.AreaBegin = at + begin;
   files.sample.AreaEnd = at + end;
+  files.sample.loopType = loop.type;
 }
 
 // The marked area, where it lies inside the sample, travels as the file's
-// sustain loop.
+// sustain loop, of the sample's loop type.
 SoundLoop SampleLoop(const FileParts& files) {
   const bool loop = AreaMarked(files.sample) && files.sample.AreaBegin < files.sample.AreaEnd &&
                     files.sample.AreaEnd <= files.sample.EditLen;
-  return loop ? SoundLoop{files.sample.AreaBegin, files.sample.AreaEnd} : SoundLoop{};
+  return loop ? SoundLoop{files.sample.AreaBegin, files.sample.AreaEnd, files.sample.loopType} : SoundLoop{};
 }
 
 int16_t WriteRange(FileParts& files, int32_t begin, int32_t end, const char* message, SoundLoop loop = {}) {

@@ -209,14 +209,14 @@ int WrittenFormat(SoundFormat format) {
   return kFormatNone;
 }
 
-// libsndfile writes the smpl chunk: sample period 1e9 / rate ns, and the
-// loop's end as its last sample (end - 1).
+// libsndfile writes the smpl chunk: sample period 1e9 / rate ns, the loop's
+// end as its last sample (end - 1), and an alternating loop as type 1.
 void SetWaveLoop(SNDFILE* file, SoundLoop loop) {
   SF_INSTRUMENT instrument{};
   instrument.basenote = kUnityNote;
   instrument.velocity_hi = instrument.key_hi = kHighestMidiValue;
   instrument.loop_count = 1;
-  instrument.loops[0].mode = SF_LOOP_FORWARD;
+  instrument.loops[0].mode = loop.type == LoopType::PingPong ? SF_LOOP_ALTERNATING : SF_LOOP_FORWARD;
   instrument.loops[0].start = uint32_t(loop.begin);
   instrument.loops[0].end = uint32_t(loop.end);
   instrument.loops[0].count = 0;  // endless
@@ -278,17 +278,23 @@ int32_t Scaled(int32_t offset, int32_t fromRate, int32_t toRate) {
   return int32_t((int64_t(offset) * toRate + fromRate / 2) / fromRate);
 }
 
-// The first loop of the file, every kind taken as forward. libsndfile reads
-// WAV's smpl (its end one past the loop's last sample) and AIFF's INST; an
-// 8SVX file's repeat part comes from its header.
-SoundLoop LoopOf(SNDFILE* sf, const SF_INFO& info, const SvxHeader& svx) {
-  if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_SVX) return svx.loop;
+// The first loop of the file: ping-pong where it alternates (WAV's smpl type
+// 1, AIFF's INST play mode 2), forward otherwise (a backward one too: there
+// is no such type here). libsndfile reads WAV's smpl (its end one past the
+// loop's last sample) and AIFF's INST, but not the AIFF loop's type; an
+// 8SVX file's repeat part, which only plays forward, comes from its header.
+SoundLoop LoopOf(SNDFILE* sf, std::FILE* file, const SF_INFO& info, const SvxHeader& svx) {
+  const int type = info.format & SF_FORMAT_TYPEMASK;
+  if (type == SF_FORMAT_SVX) return svx.loop;
   SF_INSTRUMENT instrument{};
   if (!sf_command(sf, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) || instrument.loop_count < 1)
     return {};
   const auto& first = instrument.loops[0];
   if (first.mode == SF_LOOP_NONE || first.start >= first.end || first.end > uint32_t(INT32_MAX)) return {};
-  return {int32_t(first.start), int32_t(first.end)};
+  const LoopType loopType = type == SF_FORMAT_AIFF              ? ReadAiffLoopType(file)
+                            : first.mode == SF_LOOP_ALTERNATING ? LoopType::PingPong
+                                                                : LoopType::Forward;
+  return {int32_t(first.start), int32_t(first.end), loopType};
 }
 
 }  // namespace
@@ -331,10 +337,10 @@ DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, int32_t 
                                  : ConvertFrames<double>(sf, info.channels, lastFrame, through, sink, failed);
   if (failed || sf_error(sf) != SF_ERR_NO_ERROR) return DecodeOutcome::Failed;
   if (!sound.cutShort && framesRead < promised.value_or(0)) return DecodeOutcome::Failed;
-  const SoundLoop loop = LoopOf(sf, info, svx);
+  const SoundLoop loop = LoopOf(sf, file, info, svx);
   if (loop.Present())
     sound.loop = {Scaled(loop.begin, info.samplerate, sound.rate),
-                  Scaled(loop.end, info.samplerate, sound.rate)};
+                  Scaled(loop.end, info.samplerate, sound.rate), loop.type};
   return DecodeOutcome::Decoded;
 }
 

@@ -41,8 +41,9 @@ enum class SoundFormat { Headerless, Wave, Aiff, Svx, Voice, Flac };
 SoundFormat FormatForName(const std::string& name);
 
 // The whole file that holds the store's bytes [begin, end) in format (not
-// Headerless) at rate, with loop (offsets from begin) as its one forward
-// sustain loop where the format has loops; empty when it cannot be encoded.
+// Headerless) at rate, with loop (offsets from begin) as its one sustain
+// loop where the format has loops, ping-pong where it has that too; empty
+// when it cannot be encoded.
 std::vector<uint8_t> EncodeSoundFile(FileParts& files, int32_t begin, int32_t end, SoundFormat format,
                                      uint16_t rate, SoundLoop loop = {});
 

@@ -30,4 +30,10 @@ bool Desktop::WheelTurned(int notches) {
   return true;
 }
 
+bool Desktop::WindowClosed() {
+  if (!accepted) return false;
+  keyboard.StoreKey(accepted->windowClosed);
+  return true;
+}
+
 }  // namespace wv

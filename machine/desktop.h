@@ -1,6 +1,6 @@
 // What today's desktop hands a program beyond the old PC's keyboard and
-// mouse: a file dropped onto its window and turns of the mouse wheel; and
-// the name the window's title shows. As a resident helper of the time would,
+// mouse: a file dropped onto its window, turns of the mouse wheel and the
+// window's close; and the name the window's title shows. As a resident helper of the time would,
 // it types what comes into the keyboard buffer as keystrokes the program
 // chose (BIOS keyboard function 05h), and only while the program takes them:
 // what comes at other times is ignored.
@@ -14,7 +14,7 @@
 namespace wv {
 
 struct DesktopKeystrokes {
-  BiosKey fileDropped, wheelUp, wheelDown;
+  BiosKey fileDropped, wheelUp, wheelDown, windowClosed;
 };
 
 class Desktop {
@@ -35,6 +35,8 @@ class Desktop {
   // notches > 0: turned away from the user (up); < 0 towards. The wheel is
   // the mouse's: without a mouse driver nobody hears it.
   bool WheelTurned(int notches);
+  // The window's close button, or the desktop closing it.
+  bool WindowClosed();
   const std::string& DocumentName() const { return documentName; }
 
  private:

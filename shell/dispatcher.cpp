@@ -95,6 +95,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case '0':
       Digitize(ed.player);
       break;
+    case 'L':
+      ToggleLoopType(ed.player);
+      break;
     case 'Q':
       ed.QuitRequested = true;
       break;

@@ -82,6 +82,7 @@ constexpr const char* kNewKeysHelp[kHelpPageRows] = {
     "CTRL-Z = undo the last change of the sample (cut, paste, effects, loads...)",
     "CTRL-Y = redo what was undone",
     "S      = resample the whole sample to a new rate (1000-60000 Hz)",
+    "L      = loop type of the area: forward or ping-pong (forth and back)",
     "F2     = this page",
     "",
     "Sound files are loaded by their content: WAV, AIFF, 8SVX, FLAC, Ogg, MP3 (when",

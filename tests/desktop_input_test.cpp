@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "shell/state_json.h"
 #include "tests/file_fixture.h"
@@ -76,6 +77,22 @@ TEST_F(DesktopInput, DropsAndTheWheelAreIgnoredOutsideTheMainLoop) {
   }
   wv.RunScript("wheel up\n");
   EXPECT_NE(Value("Zoom"), testing::StateValue(before, "Zoom")) << "the main loop takes the wheel again";
+}
+
+// The window's close, in the main loop, is Q (which may ask); a dialog does
+// not take it, and the front end ends the run at once instead.
+TEST_F(DesktopInput, AWindowCloseIsQuitInTheMainLoopAndRefusedElsewhere) {
+  std::vector<bool> taken;
+  wv.machine.describeState = [&] {
+    taken.push_back(wv.machine.desktop.WindowClosed());
+    return std::string("{}");
+  };
+  wv.RunScript("key l\nstate .state\nkey ESC\n");
+  EXPECT_FALSE(wv.ed.QuitRequested) << "the file dialog took it";
+  // The mouse only keeps the script from running out with the close typed.
+  wv.RunScript("state .state\nwait 10\nmouse 0 0 0\n");
+  EXPECT_EQ(taken, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(wv.ed.QuitRequested);
 }
 
 TEST_F(DesktopInput, TheWheelZoomsInWhenTurnedUpAndOutWhenTurnedDown) {

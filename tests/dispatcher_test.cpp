@@ -118,7 +118,7 @@ const std::vector<Command>& CommandTable() {
       {'I', "centre", {}, {}, Effect('I')},
       {'J', "set volume", {}, {}, Effect('J')},
       {'K', "K: wait and redraw", SpoilWaveform, {}, Effect('K')},
-      {'L', "L: wait and redraw", SpoilWaveform, {}, Effect('L')},
+      {'L', "loop type", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.loopType, LoopType::PingPong); }},
       {'M', "M: wait and redraw", SpoilWaveform, {}, Effect('M')},
       {'N', "invert", {}, {}, Effect('N')},
       {'O', "SB un-oversample", OversampledArea, {}, Effect('O')},
@@ -239,7 +239,7 @@ Outcome OutcomeOf(const Command& c, const std::function<void(Editor&)>& act) {
   HeadlessEditor wv(c.switches);
   Prepare(wv);
   Outcome out;
-  wv.machine.sound.deviceLog = [&](uint8_t) { ++out.deviceBytes; };
+  wv.LogDevices([&](uint8_t) { ++out.deviceBytes; });
   if (c.setup) c.setup(wv);
   try {
     act(wv.ed);
@@ -250,7 +250,7 @@ Outcome OutcomeOf(const Command& c, const std::function<void(Editor&)>& act) {
   out.planes = wv.machine.video.planes;
   for (int32_t i = 0; i < wv.ed.sample.EditLen; ++i) out.sample.push_back(ReadByte(wv.ed.sample, i));
   out.console = wv.Console();
-  out.sbSpeaker = wv.machine.sound.SbSpeakerIsOn();
+  out.sbSpeaker = wv.machine.sound.soundBlaster.SpeakerIsOn();
   out.micros = wv.frontEnd.NowMicros();
   return out;
 }
@@ -412,7 +412,7 @@ TEST(DispatchCommand, DosShellInheritsNoneOfTheProgramsFiles) {
   HeadlessEditor wv;
   ASSERT_FALSE(wv.Start());
   SoundFiles sound;
-  ASSERT_EQ(sound.Open(wv.machine, (dir / "log.bin").string(), ""), "");
+  ASSERT_EQ(sound.OpenDeviceLog(wv.machine, (dir / "log.bin").string()), "");
   ASSERT_EQ(sound.OpenAudioOut((dir / "out.wav").string(), 48000), "");
   std::FILE* reading = wv.machine.dos.OpenForReading((dir / "sample.raw").string());
   ASSERT_NE(reading, nullptr);

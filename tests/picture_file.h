@@ -3,12 +3,14 @@
 #pragma once
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <istream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "machine/builtin_font.h"
 #include "machine/video_adapter.h"
 
 namespace wv::testing {
@@ -39,6 +41,25 @@ inline Picture ReadPng(const std::string& path) {
   picture.rgb.resize(PNG_IMAGE_SIZE(image));
   png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr);
   return picture;
+}
+
+// The text of a row of cells in a screenshot, read by matching the font's
+// glyphs to the pixels of the colour's foreground ('?' where none matches).
+inline std::string TextInPicture(const Picture& picture, int column, int row, int length, uint16_t colour) {
+  const int foreground = colour & 0x0F;
+  const auto& font = BuiltInFont();
+  std::string text;
+  for (int c = column; c < column + length; ++c) {
+    Glyph cell{};
+    for (int line = 0; line < int(cell.size()); ++line)
+      for (int bit = 0; bit < 8; ++bit)
+        if (picture.Colour(8 * c + bit, 8 * row + line) == foreground)
+          cell[size_t(line)] |= uint8_t(0x80 >> bit);
+    // From the blank on: several codes below it are blank too.
+    const auto found = std::find(font.begin() + ' ', font.end(), cell);
+    text += found == font.end() ? '?' : char(found - font.begin());
+  }
+  return text;
 }
 
 // A binary PPM ("P6", 8 bits a channel) held in `bytes`; empty when it is not one.

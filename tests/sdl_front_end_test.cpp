@@ -21,6 +21,7 @@
 #include "frontends/sdl/sdl_keys.h"
 #include "frontends/sdl/window_mapping.h"
 #include "frontends/sdl/window_renderer.h"
+#include "host/end_signals.h"
 #include "shell/startup.h"
 #include "testing/console.h"
 #include "testing/test_machine.h"
@@ -31,7 +32,7 @@
 namespace wv {
 namespace {
 
-using testing::Installed;
+using testing::FindWindow;
 using testing::ScratchDirectory;
 using testing::StartWv;
 using testing::WaitForExit;
@@ -216,15 +217,6 @@ TEST(SdlFrontEnd, ANamedSoundDeviceThatDoesNotExistIsAnError) {
   }
 }
 
-// The program's window, by its class (the title changes with the file);
-// "" when none appeared.
-std::string FindWindow(const Xvfb& x) {
-  std::istringstream found(x.Run("xdotool search --sync --onlyvisible --classname '^wv$'"));
-  std::string window;
-  found >> window;
-  return window;
-}
-
 // The window's title once it reads `wanted`, or as it stands after a while.
 std::string TitleBecomes(const Xvfb& x, const std::string& window, const std::string& wanted) {
   std::string title;
@@ -236,16 +228,24 @@ std::string TitleBecomes(const Xvfb& x, const std::string& window, const std::st
   return title.empty() ? "" : title.substr(0, title.size() - 1);
 }
 
+// The window on a private X server: driven there by xdotool, and looked at
+// with imagemagick's import.
+class SdlWindow : public testing::WindowTest {};
+class SdlWindowWithXdotool : public testing::WindowTest {
+ protected:
+  SdlWindowWithXdotool() : WindowTest({"xdotool"}) {}
+};
+class SdlWindowWithXdotoolAndImport : public testing::WindowTest {
+ protected:
+  SdlWindowWithXdotoolAndImport() : WindowTest({"xdotool", "import"}) {}
+};
+
 int ShellValue(const std::string& shellLines, const std::string& name) {
   const size_t at = shellLines.find(name + "=");
   return at == std::string::npos ? -1 : std::atoi(shellLines.c_str() + at + name.size() + 1);
 }
 
-TEST(SdlFrontEnd, RealKeysAndMouseReachTheMachine) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindowWithXdotool, RealKeysAndMouseReachTheMachine) {
   ScratchDirectory dir;
   std::string sample;
   for (int i = 0; i < 4000; ++i) sample += char(128 + (i / 25 % 2 ? 90 : -90));
@@ -296,10 +296,7 @@ TEST(SdlFrontEnd, RealKeysAndMouseReachTheMachine) {
             "key 81 16\n");  // Q
 }
 
-TEST(SdlFrontEnd, AnEventsFileDrivesTheWindow) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindow, AnEventsFileDrivesTheWindow) {
   ScratchDirectory dir;
   dir.WriteFile("tiny.smp", std::string(4000, char(200)));
   dir.WriteFile("drag.events",
@@ -322,10 +319,7 @@ TEST(SdlFrontEnd, AnEventsFileDrivesTheWindow) {
 
 // Devices chosen by the names SDL lists open as the system's own would: the
 // run plays, and the digitizer hears the capture device.
-TEST(SdlFrontEnd, NamedSoundDevicesPlayAndRecord) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindow, NamedSoundDevicesPlayAndRecord) {
   ScratchDirectory dir;
   std::string square;  // 0.2 s at the start speed
   for (int i = 0; i < 2600; ++i) square += char(i / 13 % 2 ? 250 : 6);
@@ -357,11 +351,7 @@ TEST(SdlFrontEnd, NamedSoundDevicesPlayAndRecord) {
 // The title names the file; the wheel turned over the window zooms as the
 // keys do, and a file dropped (through SDL's queue, as the desktop's drops
 // come) loads and renames the window.
-TEST(SdlFrontEnd, TheWindowIsNamedAfterTheFileAndTakesTheWheelAndDrops) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindowWithXdotool, TheWindowIsNamedAfterTheFileAndTakesTheWheelAndDrops) {
   ScratchDirectory dir;
   dir.WriteFile("tiny.smp", std::string(4000, char(200)));
   dir.WriteFile("other.raw", std::string(6000, char(60)));
@@ -396,10 +386,7 @@ TEST(SdlFrontEnd, TheWindowIsNamedAfterTheFileAndTakesTheWheelAndDrops) {
 
 // Emulated time follows the wall clock: a short run ends by itself, so the Q
 // typed well after it quits (a key during a run would only stop the run).
-TEST(SdlFrontEnd, ASoundRunEndsByTheWallClock) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindow, ASoundRunEndsByTheWallClock) {
   ScratchDirectory dir;
   dir.WriteFile("short.smp", std::string(1300, char(180)));  // 0.1 s at the start speed
   dir.WriteFile("play.events",
@@ -412,52 +399,45 @@ TEST(SdlFrontEnd, ASoundRunEndsByTheWallClock) {
   EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
 }
 
-// The window's close button reaches the program as SDL's quit event, as an
-// interrupt or terminate signal does: the editor's shutdown runs (it writes
-// the --screenshot), then the program exits 0.
-TEST(SdlFrontEnd, TheQuitEventShutsTheEditorDown) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+// The window's close button reaches the program as SDL's quit event: the
+// editor's shutdown runs (it writes the --screenshot), then the program
+// exits 0.
+TEST_F(SdlWindowWithXdotool, TheQuitEventShutsTheEditorDown) {
   ScratchDirectory dir;
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
                            {"--screenshot", "last.png"});
-  ASSERT_FALSE(FindWindow(x).empty());
-  kill(wv, SIGTERM);
+  const std::string window = FindWindow(x);
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(testing::CloseWindow(x.Display(), window));
   EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
   EXPECT_EQ(dir.ReadFile("last.png").substr(1, 3), "PNG");
 }
 
-// Started with hang-ups ignored, as nohup starts it, the window stays open
-// through a hang-up; a terminate signal still closes it.
-TEST(SdlFrontEnd, AHangUpIgnoredFromTheStartStaysIgnored) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+// Started with the end signals ignored, as nohup ignores a hang-up, the
+// window stays open through every one of them; a terminate signal not
+// ignored still ends it.
+TEST_F(SdlWindowWithXdotool, EndSignalsIgnoredFromTheStartStayIgnored) {
   ScratchDirectory dir;
-  struct sigaction ignore {
-  }, was{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGHUP, &ignore, &was);
+  testing::IgnoredEndSignals ignored(SIGTERM);
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"}, {});
-  sigaction(SIGHUP, &was, nullptr);
+  ignored.Restore();
   ASSERT_FALSE(FindWindow(x).empty());
-  kill(wv, SIGHUP);
+  for (const int signal : testing::kEndSignals)
+    if (signal != SIGTERM) kill(wv, signal);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(waitpid(wv, nullptr, WNOHANG), 0) << "the hang-up closed the window";
+  EXPECT_EQ(waitpid(wv, nullptr, WNOHANG), 0) << "an ignored signal closed the window";
   kill(wv, SIGTERM);
-  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 128 + SIGTERM) << dir.ReadFile(".stderr");
 }
 
 // How the window's own process ended a hang-up, for the test below.
-enum HangUpEnding { kEndedAsClosed, kSdlCalledFromTheHandler, kNotEnded, kEndedOtherwise };
+enum HangUpEnding { kEndedAsSignalled, kSdlCalledFromTheHandler, kNotEnded, kEndedOtherwise };
 
 // A window on the display, hung up: the handler only notes it, SDL's queue
-// gets nothing from there, and the next poll shuts the program down as a
-// closed window does.
+// gets nothing from there, and the next poll shuts the program down with the
+// signal's status.
 int HangUpInTheWindow() {
+  CatchEndSignals();
   testing::DiscardedConsole console;
   Program<SdlFrontEnd> program({}, testing::StrictMachine(), console.console, SdlFrontEndSettings{});
   program.frontEnd.PollInput();  // opens the window
@@ -473,15 +453,12 @@ int HangUpInTheWindow() {
   try {
     program.frontEnd.PollInput();
   } catch (const ShutDownRequest& request) {
-    return request.status == 0 ? kEndedAsClosed : kEndedOtherwise;
+    return request.status == 128 + SIGHUP ? kEndedAsSignalled : kEndedOtherwise;
   }
   return kNotEnded;
 }
 
-TEST(SdlFrontEnd, AHangUpIsNotedByItsHandlerAndEndsTheRunAtTheNextPoll) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindow, AHangUpIsNotedByItsHandlerAndEndsTheRunAtTheNextPoll) {
   const pid_t child = fork();
   if (child == 0) {
     setenv("DISPLAY", x.Display().c_str(), 1);
@@ -489,16 +466,12 @@ TEST(SdlFrontEnd, AHangUpIsNotedByItsHandlerAndEndsTheRunAtTheNextPoll) {
     unsetenv("SDL_VIDEODRIVER");
     _exit(HangUpInTheWindow());
   }
-  EXPECT_EQ(WaitForExit(child, std::chrono::seconds(20)), kEndedAsClosed);
+  EXPECT_EQ(WaitForExit(child, std::chrono::seconds(20)), kEndedAsSignalled);
 }
 
 // Xvfb alone has no window manager to make a window full screen: the
 // window covers its 1280x1024 screen itself, and goes back where it was.
-TEST(SdlFrontEnd, AltEnterFillsTheDisplayWithoutAWindowManager) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindowWithXdotool, AltEnterFillsTheDisplayWithoutAWindowManager) {
   ScratchDirectory dir;
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"}, {});
   const std::string window = FindWindow(x);
@@ -529,10 +502,7 @@ TEST(SdlFrontEnd, AltEnterFillsTheDisplayWithoutAWindowManager) {
 // old place among them. Checked where the program picks its renderer (on
 // Xvfb, whose OpenGL runs on the processor, SDL's software renderer) and
 // with OpenGL asked for.
-TEST(SdlFrontEnd, TheWindowShowsTheScreenAsItChanges) {
-  if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("import"))
-    GTEST_SKIP()
-        << "Xvfb, xdotool and import (imagemagick) are needed to look at the window (./test installs them)";
+TEST_F(SdlWindowWithXdotoolAndImport, TheWindowShowsTheScreenAsItChanges) {
   struct Shot {
     const char* file;
     int pointerX, pointerY;  // where the pointer is drawn over the screen
@@ -541,8 +511,6 @@ TEST(SdlFrontEnd, TheWindowShowsTheScreenAsItChanges) {
   constexpr int kPointerWidth = 10, kPointerHeight = 14;
   for (const char* renderer : {"SDL_RENDER_DRIVER", "SDL_RENDER_DRIVER=opengl"}) {
     SCOPED_TRACE(renderer);
-    Xvfb x;
-    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     ScratchDirectory dir;
     std::string sample;
     for (int i = 0; i < 20000; ++i) sample += char(128 + (i / 300 % 2 ? 90 : -90));

@@ -42,7 +42,7 @@ Snapshot Snap(Editor& ed) {
   values << "EditLen " << ed.sample.EditLen << ", EditFree " << ed.sample.EditFree << ", View "
          << ed.view.ViewBegin << "-" << ed.view.ViewEnd << ", Area " << ed.sample.AreaBegin << "-"
          << ed.sample.AreaEnd << ", Pos " << ed.view.Pos << ", Speed " << ed.sample.Speed << ", FileName "
-         << ed.sample.FileName;
+         << ed.sample.FileName << ", LoopType " << int(ed.sample.loopType);
   return {std::move(store), ed.sample.EditLen, values.str()};
 }
 
@@ -60,7 +60,7 @@ class UndoTest : public testing::InScratchDirectory {
   void SetUp() override {
     dir.WriteFile("ten.raw", "0123456789");
     Start({"/C1"});
-    wv.machine.sound.input = [](uint64_t tick) { return uint8_t(tick * 7); };
+    wv.HearInput([](uint64_t tick) { return uint8_t(tick * 7); });
   }
   // A sample with an area, a Clipboard and bytes left past its end.
   void Prepare() {
@@ -174,7 +174,7 @@ TEST_F(UndoTest, EveryCommandThatChangesTheSampleIsOneStep) {
 
 TEST_F(UndoTest, CommandsOnMarksViewAndSettingsAreNoSteps) {
   Prepare();
-  for (const CommandCode code : {',', '.', 'n', 'm', 'z', 'v', 'i', 'u', '+', '-', 'k', 'h', 'f', '*', 'Z'})
+  for (const CommandCode code : {',', '.', 'n', 'm', 'z', 'v', 'i', 'u', '+', '-', 'k', 'h', 'f', '*', 'L', 'Z'})
     ASSERT_TRUE(Command(code)) << char(code);
   EXPECT_TRUE(ed.undo.undoSteps.empty());
   EXPECT_FALSE(SampleChanged(ed.undo));
@@ -288,7 +288,7 @@ TEST_F(UndoTest, TheQuestionAfterADoubleClickWaitsForItsOwnAnswer) {
 // waits and redraws. On a sample larger than the bound it asks nothing, and
 // the history, the changed mark and the bytes stay as they were.
 TEST_F(UndoTest, CapitalLettersThatNameNoEffectChangeNothing) {
-  for (const char key : std::string("KLMPTUY")) {
+  for (const char key : std::string("KMPTUY")) {
     SCOPED_TRACE(std::string(1, key));
     Prepare();
     ed.undo.limitBytes = 1500;  // holds t's step, not one of the marked area
