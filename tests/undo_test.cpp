@@ -174,7 +174,8 @@ TEST_F(UndoTest, EveryCommandThatChangesTheSampleIsOneStep) {
 
 TEST_F(UndoTest, CommandsOnMarksViewAndSettingsAreNoSteps) {
   Prepare();
-  for (const CommandCode code : {',', '.', 'n', 'm', 'z', 'v', 'i', 'u', '+', '-', 'k', 'h', 'f', '*', 'L', 'Z'})
+  for (const CommandCode code :
+       {',', '.', 'n', 'm', 'z', 'v', 'i', 'u', '+', '-', 'k', 'h', 'f', '*', 'L', 'Z'})
     ASSERT_TRUE(Command(code)) << char(code);
   EXPECT_TRUE(ed.undo.undoSteps.empty());
   EXPECT_FALSE(SampleChanged(ed.undo));
