@@ -36,6 +36,9 @@ class UnsavedWork : public testing::InScratchDirectory {
     setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     dir.WriteFile("tone.raw", std::string(3000, '\x20') + std::string(3000, '\xE0'));
     Start({"tone.raw"});
+    // The real program's runs below load tone.raw as well: this editor only
+    // works out what they did, and holds no lock that would ask them.
+    wv.ed.files.guard.lock.Release();
   }
   void TearDown() override { setenv("XDG_STATE_HOME", saved.c_str(), 1); }
   std::vector<std::string> Kept() const {
