@@ -10,6 +10,7 @@
 
 #include "document/page_runs.h"
 #include "files/sample_file.h"
+#include "files/voice_file.h"
 #include "fuzz/fuzz_harness.h"
 
 namespace {
@@ -17,6 +18,8 @@ namespace {
 constexpr char kSignature[] = "Creative Voice File";
 constexpr size_t kSignatureLength = 19;
 constexpr size_t kHeaderLength = 32;
+// A first block of type 9 has a longer header.
+constexpr size_t kFirstBlock = 26, kNewHeaderLength = 42;
 
 // libsndfile opens it, and it is neither a voice file nor MPEG (never
 // decoded under this name).
@@ -66,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (result != 0) std::abort();
-  const size_t first = voice ? kHeaderLength : 0;
+  const bool newHeader = size > kFirstBlock && data[kFirstBlock] == kVoiceNewSoundBlock;
+  const size_t first = !voice ? 0 : newHeader ? kNewHeaderLength : kHeaderLength;
   const size_t stored = size > first ? size - first : 0;
   const size_t added = voice ? (stored ? stored - 1 : 0) : stored;
   if (ed.sample.EditLen != before + int32_t(added) || ed.view.ViewBegin != 0 ||
