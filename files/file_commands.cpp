@@ -6,6 +6,7 @@
 
 #include "document/sample_store.h"
 #include "document/undo_history.h"
+#include "files/file_guard.h"
 #include "files/file_parts.h"
 #include "files/sample_file.h"
 #include "ui/file_selector.h"
@@ -52,9 +53,15 @@ void EmptySample(FileParts& files) {
   files.ui.view.ViewBegin = 0;
 }
 
-// The file of that name in place of the sample; one that cannot be read
-// leaves the sample as it was.
+// The screen again after a question answered no.
+void Refused(FileParts& files) { RefreshScreen(files.ui, kRefreshAll); }
+
+// The file of that name in place of the sample; one that cannot be read,
+// or that another Wavecarver has open and the user leaves to it, leaves the
+// sample as it was.
 void LoadNamed(FileParts& files, const std::string& name) {
+  auto claim = ClaimFile(files, name);
+  if (!claim) return Refused(files);
   SampleChange change(files.undo);
   if (!change.Overwrite(0, files.sample.StoreCapacity)) return;
   bool loaded = false;
@@ -67,6 +74,7 @@ void LoadNamed(FileParts& files, const std::string& name) {
   if (loaded) {
     change.Finish();
     MarkSampleSaved(files.undo);
+    KeepClaim(files, std::move(*claim));
   } else {
     change.Abandon();
   }
@@ -96,8 +104,11 @@ void MergeSample(FileParts& files) {
 }
 
 void LoadOriginal(FileParts& files) {
+  if (files.sample.FileName == kNoName) return;
+  auto claim = ClaimFile(files, files.sample.FileName);
+  if (!claim) return Refused(files);
   SampleChange change(files.undo);
-  if (files.sample.FileName == kNoName || !change.Overwrite(0, files.sample.StoreCapacity)) return;
+  if (!change.Overwrite(0, files.sample.StoreCapacity)) return;
   SetLength(files.sample, 0);
   MouseHidden hidden(files.ui);
   files.ui.machine.graphics.ClearScreen();
@@ -111,6 +122,7 @@ void LoadOriginal(FileParts& files) {
     KeepMarksInSample(files.sample);
     change.Finish();
     MarkSampleSaved(files.undo);
+    KeepClaim(files, std::move(*claim));
   }
   RefreshScreen(files.ui, kRefreshAll);
 }
@@ -118,6 +130,7 @@ void LoadOriginal(FileParts& files) {
 void SaveSample(FileParts& files) {
   const auto name = ChooseFile(files, "Save file", true);
   if (!name) return;
+  if (!MayWriteOver(files, *name)) return Refused(files);
   {
     ChosenName chosen(files, *name);
     if (WriteSampleFile(files) == 0) {
@@ -125,6 +138,7 @@ void SaveSample(FileParts& files) {
       MarkSampleSaved(files.undo);
     }
   }
+  FollowFileName(files);
   RefreshScreen(files.ui, kRefreshAll);
 }
 
@@ -133,6 +147,7 @@ void SaveBlock(FileParts& files) {
   if (files.sample.AreaBegin < 0) return;
   const auto name = ChooseFile(files, "Save block", true);
   if (!name) return;
+  if (!MayWriteOver(files, *name)) return Refused(files);
   {
     ChosenName chosen(files, *name);
     WriteBlockFile(files);
