@@ -26,6 +26,9 @@ struct Sample {
   int32_t AreaEnd = 0;
   uint16_t Speed = 0;
   std::string FileName;
+  // Where the file of that name lies, a whole path: the file dialogs move
+  // the current directory that FileName was taken from.
+  std::string FilePath;
 
   SampleStore store;
   // Where the store's pages come from.

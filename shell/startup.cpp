@@ -172,6 +172,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     if (!IsSampleArgument(m.dos, argv[i])) continue;
     ed.sample.FileName = argv[i];
+    ed.sample.FilePath = m.dos.TrueName(argv[i]);
     // Files after the first are joined on at the first one's rate.
     if (ReadSampleFile(ed.files, ed.sample.EditLen == 0 ? SampleReading::Load : SampleReading::Merge) != 0) {
       SetLength(ed.sample, 0);

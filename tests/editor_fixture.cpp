@@ -31,7 +31,7 @@ std::string HeadlessEditor::TextAt(int column, int row, int length, uint16_t col
     if (cell == BuiltInFont()[' ']) {
       found = ' ';
     } else {
-      for (int code = 33; code < 256; ++code)
+      for (int code = 1; code < 256; ++code)
         if (BuiltInFont()[code] == cell) {
           found = char(code);
           break;

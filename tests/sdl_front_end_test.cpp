@@ -120,15 +120,20 @@ TEST(SdlKeys, TypedCharactersGetTheCodesOfTheUsKeys) {
   }
 }
 
-TEST(SdlKeys, TextBeyondAsciiIsLeftOutAndEachCharacterCounts) {
-  EXPECT_TRUE(TextKeys("\xC3\xA9").empty());  // e acute: no key of the PC keyboard types it
+// Beyond ASCII a character of code page 437 comes as its code with no key's
+// scan code, as a national keyboard's driver typed it; the others are left out.
+TEST(SdlKeys, TextBeyondAsciiComesAsItsCodeAndEachCharacterCounts) {
   const std::vector<BiosKey> keys = TextKeys(
-      "a\xE2\x82\xAC"
-      "B");
-  ASSERT_EQ(keys.size(), 2u);
+      "a\xE2\x82\xAC"        // a, the euro sign (not in the set)
+      "B\xC3\xA4\xC2\xA7");  // B ä §
+  ASSERT_EQ(keys.size(), 4u);
   EXPECT_EQ(keys[0].ascii, 'a');
   EXPECT_EQ(keys[1].ascii, 'B');
   EXPECT_EQ(keys[1].scan, 48);
+  EXPECT_EQ(keys[2].ascii, 0x84);
+  EXPECT_EQ(keys[2].scan, 0);
+  EXPECT_EQ(keys[3].ascii, 0x15);
+  EXPECT_EQ(keys[3].scan, 0);
 }
 
 // Mesa's, Windows' and macOS's own rasterizers by the names their OpenGL
