@@ -73,10 +73,11 @@ inline int WaitForExit(pid_t pid, std::chrono::seconds limit) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A private X server on a display number it picks itself.
+// A private X server on a display number it picks itself, its screen
+// "WIDTHxHEIGHTxDEPTH".
 class Xvfb {
  public:
-  Xvfb() {
+  explicit Xvfb(const char* screen = "1280x1024x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid = fork();
@@ -85,7 +86,7 @@ class Xvfb {
       dup2(fds[1], 3);
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1), dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
              static_cast<char*>(nullptr));
       _exit(127);
     }
