@@ -11,7 +11,7 @@ const char* const kVersionText = "Wavecarver V2.5\n";
 namespace {
 
 constexpr const char* kHelpHead =
-    "usage: wv [switches] [options] [sample files]\n"
+    "usage: wv [switches] [options] [--] [sample files]\n"
     "\n"
     "Switches of the editor (the WV environment variable holds defaults, taken\n"
     "as if written first):\n"
@@ -25,6 +25,11 @@ constexpr const char* kHelpHead =
     "Options:\n";
 constexpr int kHelpColumn = 24;            // where the option's meaning starts
 constexpr uint32_t kMostWindowScale = 16;  // 10240x7680: more than any display today
+// Ends the options; it goes on to the editor, which takes every argument
+// after it as a sample file.
+constexpr const char* kEndOfOptions = "--";
+constexpr const char* kEndOfOptionsMeaning =
+    "every argument after it is a sample file, whatever it begins with";
 
 // Named from where the program started: the file dialogs change the current
 // directory while the program runs.
@@ -143,6 +148,11 @@ FrontEndOptions ParseFrontEndOptions(const std::vector<std::string>& arguments) 
       o.editorArguments.push_back(a);
       continue;
     }
+    if (a == kEndOfOptions) {
+      o.editorArguments.insert(o.editorArguments.end(), arguments.begin() + std::ptrdiff_t(i),
+                               arguments.end());
+      return o;
+    }
     const Option* option = nullptr;
     for (const Option& candidate : kOptions)
       if (a == candidate.name) option = &candidate;
@@ -158,12 +168,14 @@ FrontEndOptions ParseFrontEndOptions(const std::vector<std::string>& arguments) 
 
 std::string HelpText() {
   std::string text = kHelpHead;
-  for (const Option& option : kOptions) {
-    std::string line =
-        std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+  const auto addLine = [&text](const std::string& name, const char* meaning) {
+    std::string line = "  " + name;
     line.resize(std::max<size_t>(line.size() + 1, kHelpColumn), ' ');
-    text += line + option.meaning + "\n";
-  }
+    text += line + meaning + "\n";
+  };
+  for (const Option& option : kOptions)
+    addLine(std::string(option.name) + (option.value ? std::string(" ") + option.value : ""), option.meaning);
+  addLine(kEndOfOptions, kEndOfOptionsMeaning);
   return text;
 }
 

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr int kBadStartStatus = 2;  // an option, a script or a file that cannot be used
+constexpr int kBadStartStatus = 2;  // an option, a script or an input file that cannot be used
 // A sound device named that is not there, no sound to list, or an
 // expanded-memory pool the machine cannot give.
 constexpr int kNoDeviceStatus = 1;
 // A scripted run that showed an error message or could not write one of
-// its files: a batch job must not take it for a success.
+// its files (at the start too): a batch job must not take it for a success.
 constexpr int kRunWentWrongStatus = 3;
 constexpr const char* kDefaultSwitchesVariable = "WV";
 
@@ -67,9 +67,10 @@ int RunHeadless(const wv::FrontEndOptions& options) {
   program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
   wv::Machine& machine = program.machine;
   program.frontEnd.SetEvents(std::move(script));
-  if (!NoError(sound.Open(machine, options.deviceLog, options.audioIn)) ||
+  if (!NoError(sound.OpenAudioIn(machine, options.audioIn))) return kBadStartStatus;
+  if (!NoError(sound.OpenDeviceLog(machine, options.deviceLog)) ||
       !NoError(sound.OpenAudioOut(options.audioOut, wv::kAudioOutRate)))
-    return kBadStartStatus;
+    return kRunWentWrongStatus;
   if (const auto sink = sound.AudioOutSink())
     machine.sound.renderer.Open(wv::kAudioOutRate, sink, machine.timer.Now());
   const auto end = program.Run(options.screenshot);
@@ -91,7 +92,7 @@ int RunWindow(const wv::FrontEndOptions& options) {
   // microphone's place (the card's sound opens with the window, after these).
   // Outlives the program: the card's sound writes into it until closed.
   wv::SoundFiles sound;
-  if (!NoError(sound.OpenAudioOut(options.audioOut, wv::SdlAudio::kWantedRate))) return kBadStartStatus;
+  if (!NoError(sound.OpenAudioOut(options.audioOut, wv::SdlAudio::kWantedRate))) return kRunWentWrongStatus;
   settings.recordSound = sound.AudioOutSink();
   settings.recordRate = [&sound](uint32_t rate) { sound.SetAudioOutRate(rate); };
   const OwnedFile output = EditorOutput(options);
@@ -99,7 +100,8 @@ int RunWindow(const wv::FrontEndOptions& options) {
                                        std::move(settings));
   if (!PoolReserved(program.machine, options)) return kNoDeviceStatus;
   program.ed.undo.limitBytes = int64_t(options.undoMegabytes) * wv::kBytesPerMegabyte;
-  if (!NoError(sound.Open(program.machine, options.deviceLog, options.audioIn))) return kBadStartStatus;
+  if (!NoError(sound.OpenAudioIn(program.machine, options.audioIn))) return kBadStartStatus;
+  if (!NoError(sound.OpenDeviceLog(program.machine, options.deviceLog))) return kRunWentWrongStatus;
   const int status = program.Run(options.screenshot).status;
   program.frontEnd.StopSound();
   NoError(sound.Finish(program.machine));

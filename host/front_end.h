@@ -1,7 +1,10 @@
 // What a front end (a real window, or the headless script runner) provides to
-// the machine: input delivery. Screens and sound are read from the machine's
-// devices by the front end itself.
+// the machine: input delivery, and the time base its sound is heard by.
+// Screens and sound are read from the machine's devices by the front end
+// itself.
 #pragma once
+
+#include "host/time_base.h"
 
 namespace wv {
 
@@ -24,6 +27,7 @@ class FrontEnd {
   // Before the program takes an event, one already waiting included: where
   // a run that must take no more events ends.
   virtual void BeforeEvent() {}
+  virtual TimeBase& Time() = 0;
 };
 
 }  // namespace wv

@@ -73,6 +73,7 @@ void DrawStartupBox(Editor& ed) {
 }
 
 constexpr const char* kDitherOption = "--dither";
+constexpr const char* kEndOfOptions = "--";
 
 // Names on this system begin with "/" too: such an argument is a file when it
 // names one or holds a second "/", so no switch is taken for a path.
@@ -94,6 +95,14 @@ bool HasOption(int argc, const char* const* argv, const char* option) {
   return false;
 }
 
+// The index of the first "--", after which every argument is a sample file;
+// argc when there is none.
+int EndOfOptions(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], kEndOfOptions) == 0) return i;
+  return argc;
+}
+
 }  // namespace
 
 int16_t FindSwitch(int argc, const char* const* argv, const char* name) {
@@ -112,9 +121,10 @@ int16_t FindSwitch(int argc, const char* const* argv, const char* name) {
 std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   Machine& m = ed.machine;
   ed.firstEvent = true;
+  const int endOfOptions = EndOfOptions(argc, argv);
   // Switches are looked for among the arguments that are not paths.
   std::vector<const char*> switchList;
-  for (int i = 0; i < argc; ++i)
+  for (int i = 0; i < endOfOptions; ++i)
     if (i == 0 || !IsPathArgument(m.dos, argv[i])) switchList.push_back(argv[i]);
   auto found = [&switchList](const char* name) {
     return FindSwitch(int(switchList.size()), switchList.data(), name) != 0;
@@ -126,7 +136,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   ed.videoModeChosen = found("M") ? kMonochromeMode : kEgaMode;
   m.graphics.SetVideoMode(ed.videoModeChosen);
   if (found("E")) ed.emsWanted = true;
-  ed.files.ditherWanted = HasOption(argc, argv, kDitherOption);
+  ed.files.ditherWanted = HasOption(endOfOptions, argv, kDitherOption);
   // A rewrite in place that an earlier run did not finish left the whole
   // new file aside; the file it rewrote may be part new.
   for (const std::string& copy : UnfinishedSaves())
@@ -170,7 +180,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   ed.clipboard.CutLen = kClipboardEmpty;
 
   for (int i = 1; i < argc; ++i) {
-    if (!IsSampleArgument(m.dos, argv[i])) continue;
+    if (i == endOfOptions || (i < endOfOptions && !IsSampleArgument(m.dos, argv[i]))) continue;
     ed.sample.FileName = argv[i];
     ed.sample.FilePath = m.dos.TrueName(argv[i]);
     // Files after the first are joined on at the first one's rate.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "document/page_runs.h"
 #include "sound/playback_engine.h"
@@ -71,11 +72,11 @@ class HeardPosition {
 RunProgress FollowRun(Player& player, int32_t start) {
   RunProgress r;
   HeardPosition heard;
-  SoundDevices& sound = player.ui.machine.sound;
+  TimeBase& time = *player.ui.machine.timeBase;
   const PlaybackEngine& e = player.engine;
   const bool drawn = player.play.OutputDevice != kDeviceSpeakerQuiet;
   const auto show = [&] {
-    const int32_t p = heard.At(sound.HeardAt());
+    const int32_t p = heard.At(time.HeardAt());
     if (p == r.newest) return;
     DrawMarker(player, r.older);
     r.older = r.newest;
@@ -93,12 +94,12 @@ RunProgress FollowRun(Player& player, int32_t start) {
   if (!drawn || !EndStillHeard(player)) return r;
   // The card still plays the run's last stretch: the marker goes on to its end.
   heard.Add(*e.passEndedAt, start + e.passLength);
-  sound.wakeWhenHeard = *e.passEndedAt;
+  time.WakeWhenHeard(*e.passEndedAt);
   while (EndStillHeard(player)) {
     player.ui.machine.frontEnd.PollInput();
     show();
   }
-  sound.wakeWhenHeard = 0;
+  time.WakeWhenHeard(std::nullopt);
   return r;
 }
 

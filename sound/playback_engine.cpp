@@ -72,7 +72,7 @@ std::function<void()> HandlerFor(Player& player, int16_t kind) {
 // A stop by the user is heard at once: whatever a front end has rendered
 // ahead is dropped, the end of a run that ended by itself included.
 void StopRun(Player& player) {
-  if (player.engine.activeFlag || EndStillHeard(player)) player.ui.machine.sound.DropUnplayed();
+  if (player.engine.activeFlag || EndStillHeard(player)) player.ui.machine.timeBase->DropUnplayed();
   player.engine.activeFlag = 0;
   player.engine.passEndedAt.reset();
 }
@@ -193,7 +193,7 @@ int32_t PlayPosition(Player& player) {
 
 bool EndStillHeard(const Player& player) {
   const std::optional<uint64_t> end = player.engine.passEndedAt;
-  return end && player.ui.machine.sound.HeardAt() < *end;
+  return end && player.ui.machine.timeBase->HeardAt() < *end;
 }
 
 void RemoveHandler(Player& player) {

@@ -228,7 +228,7 @@ Outcome OutcomeOf(const Command& c, const std::function<void(Editor&)>& act) {
   HeadlessEditor wv(c.switches);
   Prepare(wv);
   Outcome out;
-  wv.machine.sound.deviceLog = [&](uint8_t) { ++out.deviceBytes; };
+  wv.LogDevices([&](uint8_t) { ++out.deviceBytes; });
   if (c.setup) c.setup(wv);
   try {
     act(wv.ed);
@@ -239,7 +239,7 @@ Outcome OutcomeOf(const Command& c, const std::function<void(Editor&)>& act) {
   out.planes = wv.machine.video.planes;
   for (int32_t i = 0; i < wv.ed.sample.EditLen; ++i) out.sample.push_back(ReadByte(wv.ed.sample, i));
   out.console = wv.Console();
-  out.sbSpeaker = wv.machine.sound.SbSpeakerIsOn();
+  out.sbSpeaker = wv.machine.sound.soundBlaster.SpeakerIsOn();
   out.micros = wv.frontEnd.NowMicros();
   return out;
 }
@@ -401,7 +401,7 @@ TEST(DispatchCommand, DosShellInheritsNoneOfTheProgramsFiles) {
   HeadlessEditor wv;
   ASSERT_FALSE(wv.Start());
   SoundFiles sound;
-  ASSERT_EQ(sound.Open(wv.machine, (dir / "log.bin").string(), ""), "");
+  ASSERT_EQ(sound.OpenDeviceLog(wv.machine, (dir / "log.bin").string()), "");
   ASSERT_EQ(sound.OpenAudioOut((dir / "out.wav").string(), 48000), "");
   std::FILE* reading = wv.machine.dos.OpenForReading((dir / "sample.raw").string());
   ASSERT_NE(reading, nullptr);

@@ -11,11 +11,9 @@ namespace wv {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Installed;
 using testing::ScratchDirectory;
 using testing::StartWv;
 using testing::WaitForExit;
-using testing::Xvfb;
 
 std::string Pattern(size_t count, int step) {
   std::string bytes(count, '\0');
@@ -94,14 +92,11 @@ struct CloseCase {
   int signal = SIGTERM;
 };
 
-class WindowClosed : public ::testing::TestWithParam<CloseCase> {};
+class WindowClosed : public testing::WindowTest, public ::testing::WithParamInterface<CloseCase> {};
 
 // The close button and a terminate signal both reach the program as SDL's
 // quit: at any moment it ends as Q ends it, and writes nothing half.
 TEST_P(WindowClosed, EndsTheProgramAsQuitDoesAndWritesNothing) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
   ScratchDirectory dir, stateHome;
   const std::string old = Pattern(13000 * 20, 5);  // twenty seconds at the start speed
   dir.WriteFile("old.raw", old);
@@ -139,12 +134,12 @@ INSTANTIATE_TEST_SUITE_P(AtAnyMoment, WindowClosed,
                                            CloseCase{"HungUpAfterAChange", "key D\n", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The window on a private X server.
+class EndToEndFaultsInWindow : public testing::WindowTest {};
+
 // No sound driver works at all: no card and no microphone. Runs follow the
 // wall clock, the digitizer records silence and says why, once.
-TEST(EndToEndFaults, WithoutAnySoundDeviceTheDigitizerRecordsSilence) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(EndToEndFaultsInWindow, WithoutAnySoundDeviceTheDigitizerRecordsSilence) {
   ScratchDirectory dir;
   dir.WriteFile("record.events",
                 "wait 300\nkey 0\nwait 300\nkey x\nkey 0\nwait 200\nkey x\nkey s\ntext rec.raw\nkey ENTER\n"

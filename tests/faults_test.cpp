@@ -12,6 +12,7 @@
 
 #include "files/file_commands.h"
 #include "files/sample_file.h"
+#include "frontends/sdl/card_clock.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "tests/file_fixture.h"
 #include "ui/file_selector.h"
@@ -116,10 +117,11 @@ TEST_F(Faults, ADeviceOrAPipeGivesAReadErrorWithoutWaitingOnIt) {
 }
 
 // Saves over files a plain user may or may not replace, run as that user in
-// a child (root may write anything). Where a rename would lose the old
-// file's owner, or the directory takes no temporary, the file is rewritten
-// in place; a file the user may not write is refused with the message. The
-// old file is whole or wholly new, its owner kept, nothing left beside it.
+// a child (root may write anything), with a state directory of the user's
+// own. Where a rename would lose the old file's owner, or the directory takes
+// no temporary, the file is rewritten in place; a file the user may not write
+// is refused with the message. The old file is whole or wholly new, its owner
+// kept, nothing left beside it.
 TEST_F(Faults, SavesAsAPlainUserKeepWhatTheyReplace) {
   constexpr uid_t kPlainUser = 65534;
   const fs::perms all = fs::perms::all,
@@ -139,6 +141,9 @@ TEST_F(Faults, SavesAsAPlainUserKeepWhatTheyReplace) {
       {"another owner's file the user may not write", readOnly | fs::perms::owner_write, all, false, false},
   };
   fs::permissions(dir.Path(), all);
+  const fs::path usersState = dir / "state";
+  fs::create_directory(usersState);
+  ASSERT_EQ(chown(usersState.c_str(), kPlainUser, kPlainUser), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path where = dir / "d";
@@ -154,6 +159,7 @@ TEST_F(Faults, SavesAsAPlainUserKeepWhatTheyReplace) {
     const pid_t child = fork();
     if (child == 0) {
       if (setgid(kPlainUser) != 0 || setuid(kPlainUser) != 0) _exit(10);
+      setenv("XDG_STATE_HOME", usersState.c_str(), 1);
       bool finished = false;
       try {
         finished = WithEvents("text d/old.raw\nkey ENTER\nkey y\n", [&] { SaveSample(wv.ed.files); });
@@ -305,6 +311,8 @@ class CardRemoval : public ::testing::Test {
 
 TEST_F(CardRemoval, ARemovedCardLeavesTheRunToTheWallClock) {
   SdlAudio audio;
+  CardClock clock(audio);
+  clock.Attach(wv.machine);
   audio.Open(wv.machine);
   if (!audio.HasCard()) GTEST_SKIP() << "SDL's disk sound driver did not open";
   int ticks = 0;
@@ -316,7 +324,7 @@ TEST_F(CardRemoval, ARemovedCardLeavesTheRunToTheWallClock) {
   audio.DeviceRemoved(audio.Card(), false);
   EXPECT_FALSE(audio.HasCard());
   const uint64_t wallMicros = 300000;
-  audio.CatchUp(wv.machine, wallMicros);
+  clock.CatchUp(wallMicros);
   EXPECT_EQ(wv.machine.timer.Now(), wallMicros * kTimerClockHz / 1000000);
   EXPECT_GT(ticks, 0);
 }

@@ -193,7 +193,7 @@ TEST(PlaybackEngine, TheTimerTicksAtTheSpeedDivisor) {
   wv.LoadPattern(100);
   wv.ed.play.Loop = 0;
   std::vector<uint32_t> divisors;
-  wv.machine.sound.deviceLog = [&](uint8_t) { divisors.push_back(wv.machine.timer.Channel0Divisor()); };
+  wv.LogDevices([&](uint8_t) { divisors.push_back(wv.machine.timer.Channel0Divisor()); });
   wv.Script(kNoStop);
   PlayCommand(wv.ed.player, 'w');
   ASSERT_EQ(divisors.size(), 100u);
@@ -268,10 +268,10 @@ TEST(PlaybackEngine, TheSpeakerStepsThroughTheRegionAtItsOwnRate) {
     wv.ed.play.Loop = 0;
     wv.ed.sample.Speed = c.speed;
     std::vector<uint32_t> divisors;
-    wv.machine.sound.deviceLog = [&](uint8_t b) {
+    wv.LogDevices([&](uint8_t b) {
       wv.log.push_back(b);
       divisors.push_back(wv.machine.timer.Channel0Divisor());
-    };
+    });
     wv.Script(kNoStop);
     PlayCommand(wv.ed.player, 'w');
     EXPECT_EQ(wv.ed.player.engine.stepWhole, c.whole) << c.speed;

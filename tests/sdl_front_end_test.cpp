@@ -31,7 +31,6 @@
 namespace wv {
 namespace {
 
-using testing::Installed;
 using testing::ScratchDirectory;
 using testing::StartWv;
 using testing::WaitForExit;
@@ -241,6 +240,18 @@ std::string TitleBecomes(const Xvfb& x, const std::string& window, const std::st
   return title.empty() ? "" : title.substr(0, title.size() - 1);
 }
 
+// The window on a private X server: driven there by xdotool, and looked at
+// with imagemagick's import.
+class SdlWindow : public testing::WindowTest {};
+class SdlWindowWithXdotool : public testing::WindowTest {
+ protected:
+  SdlWindowWithXdotool() : WindowTest({"xdotool"}) {}
+};
+class SdlWindowWithXdotoolAndImport : public testing::WindowTest {
+ protected:
+  SdlWindowWithXdotoolAndImport() : WindowTest({"xdotool", "import"}) {}
+};
+
 int ShellValue(const std::string& shellLines, const std::string& name) {
   const size_t at = shellLines.find(name + "=");
   return at == std::string::npos ? -1 : std::atoi(shellLines.c_str() + at + name.size() + 1);
@@ -262,11 +273,7 @@ ScreenPoint ScreenPointOf(const Xvfb& x, const std::string& window, int wx, int 
                         kEgaScreenHeight);
 }
 
-TEST(SdlFrontEnd, RealKeysAndMouseReachTheMachine) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindowWithXdotool, RealKeysAndMouseReachTheMachine) {
   ScratchDirectory dir;
   std::string sample;
   for (int i = 0; i < 4000; ++i) sample += char(128 + (i / 25 % 2 ? 90 : -90));
@@ -317,10 +324,7 @@ TEST(SdlFrontEnd, RealKeysAndMouseReachTheMachine) {
             "key 81 16\n");  // Q
 }
 
-TEST(SdlFrontEnd, AnEventsFileDrivesTheWindow) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindow, AnEventsFileDrivesTheWindow) {
   ScratchDirectory dir;
   dir.WriteFile("tiny.smp", std::string(4000, char(200)));
   dir.WriteFile("drag.events",
@@ -343,10 +347,7 @@ TEST(SdlFrontEnd, AnEventsFileDrivesTheWindow) {
 
 // Devices chosen by the names SDL lists open as the system's own would: the
 // run plays, and the digitizer hears the capture device.
-TEST(SdlFrontEnd, NamedSoundDevicesPlayAndRecord) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindow, NamedSoundDevicesPlayAndRecord) {
   ScratchDirectory dir;
   std::string square;  // 0.2 s at the start speed
   for (int i = 0; i < 2600; ++i) square += char(i / 13 % 2 ? 250 : 6);
@@ -378,11 +379,7 @@ TEST(SdlFrontEnd, NamedSoundDevicesPlayAndRecord) {
 // The title names the file; the wheel turned over the window zooms as the
 // keys do, and a file dropped (through SDL's queue, as the desktop's drops
 // come) loads and renames the window.
-TEST(SdlFrontEnd, TheWindowIsNamedAfterTheFileAndTakesTheWheelAndDrops) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindowWithXdotool, TheWindowIsNamedAfterTheFileAndTakesTheWheelAndDrops) {
   ScratchDirectory dir;
   dir.WriteFile("tiny.smp", std::string(4000, char(200)));
   dir.WriteFile("other.raw", std::string(6000, char(60)));
@@ -420,10 +417,7 @@ TEST(SdlFrontEnd, TheWindowIsNamedAfterTheFileAndTakesTheWheelAndDrops) {
 
 // Emulated time follows the wall clock: a short run ends by itself, so the Q
 // typed well after it quits (a key during a run would only stop the run).
-TEST(SdlFrontEnd, ASoundRunEndsByTheWallClock) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindow, ASoundRunEndsByTheWallClock) {
   ScratchDirectory dir;
   dir.WriteFile("short.smp", std::string(1300, char(180)));  // 0.1 s at the start speed
   dir.WriteFile("play.events",
@@ -439,11 +433,7 @@ TEST(SdlFrontEnd, ASoundRunEndsByTheWallClock) {
 // The window's close button reaches the program as SDL's quit event, as an
 // interrupt or terminate signal does: the editor's shutdown runs (it writes
 // the --screenshot), then the program exits 0.
-TEST(SdlFrontEnd, TheQuitEventShutsTheEditorDown) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindowWithXdotool, TheQuitEventShutsTheEditorDown) {
   ScratchDirectory dir;
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
                            {"--screenshot", "last.png"});
@@ -455,11 +445,7 @@ TEST(SdlFrontEnd, TheQuitEventShutsTheEditorDown) {
 
 // Started with hang-ups ignored, as nohup starts it, the window stays open
 // through a hang-up; a terminate signal still closes it.
-TEST(SdlFrontEnd, AHangUpIgnoredFromTheStartStaysIgnored) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindowWithXdotool, AHangUpIgnoredFromTheStartStaysIgnored) {
   ScratchDirectory dir;
   struct sigaction ignore {
   }, was{};
@@ -502,10 +488,7 @@ int HangUpInTheWindow() {
   return kNotEnded;
 }
 
-TEST(SdlFrontEnd, AHangUpIsNotedByItsHandlerAndEndsTheRunAtTheNextPoll) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindow, AHangUpIsNotedByItsHandlerAndEndsTheRunAtTheNextPoll) {
   const pid_t child = fork();
   if (child == 0) {
     setenv("DISPLAY", x.Display().c_str(), 1);
@@ -518,11 +501,7 @@ TEST(SdlFrontEnd, AHangUpIsNotedByItsHandlerAndEndsTheRunAtTheNextPoll) {
 
 // Xvfb alone has no window manager to make a window full screen: the
 // window covers its 1280x1024 screen itself, and goes back where it was.
-TEST(SdlFrontEnd, AltEnterFillsTheDisplayWithoutAWindowManager) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindowWithXdotool, AltEnterFillsTheDisplayWithoutAWindowManager) {
   ScratchDirectory dir;
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"}, {});
   const std::string window = FindWindow(x);
@@ -553,10 +532,7 @@ TEST(SdlFrontEnd, AltEnterFillsTheDisplayWithoutAWindowManager) {
 // old place among them. Checked where the program picks its renderer (on
 // Xvfb, whose OpenGL runs on the processor, SDL's software renderer) and
 // with OpenGL asked for.
-TEST(SdlFrontEnd, TheWindowShowsTheScreenAsItChanges) {
-  if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("import"))
-    GTEST_SKIP()
-        << "Xvfb, xdotool and import (imagemagick) are needed to look at the window (./test installs them)";
+TEST_F(SdlWindowWithXdotoolAndImport, TheWindowShowsTheScreenAsItChanges) {
   struct Shot {
     const char* file;
     int pointerX, pointerY;  // where the pointer is drawn over the screen
@@ -565,8 +541,6 @@ TEST(SdlFrontEnd, TheWindowShowsTheScreenAsItChanges) {
   constexpr int kPointerWidth = 10, kPointerHeight = 14;
   for (const char* renderer : {"SDL_RENDER_DRIVER", "SDL_RENDER_DRIVER=opengl"}) {
     SCOPED_TRACE(renderer);
-    Xvfb x;
-    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     ScratchDirectory dir;
     std::string sample;
     for (int i = 0; i < 20000; ++i) sample += char(128 + (i / 300 % 2 ? 90 : -90));
@@ -625,13 +599,16 @@ std::string WhenWritten(const ScratchDirectory& dir, const std::string& file) {
   return dir.ReadFile(file);
 }
 
+// The window on a private X server, driven by xdotool, its properties read
+// by xprop and its picture by import.
+class SdlDesktop : public testing::WindowTest {
+ protected:
+  SdlDesktop() : WindowTest({"xdotool", "xprop", "import"}) {}
+};
+
 // The icon is the window's own; the title marks a change until CTRL-S has
 // written the file; CTRL-O is the load dialog.
-TEST(SdlDesktop, TheWindowHasItsIconAndItsTitleMarksWorkNotSaved) {
-  if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("xprop"))
-    GTEST_SKIP() << "Xvfb, xdotool and xprop are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlDesktop, TheWindowHasItsIconAndItsTitleMarksWorkNotSaved) {
   ScratchDirectory dir;
   dir.WriteFile("tiny.raw", std::string(4000, char(200)));
   dir.WriteFile("other.raw", std::string(6000, char(60)));
@@ -655,10 +632,11 @@ TEST(SdlDesktop, TheWindowHasItsIconAndItsTitleMarksWorkNotSaved) {
 
 // Without a window manager the frame takes nothing, but the room for one is
 // kept: 1280x960 would not leave it on a 1280x1024 screen, 2880x2160 not on
-// 3840x2160. --scale asks for its size whatever the screen.
-TEST(SdlDesktop, TheFirstWindowIsAsLargeAsTheScreenHasRoomFor) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
+// 3840x2160. --scale asks for its size whatever the screen. Each on a
+// server with a screen of that size.
+TEST(SdlFirstWindow, IsAsLargeAsTheScreenHasRoomFor) {
+  const std::string missing = Xvfb::Missing({"xdotool"});
+  if (!missing.empty()) GTEST_SKIP() << missing;
   const struct {
     const char* screen;
     std::vector<std::string> arguments;
@@ -670,16 +648,16 @@ TEST(SdlDesktop, TheFirstWindowIsAsLargeAsTheScreenHasRoomFor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen + std::string(c.arguments.empty() ? "" : " --scale 2"));
-    Xvfb x(c.screen);
-    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    Xvfb screen;
+    ASSERT_TRUE(screen.Start(c.screen)) << "Xvfb did not start";
     ScratchDirectory dir;
-    const pid_t wv = StartWv(dir, OnDisplay(x), c.arguments);
-    const std::string window = FindWindow(x);
+    const pid_t wv = StartWv(dir, OnDisplay(screen), c.arguments);
+    const std::string window = FindWindow(screen);
     ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << dir.ReadFile(".stderr");
-    const PixelSize size = WindowSize(x, window);
+    const PixelSize size = WindowSize(screen, window);
     EXPECT_EQ(size.w, c.width);
     EXPECT_EQ(size.h, c.height);
-    x.Run("xdotool type Q");
+    screen.Run("xdotool type Q");
     EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
   }
 }
@@ -687,11 +665,7 @@ TEST(SdlDesktop, TheFirstWindowIsAsLargeAsTheScreenHasRoomFor) {
 // A turn of the real wheel over the left quarter of the view zooms in about
 // the byte under the pointer: afterwards it lies in the same column, give or
 // take one.
-TEST(SdlDesktop, TheWheelKeepsTheByteUnderThePointer) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlDesktop, TheWheelKeepsTheByteUnderThePointer) {
   ScratchDirectory dir;
   std::string ramp;
   for (int i = 0; i < 40000; ++i) ramp += char(i / 100);
@@ -736,12 +710,7 @@ testing::Picture ScreenInWindow(const testing::Picture& shown, const PixelRect& 
 
 // In the real window the list shows UTF-8 names one cell a character, in
 // the PC's glyphs; and "ä" typed on the keyboard is saved as UTF-8 "ä".
-TEST(SdlDesktop, NamesShowAsThePcsCharactersAndTypedUmlautsBecomeUtf8) {
-  if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("import"))
-    GTEST_SKIP()
-        << "Xvfb, xdotool and import (imagemagick) are needed to look at the window (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlDesktop, NamesShowAsThePcsCharactersAndTypedUmlautsBecomeUtf8) {
   ScratchDirectory dir;
   dir.WriteFile("tiny.raw", std::string(4000, char(200)));
   dir.WriteFile("caf\xC3\xA9.raw", "1");                    // café

@@ -60,7 +60,7 @@ class UndoTest : public testing::InScratchDirectory {
   void SetUp() override {
     dir.WriteFile("ten.raw", "0123456789");
     Start({"/C1"});
-    wv.machine.sound.input = [](uint64_t tick) { return uint8_t(tick * 7); };
+    wv.HearInput([](uint64_t tick) { return uint8_t(tick * 7); });
   }
   // A sample with an area, a Clipboard and bytes left past its end.
   void Prepare() {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -89,18 +90,38 @@ TEST_F(UnsavedWork, AChangedSampleIsKeptAsAWaveAtItsSpeedAndLoadsBack) {
   }
 }
 
+// A name that is a WAV file's already keeps its ending, letter case and all.
+TEST_F(UnsavedWork, TheKeptFileEndsInOneWav) {
+  const struct {
+    const char* fileName;
+    const char* kept;  // the end of the kept file's name
+  } cases[] = {
+      {"tone.raw", "-tone.raw.wav"}, {"dir/tone.wav", "-tone.wav"},   {"TONE.WAV", "-TONE.WAV"},
+      {"tone.Wav", "-tone.Wav"},     {"tone.wave", "-tone.wave.wav"},
+  };
+  DispatchCommand(wv.ed, 'D');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    wv.ed.sample.FileName = c.fileName;
+    const std::string kept = fs::path(KeepUnsavedWork(wv.ed.files)).filename().string();
+    EXPECT_TRUE(kept.ends_with(c.kept)) << kept;
+    EXPECT_EQ(kept.size(), std::string("YYYYMMDD-HHMMSS").size() + std::strlen(c.kept)) << kept;
+  }
+}
+
+// Older ones are recognised in any letter case.
 TEST_F(UnsavedWork, OnlyTheNewestTenAreKept) {
   fs::create_directories(dir / "state" / "wavecarver");
   for (int i = 0; i < 12; ++i)
-    dir.WriteFile(
-        "state/wavecarver/2000010" + std::to_string(i / 10) + "-00000" + std::to_string(i % 10) + "-old.wav",
-        "x");
+    dir.WriteFile("state/wavecarver/2000010" + std::to_string(i / 10) + "-00000" + std::to_string(i % 10) +
+                      (i % 2 ? "-old.WAV" : "-old.wav"),
+                  "x");
   dir.WriteFile("state/wavecarver/notes.txt", "not ours");
   DispatchCommand(wv.ed, 'D');
   const std::string kept = KeepUnsavedWork(wv.ed.files);
   const std::vector<std::string> names = Kept();
   ASSERT_EQ(names.size(), size_t(kKeptRecoveries + 1));
-  EXPECT_EQ(names.front(), "20000100-000003-old.wav") << "the three oldest went";
+  EXPECT_EQ(names.front(), "20000100-000003-old.WAV") << "the three oldest went";
   EXPECT_EQ(names.back(), "notes.txt");
   EXPECT_EQ(names[names.size() - 2], fs::path(kept).filename().string());
 }

@@ -1,7 +1,8 @@
-// The real program in a window: a private X server, and the binary started
-// as a child that a test can signal.
+// The real program as a child that a test can signal, and in a window on a
+// private X server.
 #pragma once
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,26 +12,13 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "tests/private_display.h"
 #include "tests/run_wv.h"
 
 namespace wv::testing {
-
-inline bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Output of a shell command, or "" when it fails.
-inline std::string Capture(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    if (pclose(pipe) != 0) out.clear();
-  }
-  return out;
-}
 
 // Runs build/wv as a child in directory, with the environment changed:
 // "NAME=value" sets, "NAME" alone removes.
@@ -73,44 +61,22 @@ inline int WaitForExit(pid_t pid, std::chrono::seconds limit) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A private X server on a display number it picks itself, its screen
-// "WIDTHxHEIGHTxDEPTH".
-class Xvfb {
- public:
-  explicit Xvfb(const char* screen = "1280x1024x24") {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      dup2(fds[1], 3);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1), dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-  }
-  ~Xvfb() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-  }
-  bool Running() const { return pid > 0 && !number.empty(); }
-  std::string Display() const { return ":" + number; }
-  pid_t Pid() const { return pid; }
-  // A command run against this display.
-  std::string Run(const std::string& command) const {
-    return Capture("DISPLAY=" + Display() + " timeout 30 " + command);
+// The tests that run the real window, each on a private X server of its own,
+// up before the test and gone after it; skipped, saying what to install,
+// where Xvfb or a tool the test needs (`tools`) is missing.
+class WindowTest : public ::testing::Test {
+ protected:
+  explicit WindowTest(std::vector<std::string> tools = {}) : tools(std::move(tools)) {}
+  void SetUp() override {
+    const std::string missing = Xvfb::Missing(tools);
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ASSERT_TRUE(x.Start()) << "Xvfb did not start";
   }
 
+  Xvfb x;
+
  private:
-  pid_t pid = -1;
-  std::string number;
+  std::vector<std::string> tools;
 };
 
 }  // namespace wv::testing

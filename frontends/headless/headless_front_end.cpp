@@ -34,8 +34,8 @@ bool HeadlessFrontEnd::Deliver(bool waiting) {
   // The program waits and the next event comes later: nothing happens
   // until then, so the clock goes straight there.
   for (std::optional<uint64_t> due;
-       waiting && !delivered && (due = player.NextDueMicros()) && *due > nowMicros;) {
-    nowMicros = *due;
+       waiting && !delivered && (due = player.NextDueMicros()) && *due > clock.Micros();) {
+    clock.MoveTo(*due);
     delivered = player.Deliver(*machine, *this, waiting);
   }
   return delivered;
@@ -46,7 +46,7 @@ void HeadlessFrontEnd::BeforeEvent() { EndOnSignal(); }
 void HeadlessFrontEnd::WaitForInput() {
   EndOnSignal();
   const bool delivered = Deliver(true);
-  machine->CatchUp(TimerPeriods());
+  machine->CatchUp(clock.Periods());
   if (delivered || !Finished()) return;
   if (onScriptEnd) onScriptEnd();
   throw ShutDownRequest{kScriptEndStatus};
@@ -56,8 +56,8 @@ void HeadlessFrontEnd::PollInput() {
   EndOnSignal();
   // Emulated time passes at polls only while a timer handler runs.
   if (!machine->timer.HandlerInstalled()) return;
-  nowMicros += kPollMicros;
-  machine->CatchUp(TimerPeriods());
+  clock.Advance(kPollMicros);
+  machine->CatchUp(clock.Periods());
   Deliver(false);
   // Out of events during a run: it is stopped as by a key.
   if (Finished() && !runStoppedAtEnd) {

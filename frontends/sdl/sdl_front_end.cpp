@@ -98,6 +98,9 @@ void SdlFrontEnd::OpenWindow() {
   audio.RecordTo(settings.recordSound, settings.recordRate);
   audio.Choose(settings.audioDevices);
   audio.Open(*machine);
+  // An input the machine already has (a file) keeps its place.
+  SoundBlasterDsp& soundBlaster = machine->sound.soundBlaster;
+  if (!soundBlaster.HasInput()) soundBlaster.ConnectInput(microphone);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_Rect usable{0, 0, 0, 0};
   SDL_GetDisplayUsableBounds(0, &usable);
@@ -415,7 +418,7 @@ std::optional<uint64_t> SdlFrontEnd::ScriptMillisUntilDue() {
   return *dueAt > now ? (*dueAt - now + 999) / 1000 : 0;
 }
 
-void SdlFrontEnd::CatchUpToWallClock() { audio.CatchUp(*machine, MicrosSinceOpening()); }
+void SdlFrontEnd::CatchUpToWallClock() { clock.CatchUp(MicrosSinceOpening()); }
 
 void SdlFrontEnd::WaitForInput() {
   if (!window) OpenWindow();
@@ -426,8 +429,8 @@ void SdlFrontEnd::WaitForInput() {
 int SdlFrontEnd::MillisUntilDue() {
   int timeout = -1;
   if (const std::optional<uint64_t> due = ScriptMillisUntilDue()) timeout = int(std::max<uint64_t>(*due, 1));
-  if (audio.Busy(*machine))
-    timeout = timeout < 0 ? audio.MillisUntilDue() : std::min(timeout, audio.MillisUntilDue());
+  if (clock.Busy())
+    timeout = timeout < 0 ? clock.MillisUntilDue() : std::min(timeout, clock.MillisUntilDue());
   return timeout;
 }
 
@@ -453,7 +456,7 @@ void SdlFrontEnd::PollInput() {
   if (!window) OpenWindow();
   EndOnHangUp();
   // A sound run polls in a loop: each poll waits for what falls due next.
-  if (audio.Busy(*machine) && machine->timer.HandlerInstalled()) {
+  if (clock.Busy() && machine->timer.HandlerInstalled()) {
     WaitForDue(false);
     return;
   }

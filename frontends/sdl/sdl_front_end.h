@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "frontends/script/script_player.h"
+#include "frontends/sdl/card_clock.h"
+#include "frontends/sdl/microphone_input.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/window_mapping.h"
 #include "host/front_end.h"
@@ -50,13 +52,17 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
   SdlFrontEnd(const SdlFrontEnd&) = delete;
   SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
 
-  void Attach(Machine& machine) { this->machine = &machine; }
+  void Attach(Machine& machine) {
+    this->machine = &machine;
+    clock.Attach(machine);
+  }
 
   // Ends the card's sound; the recording then holds all it played.
-  void StopSound() { audio.StopPlaying(); }
+  void StopSound() { clock.StopPlaying(); }
 
   void WaitForInput() override;
   void PollInput() override;
+  TimeBase& Time() override { return clock; }
 
  private:
   // Opens the window at first need; without a display the program ends here
@@ -113,6 +119,8 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
   SdlFrontEndSettings settings;
   Machine* machine = nullptr;
   SdlAudio audio;
+  CardClock clock{audio};
+  MicrophoneInput microphone{audio, clock};
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
