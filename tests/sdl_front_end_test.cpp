@@ -603,7 +603,7 @@ std::string WhenWritten(const ScratchDirectory& dir, const std::string& file) {
 // by xprop and its picture by import.
 class SdlDesktop : public testing::WindowTest {
  protected:
-  SdlDesktop() : WindowTest({"xdotool", "xprop", "import"}) {}
+  SdlDesktop() : WindowTest({"xdotool", "xprop", "import", "setxkbmap"}) {}
 };
 
 // The icon is the window's own; the title marks a change until CTRL-S has
@@ -709,8 +709,10 @@ testing::Picture ScreenInWindow(const testing::Picture& shown, const PixelRect& 
 }
 
 // In the real window the list shows UTF-8 names one cell a character, in
-// the PC's glyphs; and "ä" typed on the keyboard is saved as UTF-8 "ä".
+// the PC's glyphs; and "ä" typed on a German keyboard is saved as UTF-8 "ä".
 TEST_F(SdlDesktop, NamesShowAsThePcsCharactersAndTypedUmlautsBecomeUtf8) {
+  // The key for it is on the layout: typed without remapping a key for the moment.
+  x.Run("setxkbmap de");
   ScratchDirectory dir;
   dir.WriteFile("tiny.raw", std::string(4000, char(200)));
   dir.WriteFile("caf\xC3\xA9.raw", "1");                    // café
