@@ -9,6 +9,11 @@
 
 namespace wv {
 
+// The names a sample of no file has: none given yet, and a start-up file
+// that could not be read.
+constexpr const char* kNoName = "noname";
+constexpr const char* kNotFound = "notfound";
+
 class ConventionalMemory;
 class ExpandedMemory;
 

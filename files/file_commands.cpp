@@ -16,8 +16,6 @@ namespace wv {
 
 namespace {
 
-constexpr const char* kNoName = "noname";
-constexpr const char* kNotFound = "notfound";  // a start-up file that could not be read
 constexpr const char* kFileErrorText = "\n\nFILE ERROR!\nPress a key...\n";
 
 // The chosen name, or nothing when the user cancelled.

@@ -20,7 +20,7 @@ constexpr Row kRows[] = {
     {43, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
 };
 constexpr uint8_t kSpaceScan = 57;
-constexpr uint8_t kNoKeysScan = 0;
+constexpr uint8_t kNoScan = 0;
 constexpr char32_t kFirstTextCharacter = 0x20, kFirstBeyondAscii = 0x80;
 
 struct Named {
@@ -39,7 +39,7 @@ std::optional<BiosKey> TypedKey(char32_t character) {
   if (character < kFirstBeyondAscii) return CharacterKey(char(character));
   const std::optional<uint8_t> code = Cp437Code(character);
   if (!code) return std::nullopt;
-  return BiosKey{*code, kNoKeysScan};
+  return BiosKey{*code, kNoScan};
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   m.dos.Printf("Resetting free memory... (amount: %li bytes)\n", long(ed.sample.StoreCapacity));
   Empty(ed.sample);
 
-  ed.sample.FileName = "noname";
+  ed.sample.FileName = kNoName;
   ed.view.ViewBegin = 0;
   ed.view.ViewEnd = 0;
   ed.sample.Speed = 13000;
@@ -186,7 +186,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
     // Files after the first are joined on at the first one's rate.
     if (ReadSampleFile(ed.files, ed.sample.EditLen == 0 ? SampleReading::Load : SampleReading::Merge) != 0) {
       SetLength(ed.sample, 0);
-      ed.sample.FileName = "notfound";
+      ed.sample.FileName = kNotFound;
     }
     ed.view.ViewEnd = ed.sample.EditLen;
   }
