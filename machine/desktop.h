@@ -1,9 +1,9 @@
 // What today's desktop hands a program beyond the old PC's keyboard and
 // mouse: a file dropped onto its window and turns of the mouse wheel; and
-// what the window's title shows of the document. As a resident helper of the time would,
-// it types what comes into the keyboard buffer as keystrokes the program
-// chose (BIOS keyboard function 05h), and only while the program takes them:
-// what comes at other times is ignored.
+// what the window's title shows of the document. As a resident helper of the
+// time would, it types what comes into the keyboard buffer as keystrokes the
+// program chose (BIOS keyboard function 05h), and only while the program
+// takes them: what comes at other times is ignored.
 #pragma once
 #include <optional>
 #include <string>
