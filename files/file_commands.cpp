@@ -17,7 +17,6 @@ namespace wv {
 
 namespace {
 
-constexpr const char* kNoName = "noname";
 constexpr const char* kFileErrorText = "\n\nFILE ERROR!\nPress a key...\n";
 
 // The chosen name, or nothing when the user cancelled.
@@ -29,13 +28,17 @@ std::optional<std::string> ChooseFile(FileParts& files, const char* title, bool 
 
 // The file operations work on FileName: the chosen name stands in for it
 // while one runs, and stays only when kept (a load or save of the whole
-// sample that succeeded).
+// sample that succeeded), with the path it has from here.
 class ChosenName {
  public:
   ChosenName(FileParts& files, std::string name)
-      : files(files), previous(std::exchange(files.sample.FileName, std::move(name))) {}
+      : files(files),
+        previousPath(std::exchange(files.sample.FilePath, files.ui.machine.dos.TrueName(name))),
+        previous(std::exchange(files.sample.FileName, std::move(name))) {}
   ~ChosenName() {
-    if (!kept) files.sample.FileName = previous;
+    if (kept) return;
+    files.sample.FileName = previous;
+    files.sample.FilePath = previousPath;
   }
   ChosenName(const ChosenName&) = delete;
   ChosenName& operator=(const ChosenName&) = delete;
@@ -43,7 +46,7 @@ class ChosenName {
 
  private:
   FileParts& files;
-  std::string previous;
+  std::string previousPath, previous;
   bool kept = false;
 };
 
@@ -127,19 +130,33 @@ void LoadOriginal(FileParts& files) {
   RefreshScreen(files.ui, kRefreshAll);
 }
 
-void SaveSample(FileParts& files) {
-  const auto name = ChooseFile(files, "Save file", true);
-  if (!name) return;
-  if (!MayWriteOver(files, *name)) return Refused(files);
+// The whole sample to the file of that name; the sample keeps the name
+// when asked to and all of it was written.
+void SaveWhole(FileParts& files, const std::string& name, bool nameKept) {
+  if (!MayWriteOver(files, name)) return Refused(files);
   {
-    ChosenName chosen(files, *name);
+    ChosenName chosen(files, name);
     if (WriteSampleFile(files) == 0) {
-      chosen.Keep();
+      if (nameKept) chosen.Keep();
       MarkSampleSaved(files.undo);
     }
   }
   FollowFileName(files);
   RefreshScreen(files.ui, kRefreshAll);
+}
+
+void SaveSample(FileParts& files) {
+  if (const auto name = ChooseFile(files, "Save file", true)) SaveWhole(files, *name, true);
+}
+
+// To the file itself, wherever the dialogs have moved since; the sample
+// keeps the name as the title shows it.
+void SaveUnderFileName(FileParts& files) {
+  const std::string& name = files.sample.FileName;
+  if (name == kNoName || name == kNotFound)
+    SaveSample(files);
+  else
+    SaveWhole(files, files.sample.FilePath, false);
 }
 
 // Without a marked area there is no block to save: refused, silently.

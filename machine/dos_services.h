@@ -108,6 +108,9 @@ class DosServices {
   std::string GetCurrentDirectory() const;
   // 0 on success, -1 when the directory cannot be entered.
   int ChangeDirectory(const std::string& path);
+  // Function 60h, TRUENAME: the whole path of a name taken from the current
+  // directory (the name itself when the current directory has none).
+  std::string TrueName(const std::string& name) const;
   // Makes drive (1 = A) current where drives exist; returns the number of
   // logical drives, which is 1 here.
   int SelectDrive(int drive);

@@ -90,6 +90,17 @@ constexpr const char* kNewKeysHelp[kHelpPageRows] = {
     "chooses the format by the name's extension: .wav .aif .aiff .8svx .iff .svx",
     ".voc .flac, any other name raw bytes as before. Loading sets the playing speed",
     "to the file's rate, saving writes the speed into the file.",
+    "",
+    "CTRL-S = save the whole sample under its file name, without the dialog",
+    "         (while it is noname or notfound: asks for a name, as s does)",
+    "CTRL-O = load a file, as l does",
+    "",
+    "In the window: Alt+Enter switches full screen. The mouse wheel zooms in (up)",
+    "and out (down) and keeps the byte under the mouse where it is. A sample file",
+    "dropped onto the window loads as l does. A * before the name in the window's",
+    "title: the sample differs from its file. Work not saved when the program ends",
+    "(Q, the window closed) is kept as a WAV file in ~/.local/state/wavecarver/",
+    "(or $XDG_STATE_HOME/wavecarver/): load it with l to go on.",
 };
 
 const char* const* PageRows(int page) {

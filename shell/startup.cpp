@@ -195,7 +195,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   m.dos.Printf("Resetting free memory... (amount: %li bytes)\n", long(ed.sample.StoreCapacity));
   Empty(ed.sample);
 
-  ed.sample.FileName = "noname";
+  ed.sample.FileName = kNoName;
   ed.view.ViewBegin = 0;
   ed.view.ViewEnd = 0;
   ed.sample.Speed = 13000;
@@ -211,9 +211,10 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
     std::optional<FileClaim> claim;
     if (reading == SampleReading::Load && !(claim = ClaimFile(ed.files, argv[i]))) continue;
     ed.sample.FileName = argv[i];
+    ed.sample.FilePath = m.dos.TrueName(argv[i]);
     if (ReadSampleFile(ed.files, reading) != 0) {
       SetLength(ed.sample, 0);
-      ed.sample.FileName = "notfound";
+      ed.sample.FileName = kNotFound;
     } else if (claim) {
       KeepClaim(ed.files, std::move(*claim));
     }
