@@ -375,6 +375,8 @@ TEST_F(SdlWindow, NamedSoundDevicesPlayAndRecord) {
 TEST_F(SdlWindowWithXdotool, TheWindowIsNamedAfterTheFileAndTakesTheWheelAndDrops) {
   ScratchDirectory dir;
   dir.WriteFile("tiny.smp", std::string(4000, char(200)));
+  // The headless twin loads a file of its own: the window holds tiny.smp.
+  dir.WriteFile("twin.smp", std::string(4000, char(200)));
   dir.WriteFile("other.raw", std::string(6000, char(60)));
   dir.WriteFile("desktop.events", "wait 2000\nstate wheel.json\ndrop other.raw\nwait 500\nstate drop.json\n");
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
@@ -385,7 +387,7 @@ TEST_F(SdlWindowWithXdotool, TheWindowIsNamedAfterTheFileAndTakesTheWheelAndDrop
   // The same turns at the same screen pixel, headless: the zoom they give.
   const ScreenPoint at = ScreenPointOf(x, window, 100, 100);
   const testing::WvRun headless =
-      testing::RunWv(dir, {"tiny.smp"},
+      testing::RunWv(dir, {"twin.smp"},
                      "mouse " + std::to_string(at.x) + " " + std::to_string(at.y) +
                          " 0\nwheel up\nwait 1\nwheel up\nwait 1\nwheel down\nstate keys.json\n");
   ASSERT_EQ(headless.exitStatus, 0) << headless.standardError;
