@@ -23,7 +23,8 @@ constexpr const char* kHelpHead =
     "  /?                    the editor's own usage text\n"
     "\n"
     "Options:\n";
-constexpr int kHelpColumn = 24;  // where the option's meaning starts
+constexpr int kHelpColumn = 24;            // where the option's meaning starts
+constexpr uint32_t kMostWindowScale = 16;  // 10240x7680: more than any display today
 // Ends the options; it goes on to the editor, which takes every argument
 // after it as a sample file.
 constexpr const char* kEndOfOptions = "--";
@@ -104,6 +105,12 @@ const Option kOptions[] = {
      }},
     {"--key-log", "FILE", "window: append each key code and button change to FILE",
      SetText<&FrontEndOptions::keyLog>},
+    {"--scale", "N", "window: open at N times 640x480 (1 to 16)",
+     [](FrontEndOptions& o, const std::string& v) {
+       const std::string error = "--scale needs a number from 1 to " + std::to_string(kMostWindowScale);
+       const bool taken = TakeCount(v, o.windowScale, error.c_str()).empty();
+       return taken && o.windowScale >= 1 && o.windowScale <= kMostWindowScale ? std::string() : error;
+     }},
     {"--square-pixels", nullptr, "window: square screen pixels instead of a 4:3 picture",
      SetFlag<&FrontEndOptions::squarePixels>},
     {"--list-audio-devices", nullptr, "the playback and capture devices SDL sees",

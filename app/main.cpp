@@ -83,6 +83,7 @@ int RunWindow(const wv::FrontEndOptions& options) {
   wv::SdlFrontEndSettings settings;
   if (!OpenScript(options, settings.script)) return kBadStartStatus;
   settings.squarePixels = options.squarePixels;
+  settings.scale = int(options.windowScale);
   settings.keyLog = options.keyLog;
   settings.audioDevices = {options.audioDevice, options.captureDevice};
   if (!NoError(wv::CheckAudioDevices(settings.audioDevices))) return kNoDeviceStatus;

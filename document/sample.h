@@ -11,6 +11,11 @@
 
 namespace wv {
 
+// The names a sample of no file has: none given yet, and a start-up file
+// that could not be read.
+constexpr const char* kNoName = "noname";
+constexpr const char* kNotFound = "notfound";
+
 class ConventionalMemory;
 class ExpandedMemory;
 
@@ -29,6 +34,9 @@ struct Sample {
   uint16_t Speed = 0;
   std::string FileName;
   LoopType loopType = LoopType::Forward;
+  // Where the file of that name lies, a whole path: the file dialogs move
+  // the current directory that FileName was taken from.
+  std::string FilePath;
 
   SampleStore store;
   // Where the store's pages come from.

@@ -17,8 +17,8 @@ constexpr int32_t kSilenceBlock = 64;
 
 StepValues ValuesOf(const UndoHistory& undo) {
   const Sample& sample = undo.sample;
-  return {sample.EditLen, sample.EditFree, sample.AreaBegin, sample.AreaEnd,
-          sample.Speed,   sample.FileName, sample.loopType,  undo.view.Record()};
+  return {sample.EditLen,  sample.EditFree, sample.AreaBegin, sample.AreaEnd,    sample.Speed,
+          sample.FileName, sample.FilePath, sample.loopType,  undo.view.Record()};
 }
 
 void PutValues(UndoHistory& undo, const StepValues& v) {
@@ -28,6 +28,7 @@ void PutValues(UndoHistory& undo, const StepValues& v) {
   sample.Speed = v.Speed;
   sample.FileName = v.FileName;
   sample.loopType = v.loopType;
+  sample.FilePath = v.FilePath;
   undo.view.Restore(v.view);
 }
 
@@ -229,8 +230,9 @@ bool Cross(UndoHistory& undo, From& from, To& to, bool back) {
 }  // namespace
 
 int64_t UndoStep::HeldBytes() const {
-  return kStepOverhead + int64_t(otherBytes.capacity() + otherBeyond.capacity() + before.FileName.capacity() +
-                                 after.FileName.capacity());
+  return kStepOverhead +
+         int64_t(otherBytes.capacity() + otherBeyond.capacity() + before.FileName.capacity() +
+                 after.FileName.capacity() + before.FilePath.capacity() + after.FilePath.capacity());
 }
 
 bool RecordOverwrite(UndoHistory& undo, int32_t at, int32_t count) {

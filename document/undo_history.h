@@ -56,7 +56,7 @@ struct StepValues {
   int32_t EditLen = 0, EditFree = 0;
   int32_t AreaBegin = -1, AreaEnd = -1;
   uint16_t Speed = 0;
-  std::string FileName;
+  std::string FileName, FilePath;
   LoopType loopType = LoopType::Forward;
   ViewRecord view{};
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/page_runs.h"
+#include "files/file_guard.h"
 #include "files/file_parts.h"
 #include "files/sound_file.h"
 #include "files/voice_file.h"
@@ -220,14 +221,19 @@ int16_t WriteStoreRange(FileParts& files, const std::string& name, int32_t begin
   }
   ReplacementFile file(files.ui.machine.dos);
   if (file.Create(name) != 0) return -1;
-  if (format != SoundFormat::Headerless)
-    return file.Write(image.data(), image.size()) == 0 && file.Commit() == 0 ? 0 : -1;
-  int64_t written = 0;
-  ForEachPageRun(files.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
-    if (written >= 0) written = file.Write(bytes, size_t(n)) == 0 ? written + n : -1;
-  });
-  // A page that could not be mapped leaves the file short: no success then.
-  return written == std::max(end - begin, int32_t(0)) && file.Commit() == 0 ? 0 : -1;
+  if (format != SoundFormat::Headerless) {
+    if (file.Write(image.data(), image.size()) != 0) return -1;
+  } else {
+    int64_t written = 0;
+    ForEachPageRun(files.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
+      if (written >= 0) written = file.Write(bytes, size_t(n)) == 0 ? written + n : -1;
+    });
+    // A page that could not be mapped leaves the file short: no success then.
+    if (written != std::max(end - begin, int32_t(0))) return -1;
+  }
+  if (file.Commit() != 0) return -1;
+  if (file.Committed()) RememberWritten(files, name, *file.Committed());
+  return 0;
 }
 
 int16_t WriteWaveFile(FileParts& files, const std::string& name, uint16_t rate) {

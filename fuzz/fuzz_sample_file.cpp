@@ -10,6 +10,7 @@
 
 #include "document/page_runs.h"
 #include "files/sample_file.h"
+#include "files/voice_file.h"
 #include "fuzz/fuzz_harness.h"
 
 namespace {

@@ -65,6 +65,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case kKeyCtrlR:
       SbSpeakerOn(ed.player);
       break;
+    case kKeyCtrlS:
+      SaveUnderFileName(ed.files);
+      break;
     case kKeyCtrlY:
       Redo(ed);
       break;
@@ -138,6 +141,7 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       ToggleLoop(ed.player);
       break;
     case 'l':
+    case kKeyCtrlO:
       LoadSample(ed.files);
       break;
     case 'm':
@@ -193,6 +197,10 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       break;
     case kFileDropped:
       LoadDroppedFile(ed.files);
+      break;
+    case kWheelIn:
+    case kWheelOut:
+      WheelZoom(ed, code);
       break;
     case kDosShell:
       RunDosShell(ed);

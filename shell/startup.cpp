@@ -3,12 +3,15 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "document/sample_store.h"
 #include "document/undo_history.h"
+#include "files/file_guard.h"
 #include "files/sample_file.h"
 #include "files/unsaved_work.h"
+#include "host/file_lock.h"
 #include "host/state_files.h"
 #include "shell/editing.h"
 #include "shell/editor.h"
@@ -157,6 +160,12 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   // new file aside; the file it rewrote may be part new.
   for (const std::string& copy : UnfinishedSaves())
     std::fprintf(stderr, "wv: a save was cut short; the whole new file is in %s\n", copy.c_str());
+  // A save killed before its temporary took the file's place left it
+  // beside the file, which is whole.
+  for (const std::string& temporary : LeftTemporaries())
+    std::fprintf(stderr, "wv: a save was cut short before it replaced the file; what it wrote is in %s\n",
+                 temporary.c_str());
+  RemoveFreeLocks();
   ed.savedDirectory = m.dos.GetCurrentDirectory();
   ed.sample.FileName.clear();
   BuildLineOffsetTable(ed.screen);
@@ -186,7 +195,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   m.dos.Printf("Resetting free memory... (amount: %li bytes)\n", long(ed.sample.StoreCapacity));
   Empty(ed.sample);
 
-  ed.sample.FileName = "noname";
+  ed.sample.FileName = kNoName;
   ed.view.ViewBegin = 0;
   ed.view.ViewEnd = 0;
   ed.sample.Speed = 13000;
@@ -197,14 +206,21 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
 
   for (int i = 1; i < argc; ++i) {
     if (i == endOfOptions || (i < endOfOptions && !IsSampleArgument(m.dos, argv[i]))) continue;
-    ed.sample.FileName = argv[i];
     // Files after the first are joined on at the first one's rate.
-    if (ReadSampleFile(ed.files, ed.sample.EditLen == 0 ? SampleReading::Load : SampleReading::Merge) != 0) {
+    const SampleReading reading = ed.sample.EditLen == 0 ? SampleReading::Load : SampleReading::Merge;
+    std::optional<FileClaim> claim;
+    if (reading == SampleReading::Load && !(claim = ClaimFile(ed.files, argv[i]))) continue;
+    ed.sample.FileName = argv[i];
+    ed.sample.FilePath = m.dos.TrueName(argv[i]);
+    if (ReadSampleFile(ed.files, reading) != 0) {
       SetLength(ed.sample, 0);
-      ed.sample.FileName = "notfound";
+      ed.sample.FileName = kNotFound;
+    } else if (claim) {
+      KeepClaim(ed.files, std::move(*claim));
     }
     ed.view.ViewEnd = ed.sample.EditLen;
   }
+  FollowFileName(ed.files);
 
   m.dos.Print("Table Setup...\n");
   PadMenuItems(ed.ui);

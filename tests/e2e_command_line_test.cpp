@@ -68,6 +68,7 @@ TEST(CommandLine, HelpListsEverySwitchAndOptionAndVersionNamesTheProgram) {
                            "--strict-ems ",
                            "--no-mouse ",
                            "--key-log FILE ",
+                           "--scale N ",
                            "--square-pixels ",
                            "--list-audio-devices ",
                            "--audio-device NAME ",
@@ -99,6 +100,18 @@ TEST(CommandLine, AnUnknownOptionOrAMissingValueIsNamedAndEndsWithStatusTwo) {
       EXPECT_EQ(run.standardOutput, "") << c.named;
     }
   }
+}
+
+// The window's scale is a whole number the window can be opened at.
+TEST(CommandLine, AScaleOutsideOneToSixteenIsNamedAndEndsWithStatusTwo) {
+  ScratchDirectory dir;
+  for (const char* scale : {"0", "17", "2x", "-1", ""}) {
+    const auto run = RunWv(dir, {"--scale", scale}, "", Window());
+    EXPECT_EQ(run.exitStatus, kBadStartStatus) << scale;
+    EXPECT_EQ(run.standardError, "wv: --scale needs a number from 1 to 16\n") << scale;
+  }
+  const auto run = RunWv(dir, {"--scale", "16", "--version"}, "", Window());
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
 }
 
 TEST(CommandLine, TheWvVariableHoldsSwitchesTakenBeforeTheCommandLine) {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "machine/builtin_font.h"
 #include "shell/main_loop.h"
+#include "tests/picture_file.h"
 
 namespace wv::testing {
 
@@ -51,18 +51,7 @@ std::string HeadlessEditor::TextAt(int column, int row, int length, uint16_t col
         }
       }
     }
-    char found = '?';
-    // Blank first: several codes are blank, and a blank cell reads as ' '.
-    if (cell == BuiltInFont()[' ']) {
-      found = ' ';
-    } else {
-      for (int code = 33; code < 256; ++code)
-        if (BuiltInFont()[code] == cell) {
-          found = char(code);
-          break;
-        }
-    }
-    text += found;
+    text += GlyphCharacter(cell);
   }
   return text;
 }

@@ -40,28 +40,19 @@ class Faults : public testing::InScratchDirectory {
   std::string MessageShown(const std::string& text) {
     return wv.TextAt(40 - int(text.size()) / 2, 14, int(text.size()), TextNormal);
   }
-  // Types name byte by byte, as a keyboard with those keys would (no scan
-  // code), then ENTER, for operation; false when it waited for more.
+  // Types name (UTF-8), then ENTER, for operation; false when it waited for more.
   template <class Operation>
   bool Typed(const std::string& name, Operation&& operation) {
-    ParsedScript parsed = ParseEventsText("text " + std::string(name.size(), 'x') + "\nkey ENTER\n");
-    for (size_t i = 0; i < name.size(); ++i) parsed.events[i].key = BiosKey{uint8_t(name[i]), 0};
-    wv.frontEnd.SetEvents(std::move(parsed.events));
-    try {
-      operation();
-    } catch (const testing::ScriptEnded&) {
-      return false;
-    }
-    return true;
+    return WithEvents("text " + name + "\nkey ENTER\n", operation);
   }
 };
 
-// Linux takes any byte but '/' and NUL in a name, up to 255 of them.
-TEST_F(Faults, NamesWithBlanksForeignBytesAndTheLongestLengthSaveAndLoadBack) {
+// Linux takes any byte but '/' and NUL in a name, up to 255 of them; typed,
+// a character of the PC's set becomes its UTF-8.
+TEST_F(Faults, NamesWithBlanksForeignLettersAndTheLongestLengthSaveAndLoadBack) {
   const std::string names[] = {
       "two  blanks .raw",
-      "m\xC3\xB6we \xE9\x9F\xB3.raw",  // UTF-8
-      "\xFF\xFE\x80 bad.raw",          // bytes that are no UTF-8
+      "m\xC3\xB6we \xCE\xA9 \xC2\xA7.raw",  // möwe Ω §
       std::string(251, 'n') + ".raw",
       std::string(249, 'l') + "\xC3\xA9.raw",
   };
@@ -77,6 +68,36 @@ TEST_F(Faults, NamesWithBlanksForeignBytesAndTheLongestLengthSaveAndLoadBack) {
     EXPECT_EQ(wv.ed.sample.EditLen, 5000);
     EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 11));
     fs::remove(dir / name);
+  }
+}
+
+// What the screen cannot show (bytes that are no UTF-8, a character the
+// PC's set lacks) shows as '?', but the name keeps its own bytes: the file
+// loads, is saved over from the dialog, and again with CTRL-S.
+TEST_F(Faults, NamesTheScreenCannotShowLoadAndSaveUnderTheirOwnBytes) {
+  const struct {
+    std::string name;
+    const char *pattern, *shown;
+  } cases[] = {
+      {"\xFF\xFE\x80 bad.raw", "*bad.raw", "??? bad.raw"},
+      {"m\xC3\xB6we \xE9\x9F\xB3.raw", "m*we*", "m\x94we ?.raw"},  // möwe 音
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    dir.WriteFile(c.name, Ramp(3000, 7));
+    wv.RunScript(std::string("key l\ntext ") + c.pattern + "\nkey ENTER\n");
+    EXPECT_EQ(wv.ed.sample.FileName, c.name);
+    EXPECT_EQ(StoreBytes(0, 3000), Ramp(3000, 7));
+    const std::string title = std::string(" Wavecarver V2.5 - ") + c.shown + " ";
+    EXPECT_EQ(wv.TextAt(17, 0, int(title.size()), TextNormal), title);
+    wv.RunScript(std::string("key t\nkey s\ntext ") + c.pattern + "\nkey ENTER\nkey y\n");
+    EXPECT_EQ(dir.ReadFile(c.name).size(), 13000u);
+    wv.RunScript("key t\nkey CTRL-S\n");
+    EXPECT_EQ(dir.ReadFile(c.name).size(), 23000u);
+    std::vector<std::string> expected{c.name, "src.raw"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(DirectoryNames(), expected);
+    fs::remove(dir / c.name);
   }
 }
 

@@ -30,6 +30,29 @@ struct Picture {
   }
 };
 
+// The character whose glyph a text cell shows: ' ' for a blank one (several
+// codes are blank), '?' for one the font does not have.
+inline char GlyphCharacter(const Glyph& cell) {
+  if (cell == BuiltInFont()[' ']) return ' ';
+  for (int code = 1; code < 256; ++code)
+    if (BuiltInFont()[size_t(code)] == cell) return char(code);
+  return '?';
+}
+
+// The text of a row of cells in a picture of the screen, read from the
+// pixels of the foreground colour.
+inline std::string CellsShown(const Picture& screen, int column, int row, int length, int foreground) {
+  std::string text;
+  for (int c = column; c < column + length; ++c) {
+    Glyph cell{};
+    for (int k = 0; k < 8; ++k)
+      for (int b = 0; b < 8; ++b)
+        if (screen.Colour(8 * c + b, 8 * row + k) == foreground) cell[size_t(k)] |= uint8_t(0x80 >> b);
+    text += GlyphCharacter(cell);
+  }
+  return text;
+}
+
 // Empty when the file is not a PNG.
 inline Picture ReadPng(const std::string& path) {
   png_image image{};

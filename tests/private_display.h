@@ -58,8 +58,8 @@ class Xvfb {
            ")";
   }
 
-  // False when the server did not come up.
-  bool Start() {
+  // False when the server did not come up. Its screen is "WIDTHxHEIGHTxDEPTH".
+  bool Start(const std::string& screen = kDefaultScreen) {
     if (Running()) return true;
     const std::string displayFd = std::to_string(kDisplayFd);
     int fds[2];
@@ -71,7 +71,7 @@ class Xvfb {
       dup2(fds[1], kDisplayFd);
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1), dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+      execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
              "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -96,6 +96,7 @@ class Xvfb {
 
  private:
   static constexpr int kDisplayFd = 3;  // where the server writes its display number (-displayfd)
+  static constexpr const char* kDefaultScreen = "1280x1024x24";
   static std::vector<std::string> WithServer(std::vector<std::string> tools) {
     tools.insert(tools.begin(), "Xvfb");
     return tools;

@@ -40,6 +40,9 @@ class UnsavedWork : public testing::InScratchDirectory {
     setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     dir.WriteFile("tone.raw", std::string(3000, '\x20') + std::string(3000, '\xE0'));
     Start({"tone.raw"});
+    // The real program's runs below load tone.raw as well: this editor only
+    // works out what they did, and holds no lock that would ask them.
+    wv.ed.files.guard.lock.Release();
   }
   void TearDown() override { setenv("XDG_STATE_HOME", saved.c_str(), 1); }
   std::vector<std::string> Kept() const {
@@ -378,7 +381,8 @@ TEST_F(UnsavedWorkPlaces, TheTemporaryDirectoryTakesTheWorkWhenTheStateDirectory
   const std::vector<uint8_t> sample = GetBytes(wv.ed, 0, wv.ed.sample.EditLen);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.stateIsAFile) dir.WriteFile("state", "");
+    // The state directory the start made for its locks gives way to a file.
+    if (c.stateIsAFile) fs::remove_all(dir / "state"), dir.WriteFile("state", "");
     if (c.temporaryIsAFile) fs::remove(dir / "tmp"), dir.WriteFile("tmp", "");
     wv.machine.dos.diskRoom = c.diskRoom;
     const std::string kept = KeepUnsavedWork(wv.ed.files);

@@ -23,9 +23,10 @@
 namespace wv::testing {
 
 // Runs build/wv as a child in directory, with the environment changed:
-// "NAME=value" sets, "NAME" alone removes.
+// "NAME=value" sets, "NAME" alone removes; its standard input is /dev/null,
+// or the descriptor given.
 inline pid_t StartWv(const ScratchDirectory& directory, const std::vector<std::string>& environment,
-                     const std::vector<std::string>& arguments) {
+                     const std::vector<std::string>& arguments, int standardInput = -1) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(directory.Path().c_str()) != 0) _exit(126);
@@ -38,7 +39,7 @@ inline pid_t StartWv(const ScratchDirectory& directory, const std::vector<std::s
   }
   const int out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int in = open("/dev/null", O_RDONLY);
+  const int in = standardInput >= 0 ? standardInput : open("/dev/null", O_RDONLY);
   dup2(out, 1), dup2(err, 2), dup2(in, 0);
   std::vector<char*> argv{const_cast<char*>(WV_BINARY), const_cast<char*>("--strict-ems")};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

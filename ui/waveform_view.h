@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/video_adapter.h"
 #include "ui/screen.h"
 #include "ui/view.h"
 
@@ -13,6 +14,9 @@ struct Ui;
 // Whether pixel line y lies inside the waveform band, its frame lines left
 // out: where the mouse marks and points.
 constexpr bool InWaveformBand(int16_t y) { return y > kWaveformTop && y < kWaveformBottom; }
+// The zoom (bytes a column) that RefreshScreen gives a view of that width
+// (View End - View Begin): the width spread over the screen's columns.
+constexpr int32_t ZoomOfWidth(int32_t width) { return width / kScreenWidth + 1; }
 // The sample offset under screen column x.
 inline int32_t OffsetUnderMouse(const View& view, int16_t x) {
   return int32_t(x) * view.Zoom + view.ViewBegin;

@@ -10,6 +10,7 @@
 
 #include "frontends/script/script_snapshot.h"
 #include "frontends/sdl/sdl_keys.h"
+#include "frontends/sdl/window_icon.h"
 #include "frontends/sdl/window_renderer.h"
 #include "frontends/sdl/window_title.h"
 #include "host/end_signals.h"
@@ -90,11 +91,13 @@ void SdlFrontEnd::OpenWindow() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_Rect usable{0, 0, 0, 0};
   SDL_GetDisplayUsableBounds(0, &usable);
-  const bool roomy = usable.w >= 1000 && usable.h >= 760;
-  window =
-      SDL_CreateWindow(WindowTitle("").c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       roomy ? 960 : 640, roomy ? 720 : 480, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window) renderer = CreateWindowRenderer(window);
+  const PixelSize size = FirstWindowSize(usable.w, usable.h, settings.scale);
+  window = SDL_CreateWindow(WindowTitle({}).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                            size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window) {
+    SetWindowIcon(window);
+    renderer = CreateWindowRenderer(window);
+  }
   if (renderer)
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                 kPlaneHeight);
@@ -166,14 +169,14 @@ SdlFrontEnd::RowBand SdlFrontEnd::ChangedRows() const {
 }
 
 void SdlFrontEnd::ShowTitle() {
-  const std::string& name = machine->desktop.DocumentName();
-  if (name == shownDocumentName) return;
-  shownDocumentName = name;
+  const ShownDocument& document = machine->desktop.Document();
+  if (document == shownDocument) return;
+  shownDocument = document;
   // Xlib converts titles by the C library's locale; the program's is "C",
   // which has no dash of this kind, so a UTF-8 one is lent for the call.
   const std::string locale = std::setlocale(LC_CTYPE, nullptr);
   std::setlocale(LC_CTYPE, kUtf8Locale);
-  SDL_SetWindowTitle(window, WindowTitle(name).c_str());
+  SDL_SetWindowTitle(window, WindowTitle(document).c_str());
   std::setlocale(LC_CTYPE, locale.c_str());
 }
 

@@ -18,6 +18,7 @@
 #include "frontends/sdl/window_mapping.h"
 #include "host/front_end.h"
 #include "machine/audio_renderer.h"
+#include "machine/desktop.h"
 #include "machine/video_adapter.h"
 
 struct SDL_Window;
@@ -31,6 +32,7 @@ class Machine;
 
 struct SdlFrontEndSettings {
   bool squarePixels = false;  // else the picture fills a 4:3 shape, as on its monitor
+  int scale = 0;              // the first size: scale times 640x480; 0 as the display has room
   // Scripted events, due by the wall clock from the window's opening; real
   // input goes on beside them and after them.
   std::unique_ptr<EventsReader> script;
@@ -141,7 +143,7 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
     int16_t pointerX = 0, pointerY = 0;
   } shown;
   bool windowChanged = true;
-  std::string shownDocumentName;
+  ShownDocument shownDocument;
   // Full screen made by moving the window over the display: where it was.
   bool ownFullScreen = false;
   struct {
