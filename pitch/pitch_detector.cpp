@@ -106,10 +106,12 @@ std::vector<double> InterpolationWeights(double fraction) {
 struct Estimate {
   double period;
   double aperiodicity;  // the normalised difference there: 0 for a strictly periodic sound
+  double difference;    // the difference function there
 };
 
 // One YIN frame: samples [start, start + window) against the same shifted
-// by every lag up to longest.
+// by each lag up to longest, the lags worked out only as far as they are
+// looked at (a tone's first dip and twice it, far below the longest).
 class Frame {
  public:
   Frame(const Deviations& x, int32_t start, int32_t window, int32_t longest)
@@ -117,28 +119,20 @@ class Frame {
         start(start),
         window(window),
         longest(longest),
-        difference(size_t(longest) + 1),
-        normalised(size_t(longest) + 1, 1.0),
-        cumulative(size_t(longest) + 1, 0.0) {
-    const int16_t* frame = x.data() + start;
-    for (int32_t lag = 1; lag <= longest; ++lag) {
-      difference[size_t(lag)] = double(SquaredDifference(frame, frame + lag, window));
-      cumulative[size_t(lag)] = cumulative[size_t(lag) - 1] + difference[size_t(lag)];
-      if (cumulative[size_t(lag)] > 0)
-        normalised[size_t(lag)] = difference[size_t(lag)] * lag / cumulative[size_t(lag)];
-    }
-  }
+        difference(1, 0.0),
+        normalised(1, 1.0),
+        cumulative(1, 0.0) {}
 
   // The first dip below the threshold (or the deepest one), interpolated;
   // then the smallest of its sub-multiples that is as periodic, or twice
   // it when that is far more periodic (a fundamental much weaker than its
   // second harmonic). Nothing when the deepest dip lies at the end of the
   // lags, where it may go on falling.
-  std::optional<Estimate> Best() const {
+  std::optional<Estimate> Best() {
     int32_t lag = kShortestPeriod;
-    while (lag <= longest && normalised[size_t(lag)] >= kThreshold) ++lag;
+    while (lag <= longest && NormalisedAtLag(lag) >= kThreshold) ++lag;
     if (lag <= longest) {
-      while (lag < longest && normalised[size_t(lag) + 1] < normalised[size_t(lag)]) ++lag;
+      while (lag < longest && NormalisedAtLag(lag + 1) < NormalisedAtLag(lag)) ++lag;
     } else {
       lag = int32_t(std::min_element(normalised.begin() + kShortestPeriod, normalised.end()) -
                     normalised.begin());
@@ -146,40 +140,59 @@ class Frame {
     if (lag >= longest) return std::nullopt;
     const double period = lag + ParabolaOffset(difference[size_t(lag) - 1], difference[size_t(lag)],
                                                difference[size_t(lag) + 1]);
-    const Estimate found = ShortestSubMultiple(period).value_or(Estimate{period, NormalisedAt(period)});
-    if (found.aperiodicity >= kOctaveFloor && DifferenceAt(found.period) >= kRoundingResidual * window &&
-        2 * found.period + 1 < longest) {
-      const double doubled = NormalisedAt(2 * found.period);
-      if (doubled < kOctaveRatio * found.aperiodicity) return Estimate{2 * found.period, doubled};
+    const std::optional<Estimate> shorter = ShortestSubMultiple(period);
+    const Estimate found = shorter ? *shorter : At(period);
+    const int32_t doubledLags = int32_t(2 * found.period) + 1;
+    if (found.aperiodicity >= kOctaveFloor && found.difference >= kRoundingResidual * window &&
+        doubledLags < longest) {
+      Extend(doubledLags);
+      const Estimate doubled = At(2 * found.period);
+      if (doubled.aperiodicity < kOctaveRatio * found.aperiodicity) return doubled;
     }
     return found;
   }
 
  private:
-  std::optional<Estimate> ShortestSubMultiple(double period) const {
+  // The lags up to last worked out.
+  void Extend(int32_t last) {
+    const int16_t* frame = x.data() + start;
+    for (int32_t lag = int32_t(difference.size()); lag <= last; ++lag) {
+      difference.push_back(double(SquaredDifference(frame, frame + lag, window)));
+      cumulative.push_back(cumulative.back() + difference.back());
+      normalised.push_back(cumulative.back() > 0 ? difference.back() * lag / cumulative.back() : 1.0);
+    }
+  }
+
+  double NormalisedAtLag(int32_t lag) {
+    Extend(lag);
+    return normalised[size_t(lag)];
+  }
+
+  std::optional<Estimate> ShortestSubMultiple(double period) {
     for (int divisor = kLargestDivisor; divisor >= 2; --divisor) {
       const double shorter = period / divisor;
       if (shorter < kShortestPeriod) continue;
-      const double aperiodicity = NormalisedAt(shorter);
-      if (aperiodicity < kThreshold) return Estimate{shorter, aperiodicity};
+      const Estimate estimate = At(shorter);
+      if (estimate.aperiodicity < kThreshold) return estimate;
     }
     return std::nullopt;
   }
 
-  // The normalised difference at a fractional lag, the cumulative mean taken
-  // between lags.
-  double NormalisedAt(double lag) const {
+  // The difference function and its normalised form at a fractional lag,
+  // the cumulative mean taken between lags.
+  Estimate At(double lag) {
     const int32_t whole = int32_t(lag);
     const double fraction = lag - whole;
     const double meanBelow = cumulative[size_t(whole)] / whole;
     const double meanAbove = cumulative[size_t(whole) + 1] / (whole + 1);
     const double mean = meanBelow + fraction * (meanAbove - meanBelow);
-    return mean > 0 ? DifferenceAt(lag) / mean : 1;
+    const double difference = DifferenceAt(lag);
+    return {lag, mean > 0 ? difference / mean : 1, difference};
   }
 
   // The difference function at a fractional lag: the shifted frame read
-  // between its samples.
-  double DifferenceAt(double lag) const {
+  // between its samples, tap by tap so that the loops vectorise.
+  double DifferenceAt(double lag) {
     const int32_t whole = int32_t(lag);
     const double fraction = lag - whole;
     const std::vector<double> weights = InterpolationWeights(fraction);
@@ -187,20 +200,26 @@ class Frame {
     const int32_t first = std::max(start, kInterpolationTaps - 1 - whole);
     const int32_t last = std::min(start + window, size - whole - kInterpolationTaps);
     // Too few samples to read between: as unlike as the mean lag.
-    if (last <= first) return cumulative.back() / longest;
-    double sum = 0;
-    for (int32_t i = first; i < last; ++i) {
-      const int16_t* taps = x.data() + i + whole - kInterpolationTaps + 1;
-      double shifted = 0;
-      for (size_t t = 0; t < weights.size(); ++t) shifted += weights[t] * taps[t];
-      sum += (x[size_t(i)] - shifted) * (x[size_t(i)] - shifted);
+    if (last <= first) return cumulative.back() / double(cumulative.size() - 1);
+    const size_t count = size_t(last - first);
+    shifted.assign(count, 0.0f);
+    for (size_t t = 0; t < weights.size(); ++t) {
+      const float weight = float(weights[t]);
+      const int16_t* taps = x.data() + first + whole - kInterpolationTaps + 1 + t;
+      for (size_t i = 0; i < count; ++i) shifted[i] += weight * float(taps[i]);
     }
-    return sum * window / (last - first);
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const float d = float(x[size_t(first) + i]) - shifted[i];
+      sum += double(d * d);
+    }
+    return sum * window / double(count);
   }
 
   const Deviations& x;
   const int32_t start, window, longest;
   std::vector<double> difference, normalised, cumulative;
+  std::vector<float> shifted;  // DifferenceAt's frame read between samples
 };
 
 // The YIN estimate of the frame that is most periodic.

@@ -5,6 +5,7 @@
 #include "effects/effects.h"
 #include "files/file_commands.h"
 #include "files/resample_command.h"
+#include "files/tuning_commands.h"
 #include "shell/editing.h"
 #include "shell/editor.h"
 #include "shell/help.h"
@@ -94,11 +95,17 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case '0':
       Digitize(ed.player);
       break;
+    case 'P':
+      ShowPitch(ed.files);
+      break;
     case 'Q':
       ed.QuitRequested = true;
       break;
     case 'S':
       ResampleSample(ed.files);
+      break;
+    case 'T':
+      TuneToNote(ed.files);
       break;
     case '[':
       ZoomAreaBegin(ed);

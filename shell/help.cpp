@@ -82,6 +82,8 @@ constexpr const char* kNewKeysHelp[kHelpPageRows] = {
     "CTRL-Z = undo the last change of the sample (cut, paste, effects, loads...)",
     "CTRL-Y = redo what was undone",
     "S      = resample the whole sample to a new rate (1000-60000 Hz)",
+    "P      = pitch of the area (or of the whole sample) as a note",
+    "T      = tune the whole sample to a note (resampled, speed kept)",
     "F2     = this page",
     "",
     "Sound files are loaded by their content: WAV, AIFF, 8SVX, FLAC, Ogg, MP3 (when",

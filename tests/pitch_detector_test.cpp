@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "tests/pitched_tones.h"
+#include "testing/pitched_tones.h"
 
 namespace wv {
 namespace {
