@@ -52,6 +52,9 @@ void ShowUntilKey(Ui& ui, const char* text) {
 }  // namespace
 
 void ShowPitch(FileParts& files) {
+  // The message waits for its key: a redraw cut short goes, or that wait
+  // would finish it over the box.
+  EnterDialog(files.ui);
   ShowMessage(files.ui, kPleaseWaitText);
   const std::optional<double> pitch = PitchOfRange(files.sample);
   ShowUntilKey(files.ui, pitch ? PitchText(*pitch).c_str() : kNoPitchText);

@@ -14,8 +14,8 @@
 #include "shell/dispatcher.h"
 #include "shell/state_json.h"
 #include "shell/undo_commands.h"
-#include "tests/file_fixture.h"
 #include "testing/pitched_tones.h"
+#include "tests/file_fixture.h"
 #include "tests/sample_bytes.h"
 #include "ui/status_panel.h"
 
@@ -114,6 +114,16 @@ TEST_F(Tuning, PitchMessageGoesWithTheKeyThatEndsIt) {
   ASSERT_TRUE(WithEvents("key x\n", [&] { DispatchCommand(wv.ed, 'P'); }));
   const std::string shown = "Pitch: 440.00 Hz, A-4 +0 cents  Press a key...";
   EXPECT_NE(MessageShown(shown), shown);
+}
+
+// A key typed ahead cut the last redraw short (T, then P at once): its rest
+// must not be drawn over the message while P waits.
+TEST_F(Tuning, PitchMessageStaysOverAnInterruptedRedraw) {
+  Use(ToneBytes(Waveform::Sine, 440, 8000, 8000), 8000);
+  wv.ed.screen.DrawInterrupted = true;
+  PitchShown();
+  const std::string shown = "Pitch: 440.00 Hz, A-4 +0 cents  Press a key...";
+  EXPECT_EQ(MessageShown(shown), shown);
 }
 
 // Rendered from a General MIDI sound font by fluidsynth, as a sample maker
