@@ -13,8 +13,8 @@ namespace {
 // YIN's absolute threshold on the normalised difference: the first dip
 // below it is the period.
 constexpr double kThreshold = 0.1;
-// A best estimate this aperiodic, or a stretch this unlike itself one period
-// on, has no pitch.
+// A best estimate this aperiodic, or a stretch this unlike itself shifted by
+// any whole number of periods, has no pitch.
 constexpr double kVoicingLimit = 0.25;
 // Fewer samples than this cannot tell a tone from noise.
 constexpr size_t kShortestStretch = 64;

@@ -3,11 +3,13 @@
 // the difference function, its cumulative mean normalised form, the first
 // dip below an absolute threshold, parabolic interpolation, and the frame
 // that is most periodic as the best local estimate. Sub-multiples of the
-// period are then tried at fractional lags, which integer lags step over
-// when a period is only a few samples long. Last, the period is measured
-// across the whole stretch: the stretch is compared with itself shifted by
-// m periods, m doubling up to half the stretch, each dip predicted from the
-// period before it, so one parabola's error is divided by m.
+// period are tried at fractional lags, which integer lags step over when a
+// period is only a few samples long, and so is twice it, for a fundamental
+// far weaker than its second harmonic. Last, the period is measured across
+// the whole stretch: the stretch is compared with itself shifted by m
+// periods, m doubling up to half the stretch, each dip predicted from the
+// period before it, so one parabola's error is divided by m (a short period
+// on the stretch read at several points a sample).
 #pragma once
 #include <cstdint>
 #include <optional>
