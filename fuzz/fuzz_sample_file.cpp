@@ -17,6 +17,10 @@ namespace {
 constexpr char kSignature[] = "Creative Voice File";
 constexpr size_t kSignatureLength = 19;
 constexpr size_t kHeaderLength = 32;
+// A first block of type 9 carries a longer header of its own.
+constexpr size_t kFirstBlock = 26;
+constexpr uint8_t kNewSoundBlock = 9;
+constexpr size_t kNewHeaderLength = 42;
 
 // libsndfile opens it, and it is neither a voice file nor MPEG (never
 // decoded under this name).
@@ -66,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (result != 0) std::abort();
-  const size_t first = voice ? kHeaderLength : 0;
+  const bool newBlock = size > kFirstBlock && data[kFirstBlock] == kNewSoundBlock;
+  const size_t first = !voice ? 0 : newBlock ? kNewHeaderLength : kHeaderLength;
   const size_t stored = size > first ? size - first : 0;
   const size_t added = voice ? (stored ? stored - 1 : 0) : stored;
   if (ed.sample.EditLen != before + int32_t(added) || ed.view.ViewBegin != 0 ||
