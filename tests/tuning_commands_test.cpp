@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 
 #include "files/sample_file.h"
 #include "pitch/note_names.h"
@@ -58,9 +57,11 @@ class Tuning : public testing::InScratchDirectory {
   }
   // The note named in the row a pitch message is on, or the row.
   static std::string NoteShown(const std::string& row) {
-    static const std::regex shown(R"(Pitch: [0-9.]+ Hz, (...) [+-][0-9]+ cents  Press a key\.\.\.)");
-    std::smatch match;
-    return std::regex_search(row, match, shown) ? match[1].str() : row;
+    const size_t pitch = row.find("Pitch: "), note = row.find(" Hz, ", pitch);
+    if (pitch == std::string::npos || note == std::string::npos ||
+        row.find(" cents  Press a key...", note) == std::string::npos)
+      return row;
+    return row.substr(note + 5, 3);
   }
   // T with the typed name: false when it waited for more (a message's key).
   bool Tune(const std::string& typed) {
