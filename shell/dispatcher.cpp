@@ -6,6 +6,7 @@
 #include "effects/loop_effects.h"
 #include "files/file_commands.h"
 #include "files/resample_command.h"
+#include "files/tuning_commands.h"
 #include "shell/editing.h"
 #include "shell/editor.h"
 #include "shell/help.h"
@@ -101,6 +102,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case 'L':
       ToggleLoopType(ed.player);
       break;
+    case 'P':
+      ShowPitch(ed.files);
+      break;
     case 'Q':
       ed.QuitRequested = true;
       break;
@@ -112,6 +116,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       break;
     case 'Z':
       SnapToZeroCrossings(ed.sample, ed.ui);
+      break;
+    case 'T':
+      TuneToNote(ed.files);
       break;
     case '[':
       ZoomAreaBegin(ed);

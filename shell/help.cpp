@@ -83,6 +83,8 @@ constexpr const char* kNewKeysHelp[kHelpPageRows] = {
     "CTRL-Y = redo what was undone",
     "S      = resample the whole sample to a new rate (1000-60000 Hz)",
     "L      = loop type of the area: forward or ping-pong (forth and back)",
+    "P      = pitch of the area (or of the whole sample) as a note",
+    "T      = tune the whole sample to a note (resampled, speed kept)",
     "F2     = this page",
     "",
     "Sound files are loaded by their content: WAV, AIFF, 8SVX, FLAC, Ogg, MP3 (when",

@@ -15,6 +15,7 @@
 #include "effects/loop_effects.h"
 #include "files/file_commands.h"
 #include "files/resample_command.h"
+#include "files/tuning_commands.h"
 #include "frontends/sound_files.h"
 #include "machine/video_adapter.h"
 #include "shell/editing.h"
@@ -122,12 +123,16 @@ const std::vector<Command>& CommandTable() {
       {'M', "M: wait and redraw", SpoilWaveform, {}, Effect('M')},
       {'N', "invert", {}, {}, Effect('N')},
       {'O', "SB un-oversample", OversampledArea, {}, Effect('O')},
-      {'P', "P: wait and redraw", SpoilWaveform, {}, Effect('P')},
+      {'P', "pitch", {}, {}, Of<&Editor::files>(ShowPitch)},
       {'Q', "quit", {}, [](Editor& ed) { EXPECT_TRUE(ed.QuitRequested); }},
       {'R', "enhance high frequencies", {}, {}, Effect('R')},
       {'S', "resample", [](HeadlessEditor& wv) { wv.Script("text 20000\nkey ENTER\n"); },
        [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 20000); }, Of<&Editor::files>(ResampleSample)},
-      {'T', "T: wait and redraw", SpoilWaveform, {}, Effect('T')},
+      {'T',
+       "tune to a note",
+       [](HeadlessEditor& wv) { wv.Script("text A-4\nkey ENTER\n"); },
+       {},
+       Of<&Editor::files>(TuneToNote)},
       {'U', "U: wait and redraw", SpoilWaveform, {}, Effect('U')},
       {'V',
        "volume ramp",

@@ -8,6 +8,7 @@
 #include "shell/dispatcher.h"
 #include "shell/editing.h"
 #include "shell/undo_commands.h"
+#include "testing/pitched_tones.h"
 #include "tests/file_fixture.h"
 #include "tests/sample_bytes.h"
 #include "ui/command_codes.h"
@@ -104,6 +105,11 @@ struct StepCase {
 void NoArea(Editor& ed) { ed.sample.AreaBegin = ed.sample.AreaEnd = -1; }
 void PosNearTheEnd(Editor& ed) { ed.view.Pos = kSampleLength - 100; }
 void PosOnTheStrayBytes(Editor& ed) { ed.view.Pos = kStrayAt + 50; }
+// A tone in the area, for a command that needs a pitch.
+void ToneInTheArea(Editor& ed) {
+  const int32_t length = ed.sample.AreaEnd - ed.sample.AreaBegin;
+  PutBytes(ed, ed.sample.AreaBegin, testing::ToneBytes(testing::Waveform::Sawtooth, 440, 11025, length));
+}
 void QuietArea(Editor& ed) {
   std::vector<uint8_t> quiet = RandomBytes(size_t(ed.sample.AreaEnd - ed.sample.AreaBegin), 4);
   for (uint8_t& b : quiet) b = uint8_t(100 + b % 50);
@@ -147,6 +153,7 @@ const StepCase kStepCases[] = {
     {"load original", 'o'},
     {"resample to a higher rate", 'S', "text 26000\nkey ENTER\n"},
     {"resample to a lower rate", 'S', "text 6500\nkey ENTER\n"},
+    {"tune to a note", 'T', "text C-4\nkey ENTER\n", ToneInTheArea},
     {"digitize", '0', "wait 50\nkey x\n"},
     {"scope", 'd', "wait 5\nkey x\n"},
 };
@@ -179,6 +186,7 @@ TEST_F(UndoTest, CommandsOnMarksViewAndSettingsAreNoSteps) {
     ASSERT_TRUE(Command(code)) << char(code);
   EXPECT_TRUE(ed.undo.undoSteps.empty());
   EXPECT_FALSE(SampleChanged(ed.undo));
+  ASSERT_TRUE(Command('P', "key x\n"));
   // An effect that finds nothing to change leaves no step either.
   ASSERT_TRUE(Command('J', "key ESC\n"));
   ASSERT_TRUE(Command('K'));
@@ -289,7 +297,7 @@ TEST_F(UndoTest, TheQuestionAfterADoubleClickWaitsForItsOwnAnswer) {
 // waits and redraws. On a sample larger than the bound it asks nothing, and
 // the history, the changed mark and the bytes stay as they were.
 TEST_F(UndoTest, CapitalLettersThatNameNoEffectChangeNothing) {
-  for (const char key : std::string("KMPTUY")) {
+  for (const char key : std::string("KMUY")) {
     SCOPED_TRACE(std::string(1, key));
     Prepare();
     ed.undo.limitBytes = 1500;  // holds t's step, not one of the marked area
