@@ -320,7 +320,10 @@ TEST_F(SdlWindowWithXdotool, RealKeysAndMouseReachTheMachine) {
 TEST_F(SdlWindow, AnEventsFileDrivesTheWindow) {
   ScratchDirectory dir;
   dir.WriteFile("tiny.smp", std::string(4000, char(200)));
+  // The pointer's own motion as the window maps under it comes first, so
+  // the scripted drag is the only one.
   dir.WriteFile("drag.events",
+                "wait 300\n"
                 "mouse 100 100 1\n"
                 "mouse 200 100 1\n"
                 "mouse 200 100 0\n"
