@@ -1,6 +1,8 @@
 // The screen's hot paths: a full waveform redraw (level 1) at zoom 1 and
 // over the whole 255-page store (/E), each against a memcpy of the bytes its
-// view spans, and the field refresh (level 2) that follows every command.
+// view spans; the spectrogram's redraw of such views against the waveform's
+// of the whole store; and the field refresh (level 2) that follows every
+// command.
 #include "bench/bench_support.h"
 #include "document/page_runs.h"
 #include "ui/status_panel.h"
@@ -37,6 +39,25 @@ void WaveformRedraw(benchmark::State& state) {
   state.counters["columns"] = double((ed.view.ViewEnd - ed.view.ViewBegin) / ed.view.Zoom + 1);
 }
 BENCHMARK(WaveformRedraw)->Arg(640)->Arg(1 << 20)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A spectrogram of 640 columns over a view of state.range(0) bytes (0: the
+// whole store), each column a transform, set against the waveform's redraw of
+// the whole store: the counter "x_waveform".
+void SpectrogramRedraw(benchmark::State& state) {
+  Editor& ed = NoisyStore().ed;
+  const int32_t span = state.range(0) ? int32_t(state.range(0)) : ed.sample.EditLen;
+  const auto redraw = [&ed](bool spectrogram, int32_t viewEnd) {
+    ed.view.SpectrogramView = spectrogram;
+    ed.view.ViewBegin = 0, ed.view.ViewEnd = viewEnd;
+    RefreshScreen(ed.ui, kRefreshWaveform);
+  };
+  TimeAgainst(
+      state, "x_waveform", span, [&] { redraw(true, span - 1); },
+      [&] { redraw(false, ed.sample.EditLen - 1); });
+  ed.view.SpectrogramView = false;
+  state.counters["zoom"] = double(ed.view.Zoom);
+}
+BENCHMARK(SpectrogramRedraw)->Arg(640)->Arg(1 << 20)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Level 2 reads no sample bytes at all: text only.
 void FieldRefresh(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include "effects/effects.h"
 #include "files/file_commands.h"
 #include "files/resample_command.h"
+#include "shell/draw_mode.h"
 #include "shell/editing.h"
 #include "shell/editor.h"
 #include "shell/help.h"
@@ -118,6 +119,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case 'f':
       TogglePlayMode(ed.player);
       break;
+    case 'g':
+      ToggleSpectrogram(ed);
+      break;
     case 'h':
       ToggleDisplay(ed);
       break;
@@ -138,6 +142,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       break;
     case 'o':
       LoadOriginal(ed.files);
+      break;
+    case 'p':
+      ToggleDrawMode(ed);
       break;
     case 'r':
       Redraw(ed);
