@@ -41,21 +41,41 @@ void WaveformRedraw(benchmark::State& state) {
 BENCHMARK(WaveformRedraw)->Arg(640)->Arg(1 << 20)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A spectrogram of 640 columns over a view of state.range(0) bytes (0: the
-// whole store), each column a transform, set against the waveform's redraw of
-// the whole store: the counter "x_waveform".
+// whole store), one transform a column, against the waveform's redraw of the
+// whole store in the same run. "x_waveform": each redraw right after a
+// memcpy the size of the store, as the waveform's own benchmark above has
+// it; "x_waveform_warm": each redraw right after the same one again.
 void SpectrogramRedraw(benchmark::State& state) {
   Editor& ed = NoisyStore().ed;
   const int32_t span = state.range(0) ? int32_t(state.range(0)) : ed.sample.EditLen;
-  const auto redraw = [&ed](bool spectrogram, int32_t viewEnd) {
+  std::vector<uint8_t> from(size_t(ed.sample.EditLen), 1), to(from.size());
+  const auto copyStore = [&] {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  };
+  const auto seconds = [&ed](bool spectrogram, int32_t viewEnd) {
     ed.view.SpectrogramView = spectrogram;
     ed.view.ViewBegin = 0, ed.view.ViewEnd = viewEnd;
+    const auto t0 = std::chrono::steady_clock::now();
     RefreshScreen(ed.ui, kRefreshWaveform);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   };
-  TimeAgainst(
-      state, "x_waveform", span, [&] { redraw(true, span - 1); },
-      [&] { redraw(false, ed.sample.EditLen - 1); });
+  double spectrogram = 0, waveform = 0, spectrogramWarm = 0, waveformWarm = 0;
+  for (auto _ : state) {
+    copyStore();
+    const double t = seconds(true, span - 1);
+    spectrogram += t;
+    spectrogramWarm += seconds(true, span - 1);
+    copyStore();
+    waveform += seconds(false, ed.sample.EditLen - 1);
+    waveformWarm += seconds(false, ed.sample.EditLen - 1);
+    state.SetIterationTime(t);
+  }
   ed.view.SpectrogramView = false;
-  state.counters["zoom"] = double(ed.view.Zoom);
+  state.counters["x_waveform"] = spectrogram / waveform;
+  state.counters["x_waveform_warm"] = spectrogramWarm / waveformWarm;
+  state.counters["zoom"] = double((span - 1) / 640 + 1);
 }
 BENCHMARK(SpectrogramRedraw)->Arg(640)->Arg(1 << 20)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -89,6 +89,9 @@ constexpr const char* kNewKeysHelp[kHelpPageRows] = {
     "chooses the format by the name's extension: .wav .aif .aiff .8svx .iff .svx",
     ".voc .flac, any other name raw bytes as before. Loading sets the playing speed",
     "to the file's rate, saving writes the speed into the file.",
+    "",
+    "g      = spectrogram of the view instead of the waveform (g again or h: back)",
+    "p      = draw mode on/off: the left button draws the sample in the waveform",
 };
 
 const char* const* PageRows(int page) {

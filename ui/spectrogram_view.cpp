@@ -77,10 +77,20 @@ class PairSpectrum {
   PairSpectrum(const PairSpectrum&) = delete;
   PairSpectrum& operator=(const PairSpectrum&) = delete;
 
-  // Window `part` (0 or 1) from kFftSize bytes.
-  void Load(int part, const uint8_t* bytes) {
+  // Window `part` (0 or 1) from the kFftSize bytes around `centre`, the
+  // window held inside the sample where the sample is long enough, silence
+  // where it is not.
+  void Load(int part, Sample& sample, int32_t centre) {
     float* values = part ? second : first;
-    for (int i = 0; i < kFftSize; ++i) values[i] = window[size_t(i)] * (float(bytes[i]) - float(kSilence));
+    const int32_t start =
+        std::clamp(centre - kFftSize / 2, int32_t(0), std::max(sample.EditLen - kFftSize, int32_t(0)));
+    const int32_t end = std::min(start + kFftSize, sample.EditLen);
+    std::fill(values, values + kFftSize, 0.0f);
+    ForEachPageRun(sample, start, end, [&](const uint8_t* bytes, int32_t n, int32_t offset) {
+      float* to = values + (offset - start);
+      const float* w = window.data() + (offset - start);
+      for (int32_t i = 0; i < n; ++i) to[i] = w[i] * (float(bytes[i]) - float(kSilence));
+    });
   }
 
   // Transforms both windows: the first one's levels into `levels0`, the
@@ -118,46 +128,36 @@ PairSpectrum& Spectrum() {
   return spectrum;
 }
 
-// The picture on its way to the planes: for each bin, and each eight
-// columns side by side, the colours of their levels as plane bits
-// (kLevelPlaneBits), column i of the eight at bit 7 - i of each plane's byte.
+// The picture on its way to the planes: for each eight columns side by side
+// and each bin, the colours of their levels as plane bits (kLevelPlaneBits),
+// column i of the eight at bit 7 - i of each plane's byte.
 class BinPicture {
  public:
   // The levels of an even column and of the one after it.
   void Add(int column, const Levels& levels0, const Levels& levels1) {
-    uint32_t* at = &bits[size_t(column / kColumnsPerByte)];
+    uint32_t* at = &bits[size_t(column / kColumnsPerByte * kBins)];
     const int left = 7 - column % kColumnsPerByte, right = left - 1;
-    for (size_t k = 0; k < kBins; ++k, at += kBytesPerLine)
-      *at |= kLevelPlaneBits[levels0[k]] << left | kLevelPlaneBits[levels1[k]] << right;
+    for (size_t k = 0; k < kBins; ++k)
+      at[k] |= kLevelPlaneBits[levels0[k]] << left | kLevelPlaneBits[levels1[k]] << right;
   }
   // The first `columns` columns onto the spectrum's lines, a line at a time.
   void Paint(VideoAdapter& video, int columns) const {
     const int whole = columns / kColumnsPerByte, part = columns % kColumnsPerByte;
     const uint8_t mask = uint8_t(0xFF << (kColumnsPerByte - part));
     for (int r = 0; r < kSpectrumRows; ++r) {
-      const uint32_t* from = &bits[size_t(kRowBins[size_t(r)] * kBytesPerLine)];
+      const uint32_t* from = &bits[size_t(kRowBins[size_t(r)])];
       const size_t line = size_t((kSpectrumBottom - r) * kBytesPerLine);
       for (int p = 0; p < 4; ++p) {
         uint8_t* to = &video.planes[size_t(p)][line];
-        for (int g = 0; g < whole; ++g) to[g] = uint8_t(from[g] >> (8 * p));
-        if (part) to[whole] = uint8_t((to[whole] & ~mask) | (uint8_t(from[whole] >> (8 * p)) & mask));
+        for (int g = 0; g < whole; ++g) to[g] = uint8_t(from[g * kBins] >> (8 * p));
+        if (part) to[whole] = uint8_t((to[whole] & ~mask) | (uint8_t(from[whole * kBins] >> (8 * p)) & mask));
       }
     }
   }
 
  private:
-  std::vector<uint32_t> bits = std::vector<uint32_t>(size_t(kBins * kBytesPerLine));
+  std::vector<uint32_t> bits = std::vector<uint32_t>(size_t(kBytesPerLine * kBins));
 };
-
-// The bytes around `centre`, the window held inside the sample where the
-// sample is long enough, silence where it is not.
-void LoadWindow(Sample& sample, int32_t centre, std::array<uint8_t, kFftSize>& bytes) {
-  const int32_t start =
-      std::clamp(centre - kFftSize / 2, int32_t(0), std::max(sample.EditLen - kFftSize, int32_t(0)));
-  const int32_t copied =
-      CopyOutOfStore(sample, start, std::min(kFftSize, sample.EditLen - start), bytes.data());
-  std::fill(bytes.begin() + copied, bytes.end(), kSilence);
-}
 
 // The smallest step of 1, 2 or 5 times a power of ten that names at most
 // kMostLegendLabels frequencies up to `nyquist`.
@@ -191,13 +191,11 @@ void RedrawSpectrogram(Ui& ui) {
   const int16_t columns = BeginBandPicture(ui);
   PairSpectrum& spectrum = Spectrum();
   BinPicture picture;
-  std::array<uint8_t, kFftSize> bytes;
   Levels levels0, levels1;
   int drawn = 0;
   for (; drawn < columns && !ui.machine.keyboard.KeyWaiting(); drawn += 2) {
     for (int part = 0; part < 2; ++part) {
-      LoadWindow(ui.sample, ui.view.ViewBegin + (drawn + part) * ui.view.Zoom, bytes);
-      spectrum.Load(part, bytes.data());
+      spectrum.Load(part, ui.sample, ui.view.ViewBegin + (drawn + part) * ui.view.Zoom);
     }
     spectrum.Analyse(levels0, levels1);
     picture.Add(drawn, levels0, levels1);

@@ -23,10 +23,15 @@ void RestoreBandPlane0(Ui& ui, int32_t from, int32_t to) {
 }  // namespace
 
 uint8_t StrokeSegment::LevelAt(int32_t offset) const {
-  if (toOffset == fromOffset) return toLevel;
-  // Past the line's end, in the rest of its last column, the level stays.
-  const double t = std::clamp(double(offset - fromOffset) / double(toOffset - fromOffset), 0.0, 1.0);
-  return uint8_t(std::lround(fromLevel + (toLevel - fromLevel) * t));
+  // Past the line's end, in the rest of its last column, the height stays.
+  const double t = toOffset == fromOffset
+                       ? 1
+                       : std::clamp(double(offset - fromOffset) / (toOffset - fromOffset), 0.0, 1.0);
+  // Between two lines, the levels of both in proportion.
+  const double y = std::clamp(fromY + (toY - fromY) * t, kWaveformTop + 1.0, kWaveformBottom - 1.0);
+  const int16_t line = int16_t(std::floor(y));
+  const double below = LevelAtRow(line), above = LevelAtRow(int16_t(line + 1));
+  return uint8_t(std::lround(below + (above - below) * (y - line)));
 }
 
 StrokeSegment SegmentBetween(const View& view, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
@@ -34,7 +39,7 @@ StrokeSegment SegmentBetween(const View& view, int16_t x0, int16_t y0, int16_t x
   StrokeSegment s;
   s.fromOffset = view.ViewBegin + int32_t(x0) * zoom;
   s.toOffset = view.ViewBegin + int32_t(x1) * zoom;
-  s.fromLevel = LevelAtRow(y0), s.toLevel = LevelAtRow(y1);
+  s.fromY = y0, s.toY = y1;
   s.first = std::min(s.fromOffset, s.toOffset);
   s.last = std::max(s.fromOffset, s.toOffset + zoom - 1);
   return s;

@@ -32,13 +32,14 @@ constexpr uint8_t LevelAtRow(int16_t y) {
 
 // The stretch of the sample a drawing stroke sets between two mouse positions
 // (x0, y0) and (x1, y1): the bytes from column x0's first byte to column x1's
-// first follow the straight line between the levels of the two heights, and
-// the rest of column x1 (when it lies right of x0, or is x0) takes its level,
-// so that at every zoom each byte of a column follows the line.
+// first take the levels of the heights of the straight line between the two
+// positions, held inside the band, and the rest of column x1 (when it lies
+// right of x0, or is x0) takes the level of y1, so that at every zoom each
+// byte of a column follows the line.
 struct StrokeSegment {
   int32_t first = 0, last = 0;  // offsets, inclusive; may lie outside the sample
   int32_t fromOffset = 0, toOffset = 0;
-  uint8_t fromLevel = 0, toLevel = 0;
+  int16_t fromY = 0, toY = 0;
 
   uint8_t LevelAt(int32_t offset) const;
 };
