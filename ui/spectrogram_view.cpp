@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -48,7 +49,20 @@ constexpr std::array<int, kSpectrumRows> kRowBins = [] {
   return bins;
 }();
 
-using Levels = std::array<uint8_t, kBins>;  // indexes into kLevelColours
+// Two columns' levels (indexes into kLevelColours) in one number for each
+// bin: the left one's times kLevels plus the right one's.
+using LevelPairs = std::array<uint8_t, kBins>;
+
+// Each pair of levels' colours as plane bits, the left column's above the
+// right one's: bits 8 x p + 1 and 8 x p are plane p's.
+constexpr std::array<uint32_t, kLevels* kLevels> kPairPlaneBits = [] {
+  std::array<uint32_t, kLevels * kLevels> bits{};
+  for (int left = 0; left < kLevels; ++left)
+    for (int right = 0; right < kLevels; ++right)
+      bits[size_t(left * kLevels + right)] =
+          kLevelPlaneBits[size_t(left)] << 1 | kLevelPlaneBits[size_t(right)];
+  return bits;
+}();
 
 // Two windows of bytes through one complex transform, the first as its real
 // part and the second as its imaginary part: the transform of real values is
@@ -77,41 +91,31 @@ class PairSpectrum {
   PairSpectrum(const PairSpectrum&) = delete;
   PairSpectrum& operator=(const PairSpectrum&) = delete;
 
-  // Window `part` (0 or 1) from the kFftSize bytes around `centre`, the
-  // window held inside the sample where the sample is long enough, silence
-  // where it is not.
-  void Load(int part, Sample& sample, int32_t centre) {
+  // Window `part` (0 or 1) from kFftSize bytes.
+  void Load(int part, const uint8_t* bytes) {
     float* values = part ? second : first;
-    const int32_t start =
-        std::clamp(centre - kFftSize / 2, int32_t(0), std::max(sample.EditLen - kFftSize, int32_t(0)));
-    const int32_t end = std::min(start + kFftSize, sample.EditLen);
-    std::fill(values, values + kFftSize, 0.0f);
-    ForEachPageRun(sample, start, end, [&](const uint8_t* bytes, int32_t n, int32_t offset) {
-      float* to = values + (offset - start);
-      const float* w = window.data() + (offset - start);
-      for (int32_t i = 0; i < n; ++i) to[i] = w[i] * (float(bytes[i]) - float(kSilence));
-    });
+    for (int i = 0; i < kFftSize; ++i) values[i] = window[size_t(i)] * (float(bytes[i]) - float(kSilence));
   }
 
-  // Transforms both windows: the first one's levels into `levels0`, the
-  // second one's into `levels1`.
-  void Analyse(Levels& levels0, Levels& levels1) {
+  // Transforms both windows and gives their levels, the first one's as the
+  // left of each pair.
+  void Analyse(LevelPairs& pairs) {
     fftwf_execute(plan);
     power0[0] = 4 * re[0] * re[0], power1[0] = 4 * im[0] * im[0];
     for (int k = 1; k < kBins; ++k) {
       power0[size_t(k)] = Square(re[k] + re[kFftSize - k]) + Square(im[k] - im[kFftSize - k]);
       power1[size_t(k)] = Square(im[k] + im[kFftSize - k]) + Square(re[k] - re[kFftSize - k]);
     }
-    for (size_t k = 0; k < kBins; ++k) levels0[k] = LevelOf(power0[k]), levels1[k] = LevelOf(power1[k]);
+    for (size_t k = 0; k < kBins; ++k) pairs[k] = uint8_t(LevelOf(power0[k]) * kLevels + LevelOf(power1[k]));
   }
 
  private:
   static float Square(float x) { return x * x; }
   // Each level a whole kPowerDoublingsPerLevel below the next.
-  uint8_t LevelOf(float power) const {
+  int32_t LevelOf(float power) const {
     int32_t level = kLevels - 1 + ((std::bit_cast<int32_t>(power) - whiteBits) >> kLevelShift);
     level = level > 0 ? level : 0;
-    return uint8_t(level < kLevels - 1 ? level : kLevels - 1);
+    return level < kLevels - 1 ? level : kLevels - 1;
   }
 
   std::array<float, kFftSize> window{};
@@ -134,11 +138,10 @@ PairSpectrum& Spectrum() {
 class BinPicture {
  public:
   // The levels of an even column and of the one after it.
-  void Add(int column, const Levels& levels0, const Levels& levels1) {
+  void Add(int column, const LevelPairs& pairs) {
     uint32_t* at = &bits[size_t(column / kColumnsPerByte * kBins)];
-    const int left = 7 - column % kColumnsPerByte, right = left - 1;
-    for (size_t k = 0; k < kBins; ++k)
-      at[k] |= kLevelPlaneBits[levels0[k]] << left | kLevelPlaneBits[levels1[k]] << right;
+    const int shift = 6 - column % kColumnsPerByte;
+    for (size_t k = 0; k < kBins; ++k) at[k] |= kPairPlaneBits[pairs[k]] << shift;
   }
   // The first `columns` columns onto the spectrum's lines, a line at a time.
   void Paint(VideoAdapter& video, int columns) const {
@@ -158,6 +161,24 @@ class BinPicture {
  private:
   std::vector<uint32_t> bits = std::vector<uint32_t>(size_t(kBytesPerLine * kBins));
 };
+
+// The bytes of each column's window: the kFftSize around the column's
+// offset, held inside the sample where the sample is long enough, silence
+// where it is not. All are taken from the store before any is analysed, so
+// that the reads of the store's scattered stretches overlap.
+std::unique_ptr<uint8_t[]> Windows(Ui& ui, int columns) {
+  Sample& sample = ui.sample;
+  auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size_t(columns * kFftSize));
+  const int32_t last = std::max(sample.EditLen - kFftSize, int32_t(0));
+  for (int k = 0; k < columns; ++k) {
+    const int32_t centre = ui.view.ViewBegin + k * ui.view.Zoom;
+    const int32_t start = std::clamp(centre - kFftSize / 2, int32_t(0), last);
+    uint8_t* window = &bytes[size_t(k * kFftSize)];
+    const int32_t copied = CopyOutOfStore(sample, start, std::min(kFftSize, sample.EditLen - start), window);
+    std::fill(window + copied, window + kFftSize, kSilence);
+  }
+  return bytes;
+}
 
 // The smallest step of 1, 2 or 5 times a power of ten that names at most
 // kMostLegendLabels frequencies up to `nyquist`.
@@ -191,14 +212,14 @@ void RedrawSpectrogram(Ui& ui) {
   const int16_t columns = BeginBandPicture(ui);
   PairSpectrum& spectrum = Spectrum();
   BinPicture picture;
-  Levels levels0, levels1;
+  LevelPairs pairs;
   int drawn = 0;
+  // An even number, so that the last column has a partner.
+  const std::unique_ptr<uint8_t[]> windows = Windows(ui, columns + columns % 2);
   for (; drawn < columns && !ui.machine.keyboard.KeyWaiting(); drawn += 2) {
-    for (int part = 0; part < 2; ++part) {
-      spectrum.Load(part, ui.sample, ui.view.ViewBegin + (drawn + part) * ui.view.Zoom);
-    }
-    spectrum.Analyse(levels0, levels1);
-    picture.Add(drawn, levels0, levels1);
+    for (int part = 0; part < 2; ++part) spectrum.Load(part, &windows[size_t((drawn + part) * kFftSize)]);
+    spectrum.Analyse(pairs);
+    picture.Add(drawn, pairs);
   }
   picture.Paint(ui.machine.video, std::min(drawn, int(columns)));
   DrawLegend(ui);
