@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/undo_history.h"
 #include "tests/editor_fixture.h"
 #include "tests/sample_bytes.h"
 #include "ui/input.h"
@@ -255,6 +256,37 @@ TEST_F(SpectrogramTest, HighlightLeavesThePictureAsItWasWhereItGoes) {
   // A press in the band takes the highlight off the whole picture.
   ClearAreaHighlight(ed.ui);
   expectHighlight(-1, -1, "cleared");
+}
+
+TEST_F(SpectrogramTest, EveryRedrawOfTheBandDrawsItUntilGOrHBringsTheWaveformBack) {
+  ed.view.SpectrogramView = false;
+  testing::LoadBytes(ed, Tones({{2000, 100}}, 50000));
+  ed.firstEvent = false;
+  const std::vector<uint8_t> bytes = testing::GetBytes(ed, 0, 50000);
+  // Column 320 shows the spectrogram: the tone's line lit, no waveform pixel
+  // (plane 1 alone) anywhere in it.
+  const auto spectrogram = [&] {
+    for (int y = kSpectrumTop; y <= kSpectrumBottom; ++y)
+      if (wv.Pixel(320, y) == kGreen) return false;
+    return wv.Pixel(320, int(std::lround(LineOf(2000)))) != kBlack;
+  };
+  struct Step {
+    const char* events;
+    bool shown;
+  } steps[] = {
+      {"key g\n", true},      {"key i\n", true},         {"key u\n", true}, {"key v\n", true},
+      {"key n\n", true},      {"key r\n", true},         {"key D\n", true},  // an effect
+      {"key CTRL-Z\n", true}, {"key F1\nkey x\n", true}, {"key m\n", true}, {"key h\n", false},
+      {"key g\n", true},      {"key g\n", false},
+  };
+  for (const Step& s : steps) {
+    wv.RunScript(s.events);
+    EXPECT_EQ(ed.view.SpectrogramView, s.shown) << s.events;
+    EXPECT_EQ(spectrogram(), s.shown) << s.events;
+  }
+  EXPECT_TRUE(ed.view.EnvelopeView) << "h only brought the waveform back";
+  EXPECT_EQ(testing::GetBytes(ed, 0, 50000), bytes);
+  EXPECT_FALSE(SampleChanged(ed.undo)) << "g records no step";
 }
 
 TEST_F(SpectrogramTest, KeyWaitingStopsTheRedrawUntilTheNextWait) {
