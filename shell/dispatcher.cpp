@@ -7,6 +7,7 @@
 #include "files/file_commands.h"
 #include "files/resample_command.h"
 #include "files/tuning_commands.h"
+#include "shell/draw_mode.h"
 #include "shell/editing.h"
 #include "shell/editor.h"
 #include "shell/help.h"
@@ -138,6 +139,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case 'f':
       TogglePlayMode(ed.player);
       break;
+    case 'g':
+      ToggleSpectrogram(ed);
+      break;
     case 'h':
       ToggleDisplay(ed);
       break;
@@ -159,6 +163,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       break;
     case 'o':
       LoadOriginal(ed.files);
+      break;
+    case 'p':
+      ToggleDrawMode(ed);
       break;
     case 'r':
       Redraw(ed);

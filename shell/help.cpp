@@ -111,6 +111,8 @@ constexpr const char* kNewKeysHelp[kHelpPageRows] = {
     "V      = volume ramp from one percentage to another (0-400)",
     "W      = reverse",
     "N      = invert about 128",
+    "g      = spectrogram of the view instead of the waveform (g again or h: back)",
+    "p      = draw mode on/off: the left button draws the sample in the waveform",
 };
 
 const char* const* PageRows(int page) {

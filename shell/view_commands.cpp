@@ -86,8 +86,17 @@ void ZoomAreaEnd(Editor& ed) {
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
+// Out of the spectrogram it brings the waveform back as it was.
 void ToggleDisplay(Editor& ed) {
-  ed.view.EnvelopeView = !ed.view.EnvelopeView;
+  if (ed.view.SpectrogramView)
+    ed.view.SpectrogramView = false;
+  else
+    ed.view.EnvelopeView = !ed.view.EnvelopeView;
+  RefreshScreen(ed.ui, kRefreshWaveform);
+}
+
+void ToggleSpectrogram(Editor& ed) {
+  ed.view.SpectrogramView = !ed.view.SpectrogramView;
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 

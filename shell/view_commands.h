@@ -1,4 +1,4 @@
-// The view commands (v z u i [ ] h r), the wheel's zoom and the pointer keys.
+// The view commands (v z u i [ ] h g r), the wheel's zoom and the pointer keys.
 #pragma once
 #include <cstdint>
 
@@ -25,6 +25,7 @@ void WheelZoom(Editor& ed, CommandCode code);
 void ZoomAreaBegin(Editor& ed);
 void ZoomAreaEnd(Editor& ed);
 void ToggleDisplay(Editor& ed);
+void ToggleSpectrogram(Editor& ed);
 void Redraw(Editor& ed);
 // Left, Right, Tab, Shift-Tab, Home, End, PgUp, PgDn.
 void MovePointer(Editor& ed, CommandCode code);

@@ -167,6 +167,7 @@ const std::vector<Command>& CommandTable() {
       {'d', "scope", {}, {}, Of<&Editor::player>(ShowScope)},
       {'e', "loop test", {}, {}, Play('e')},
       {'f', "toggle play mode", {}, [](Editor& ed) { EXPECT_EQ(ed.play.OutputDevice, 2); }},
+      {'g', "toggle spectrogram", {}, [](Editor& ed) { EXPECT_TRUE(ed.view.SpectrogramView); }},
       {'h', "toggle display", {}, [](Editor& ed) { EXPECT_FALSE(ed.view.EnvelopeView); }},
       {'i', "inzoom", {}, [](Editor& ed) { EXPECT_EQ(ed.view.ViewBegin, 9984 / 3); }},
       {'k', "toggle loop", {}, [](Editor& ed) { EXPECT_EQ(ed.play.Loop, 0); }},
@@ -184,6 +185,7 @@ const std::vector<Command>& CommandTable() {
        [](HeadlessEditor& wv) { wv.ed.sample.FileName = "/nonexistent/drum.raw"; },
        {},
        Of<&Editor::files>(LoadOriginal)},
+      {'p', "toggle draw mode", {}, [](Editor& ed) { EXPECT_TRUE(ed.mouse.DrawMode); }},
       {'r', "redraw", [](HeadlessEditor& wv) { wv.machine.graphics.ClearScreen(); },
        [](Editor& ed) { EXPECT_EQ(ed.machine.video.PixelColour(0, 9), kDarkGrey); }},
       {'s', "save sample", {}, {}, Of<&Editor::files>(SaveSample)},
@@ -313,8 +315,8 @@ TEST(DispatchCommand, EveryCodeReachesItsCommand) {
 }
 
 TEST(DispatchCommand, CodesOutsideTheTableDoNothing) {
-  const CommandCode others[] = {'q',           'c',    'g',      'j',  'p', 'x',  '1',  '9',  kKeyEsc,
-                                kKeyBackspace, kKeyUp, kKeyDown, 1061, 502, 2000, 2002, 3000, -1};
+  const CommandCode others[] = {'q',    'c',      'j',  'x', '1',  '9',  kKeyEsc, kKeyBackspace,
+                                kKeyUp, kKeyDown, 1061, 502, 2000, 2002, 3000,    -1};
   for (CommandCode code : others) {
     HeadlessEditor wv;
     Prepare(wv);

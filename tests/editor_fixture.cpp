@@ -32,13 +32,13 @@ HeadlessEditor::~HeadlessEditor() {
   collected.Finish(argv, {}, scripts);
 }
 
-std::string HeadlessEditor::TextAt(int column, int row, int length, uint16_t colour) const {
+std::string HeadlessEditor::TextAtLine(int column, int line, int length, uint16_t colour) const {
   const uint8_t foreground = colour & 0x0F, background = (colour >> 8) & 0x0F;
   std::string text;
   for (int c = column; c < column + length; ++c) {
     Glyph cell{};
     for (int k = 0; k < 8; ++k) {
-      const size_t byte = size_t((8 * row + k) * kBytesPerLine + c);
+      const size_t byte = size_t((line + k) * kBytesPerLine + c);
       // A plane that holds the glyph unchanged tells the shape.
       for (int p = 0; p < 3; ++p) {
         if (foreground & (1 << p)) {

@@ -79,7 +79,11 @@ class HeadlessEditor : public CapturedConsole, public Program<HeadlessFrontEnd> 
   uint8_t Pixel(int x, int y) const { return machine.video.PixelColour(x, y); }
   // The text of a row of cells, read back from the planes by matching glyphs
   // in the given colour ('?' where no glyph matches).
-  std::string TextAt(int column, int row, int length, uint16_t colour) const;
+  std::string TextAt(int column, int row, int length, uint16_t colour) const {
+    return TextAtLine(column, 8 * row, length, colour);
+  }
+  // The same for cells whose top is pixel line `line`.
+  std::string TextAtLine(int column, int line, int length, uint16_t colour) const;
 
  private:
   LogCalls deviceLog;

@@ -159,7 +159,7 @@ void RefreshScreen(Ui& ui, RefreshLevel level) {
       RefreshScreen(ui, kRefreshWaveform);
       break;
     case kRefreshWaveform:
-      RedrawWaveform(ui);
+      RedrawBand(ui);
       // The fields show the zoom of the View End just drawn.
       RefreshScreen(ui, kRefreshFields);
       break;
