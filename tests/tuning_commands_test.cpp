@@ -183,8 +183,10 @@ TEST_F(RealInstruments, PitchNamesTheNotePlayed) {
   for (const auto& instrument : instruments) {
     SCOPED_TRACE(instrument.name);
     dir.WriteFile("notes.mid", MidiFile(instrument.program, instrument.notes));
-    const std::string render = "fluidsynth -ni -q -R 0 -C 0 -r " + std::to_string(kRate) + " -F played.wav " +
-                               kSoundFont +
+    // What the synthesizer's sound library leaves in the temporary directory
+    // stays in the scratch one.
+    const std::string render = "TMPDIR=\"$PWD\" fluidsynth -ni -q -R 0 -C 0 -r " + std::to_string(kRate) +
+                               " -F played.wav " + kSoundFont +
                                " notes.mid >/dev/null 2>&1 && sox played.wav -c 1 notes.wav norm -1";
     ASSERT_EQ(std::system(render.c_str()), 0) << render;
     wv.ed.sample.EditLen = 0;
