@@ -155,5 +155,23 @@ TEST_F(SdlCardRelease, WhatIsHeardNeverGoesBack) {
   EXPECT_NEAR(double(last), double(wv.machine.timer.Now()), kTimerClockHz / 50.0) << "all was heard";
 }
 
+// The disk driver cannot open a file in a folder that is not there.
+TEST_F(SdlCardRelease, ACardThatWillNotOpenAgainIsGoneAsUnplugged) {
+  UseDiskDriver(true);
+  clock.Attach(wv.machine);
+  OpenCard();
+  if (!audio.HasCard()) GTEST_SKIP() << "SDL's disk sound driver did not open";
+  Poll(int(kQuietMicros / 1000) * 5, [&] { return audio.Released(); });
+  ASSERT_TRUE(audio.Released());
+  setenv("SDL_DISKAUDIOFILE", (dir / "gone" / "out.raw").c_str(), 1);
+  StartRun();
+  Poll(1);
+  EXPECT_FALSE(audio.HasCard());
+  const uint64_t wallMicros = WallMicros() + kQuietMicros;
+  clock.CatchUp(wallMicros);
+  EXPECT_EQ(wv.machine.timer.Now(), wallMicros * kTimerClockHz / 1000000) << "the wall clock's time";
+  EXPECT_GE(clock.HeardAt(), lastHeard);
+}
+
 }  // namespace
 }  // namespace wv

@@ -97,12 +97,11 @@ void SdlAudio::Release() {
 // The rendering goes on into the same ring, on the same count of samples:
 // what the new device's first callback takes follows what the old one's
 // last took.
-bool SdlAudio::Retake() {
-  if (!released) return HasCard();
+void SdlAudio::Retake() {
+  if (!released) return;
   released = false;
   OpenOutput(int(cardRate), 0);
   if (output) SDL_PauseAudioDevice(output, 0);
-  return output != 0;
 }
 
 void SdlAudio::StopPlaying() {

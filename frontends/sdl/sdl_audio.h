@@ -113,8 +113,8 @@ class SdlAudio {
   // card's clock and the rendering stand still meanwhile and go on where
   // they were when the card is taken again, at its first rate.
   void Release();
-  // False when the card would not open again: it is then gone, as unplugged.
-  bool Retake();
+  // A card that would not open again is gone, as unplugged.
+  void Retake();
   bool Released() const { return released; }
   // Drops what the card has not played yet: the run stays silent, its tail
   // rendered and not heard, until the next run starts.
