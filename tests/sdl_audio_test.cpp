@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontends/sdl/card_clock.h"
@@ -23,6 +26,7 @@ namespace {
 using testing::StrongestTone;
 
 using testing::ScratchDirectory;
+namespace fs = std::filesystem;
 
 TEST(SampleRing, KeepsOrderAcrossTheWrapAndDropsWhatWasNotPlayed) {
   SampleRing ring(8);
@@ -231,6 +235,51 @@ TEST_F(SdlAudioInWindow, AStopFadesOutTheCardNeverRunsShortAndTheRecordingIsWhat
   EXPECT_LE(before, 1024u);
   EXPECT_TRUE(std::all_of(played.begin(), played.begin() + long(before), [](float v) { return v == 0; }));
   EXPECT_TRUE(std::equal(recorded->samples.begin(), recorded->samples.end(), played.begin() + long(before)));
+}
+
+// A card quiet for five seconds is let go: the disk driver's file stops
+// growing. The next sound takes it again, and the driver, which begins its
+// file afresh then, gets the sound from the start.
+TEST_F(SdlAudioInWindow, AQuietCardIsLetGoAndTheNextSoundTakesItAgain) {
+  ScratchDirectory dir;
+  std::string tone;  // 500 Hz at Speed 13000, a third of a second
+  for (int i = 0; i < 13000 / 3; ++i)
+    tone += char(uint8_t(128 + std::lround(100 * std::sin(2 * M_PI * 500 * i / 13000))));
+  dir.WriteFile("tone.raw", tone);
+  dir.WriteFile("play.events", "key k\nwait 7500\nkey w\nwait 1500\nkey Q\n");
+  const pid_t wv = testing::StartWv(
+      dir,
+      {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=out.raw", "SDL_DISKAUDIODELAY"},
+      {"--events", "play.events", "/X1", "tone.raw"});
+  // The file's size, watched until the program ends: the longest stretch it
+  // stood still, and whether it began again.
+  using Clock = std::chrono::steady_clock;
+  const fs::path out = dir / "out.raw";
+  uintmax_t size = 0;
+  Clock::time_point stoodSince = Clock::now();
+  Clock::duration longestStill{};
+  bool begunAgain = false;
+  const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
+  int status = -1;
+  while (waitpid(wv, &status, WNOHANG) == 0) {
+    if (Clock::now() > giveUp) kill(wv, SIGKILL);
+    std::error_code error;
+    const uintmax_t now = fs::file_size(out, error);
+    if (!error && now != size) begunAgain |= now < size, size = now, stoodSince = Clock::now();
+    longestStill = std::max(longestStill, Clock::now() - stoodSince);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << dir.ReadFile(".stderr");
+  EXPECT_GT(std::chrono::duration<double>(longestStill).count(), 1.5) << "seconds the file stood still";
+  EXPECT_TRUE(begunAgain);
+  const std::vector<float> heard = ReadPcm(dir.ReadFile("out.raw"));
+  size_t first = 0;
+  while (first < heard.size() && heard[first] == 0) ++first;
+  ASSERT_LT(first, heard.size()) << "no sound reached the card";
+  EXPECT_LT(double(first) / SdlAudio::kWantedRate, 0.05) << "seconds of silence before the sound";
+  EXPECT_NEAR(
+      StrongestTone(std::vector<float>(heard.begin() + long(first), heard.end()), SdlAudio::kWantedRate),
+      500 * (double(kTimerClockHz) / 91) / 13000, 3.0);
 }
 
 TEST_F(SdlAudioInWindow, TheDigitizerRecordsFromTheCardsInput) {

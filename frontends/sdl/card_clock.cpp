@@ -16,9 +16,13 @@ constexpr int kListeningPollMillis = 20;
 constexpr uint64_t kMicrosPerSecond = 1000000;
 }  // namespace
 
+// The card's clock takes the last callback's buffer as all rendered sound;
+// one that found less to take reads as far back as it was short.
 uint64_t CardClock::HeardAt() const {
-  if (!audio.HasCard()) return machine->timer.Now();
-  return audio.RenderedFrom() + audio.RenderedPlayed() * kTimerClockHz / audio.CardRate();
+  const uint64_t heard =
+      audio.HasCard() ? audio.RenderedFrom() + audio.RenderedPlayed() * kTimerClockHz / audio.CardRate()
+                      : machine->timer.Now();
+  return heardMost = std::max(heardMost, heard);
 }
 
 bool CardClock::Busy() const {
@@ -65,6 +69,20 @@ void CardClock::CatchUp(uint64_t wallMicros) {
   // A tail that has died away leaves the rest of the ring to play out; the
   // silence of a machine that listens is no sound to keep up.
   audio.SetFeeding(Busy() && !listening);
+  KeepCardForSound(wallMicros);
+}
+
+// The sound is rendered into the ring before the card is taken again, so its
+// first callback plays it.
+void CardClock::KeepCardForSound(uint64_t wallMicros) {
+  if (Busy() || audio.Queued()) {
+    quietSinceMicros.reset();
+    audio.Retake();
+  } else if (!quietSinceMicros) {
+    quietSinceMicros = wallMicros;
+  } else if (wallMicros - *quietSinceMicros >= quietMicros) {
+    audio.Release();
+  }
 }
 
 void CardClock::StopPlaying() {

@@ -4,7 +4,8 @@
 // machine listens (the Sound Blaster's speaker is off for it) the card plays
 // silence, so emulated time keeps to the card's clock without running the
 // lead ahead: the microphone's sound is read as soon as it is heard. Without
-// a card, emulated time follows the wall clock.
+// a card, emulated time follows the wall clock. A card quiet for a while is
+// let go and taken again for the next sound; its clock stands still between.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,9 @@ class Machine;
 
 class CardClock : public TimeBase {
  public:
-  explicit CardClock(SdlAudio& audio) : audio(audio) {}
+  // The card is let go after quietMicros of wall-clock time without sound.
+  explicit CardClock(SdlAudio& audio, uint64_t quietMicros = kQuietMicrosBeforeRelease)
+      : audio(audio), quietMicros(quietMicros) {}
   CardClock(const CardClock&) = delete;
   CardClock& operator=(const CardClock&) = delete;
   void Attach(Machine& machine) { this->machine = &machine; }
@@ -50,15 +53,23 @@ class CardClock : public TimeBase {
   // The card is fed this far ahead at first and at least; the lead grows
   // each time the card runs short and shrinks back after a while without.
   static constexpr uint32_t kLeadMillis = 100, kMostLeadMillis = 500;
+  static constexpr uint64_t kQuietMicrosBeforeRelease = 5000000;
 
  private:
+  // Lets the card go once it has been quiet long enough, and takes it again
+  // as soon as there is sound for it.
+  void KeepCardForSound(uint64_t wallMicros);
   void FollowDropouts();
   void ShrinkLead(uint64_t wallMicros);
   size_t LeadSamples() const { return size_t(audio.CardRate()) * leadMillis / 1000; }
   size_t RefillSamples() const;
 
   SdlAudio& audio;
+  const uint64_t quietMicros;
   Machine* machine = nullptr;
+  std::optional<uint64_t> quietSinceMicros;
+  // What was heard never goes back, whatever the last callback's buffer held.
+  mutable uint64_t heardMost = 0;
   uint32_t leadMillis = kLeadMillis, mostLeadMillis = kLeadMillis;
   uint64_t dropoutsFollowed = 0, dropoutsWhenCalm = 0, calmSinceMicros = 0;
 

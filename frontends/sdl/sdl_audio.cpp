@@ -16,7 +16,6 @@ const char* const kDropoutsText =
 const char* const kMicrophoneDryText = "wv: the microphone's sound ran out %llu times while recording\n";
 
 namespace {
-constexpr int kCallbackSamples = 512;
 constexpr int kFileWaitMillis = 50;
 // A recording starts once the ring holds this much of the microphone's
 // sound (or, where it cannot wait for it, with silence until the first sound
@@ -35,12 +34,12 @@ constexpr size_t kInputSkipFactor = 4;
 constexpr uint64_t kCorrectionPeriods = kTimerClockHz / 4;
 constexpr double kFillGain = 0.25, kMostDriftCorrection = 0.01;
 
-SDL_AudioSpec WantedSpec(SDL_AudioCallback callback, void* self) {
+SDL_AudioSpec WantedSpec(SDL_AudioCallback callback, void* self, int rate = SdlAudio::kWantedRate) {
   SDL_AudioSpec wanted{};
-  wanted.freq = SdlAudio::kWantedRate;
+  wanted.freq = rate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
-  wanted.samples = kCallbackSamples;
+  wanted.samples = SdlAudio::kCallbackSamples;
   wanted.callback = callback;
   wanted.userdata = self;
   return wanted;
@@ -64,11 +63,7 @@ void SdlAudio::Open(Machine& m) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     const char* driver = SDL_GetCurrentAudioDriver();
     fileDriverWaits = driver && std::strcmp(driver, "disk") == 0 && DiskDriverRunsFlatOut();
-    const SDL_AudioSpec wanted = WantedSpec(&SdlAudio::PlayCallback, this);
-    SDL_AudioSpec obtained{};
-    output = SDL_OpenAudioDevice(DeviceNameOrDefault(devices.playback), 0, &wanted, &obtained,
-                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (output) cardRate = uint32_t(obtained.freq), deviceSamples = obtained.samples;
+    OpenOutput(kWantedRate, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   }
   openedAt = m.timer.Now();
   if (record && recordRate) recordRate(cardRate);
@@ -81,9 +76,38 @@ void SdlAudio::Open(Machine& m) {
   }
 }
 
+void SdlAudio::OpenOutput(int wantedRate, int allowedChanges) {
+  const SDL_AudioSpec wanted = WantedSpec(&SdlAudio::PlayCallback, this, wantedRate);
+  SDL_AudioSpec obtained{};
+  output = SDL_OpenAudioDevice(DeviceNameOrDefault(devices.playback), 0, &wanted, &obtained, allowedChanges);
+  if (output) cardRate = uint32_t(obtained.freq), deviceSamples = obtained.samples;
+}
+
+void SdlAudio::Release() {
+  if (!output) return;
+  closing = true;
+  SDL_CloseAudioDevice(output);
+  if (capture) SDL_CloseAudioDevice(capture);
+  closing = false;
+  output = capture = 0;
+  released = true;
+  PassRecording();
+}
+
+// The rendering goes on into the same ring, on the same count of samples:
+// what the new device's first callback takes follows what the old one's
+// last took.
+void SdlAudio::Retake() {
+  if (!released) return;
+  released = false;
+  OpenOutput(int(cardRate), 0);
+  if (output) SDL_PauseAudioDevice(output, 0);
+}
+
 void SdlAudio::StopPlaying() {
   if (output) SDL_CloseAudioDevice(output);
   output = 0;
+  released = false;
   PassRecording();
 }
 

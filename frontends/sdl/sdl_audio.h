@@ -89,7 +89,8 @@ class SdlAudio {
   // to `mostLeadMillis` ahead) and the microphone's sound ran out, if ever:
   // worth knowing on a machine too busy to keep up.
   void ReportShortfalls(uint32_t mostLeadMillis) const;
-  bool HasCard() const { return output != 0; }
+  // A card let go while quiet is still the window's card.
+  bool HasCard() const { return output != 0 || released; }
   SDL_AudioDeviceID Card() const { return output; }
   // SDL's word that a device was unplugged: without the card the emulated
   // time follows the wall clock, without the microphone the input hears
@@ -106,7 +107,15 @@ class SdlAudio {
   // Rendered samples the card has still to play.
   size_t Queued() const { return played.Queued(); }
   // False for the disk driver without a delay, which runs flat out.
-  bool PlaysInRealTime() const { return output && !fileDriverWaits; }
+  bool PlaysInRealTime() const { return HasCard() && !fileDriverWaits; }
+  // Lets the card go while nothing plays, so no stream of silence keeps the
+  // sound server awake; the microphone, idle then too, goes with it. The
+  // card's clock and the rendering stand still meanwhile and go on where
+  // they were when the card is taken again, at its first rate.
+  void Release();
+  // A card that would not open again is gone, as unplugged.
+  void Retake();
+  bool Released() const { return released; }
   // Drops what the card has not played yet: the run stays silent, its tail
   // rendered and not heard, until the next run starts.
   void DropUnplayed();
@@ -134,6 +143,8 @@ class SdlAudio {
   uint64_t MicrophoneDry() const { return earlierDry + (microphone ? microphone->TimesDry() : 0); }
 
   static constexpr int kWantedRate = 48000;
+  // The card's buffer, in samples: a callback's worth.
+  static constexpr int kCallbackSamples = 512;
   // A stop or a starved card fades to silence over this long, and sound
   // fades in again as long.
   static constexpr uint32_t kRampMillis = 5;
@@ -143,6 +154,8 @@ class SdlAudio {
   static void CaptureCallback(void* self, Uint8* stream, int bytes);
   void Play(int16_t* out, size_t count);
   void PassRecording();
+  // The card as wanted: the callback's rate, or any the card likes better.
+  void OpenOutput(int wantedRate, int allowedChanges);
   // Between callbacks, the part of the last one's buffer played since.
   uint64_t PlayedSinceCallback() const;
 
@@ -153,6 +166,8 @@ class SdlAudio {
   // served, so its callbacks wait for the stream instead of padding or
   // dropping; with one, it plays in real time like a card.
   bool fileDriverWaits = false;
+  bool released = false;
+  // Set while the devices close: the callbacks wait no longer.
   std::atomic<bool> closing{false};
   // Set by the main thread while it renders sound (a run, or its tail).
   std::atomic<bool> feeding{false};
