@@ -240,38 +240,54 @@ TEST_F(SdlAudioInWindow, AStopFadesOutTheCardNeverRunsShortAndTheRecordingIsWhat
 // A card quiet for five seconds is let go: the disk driver's file stops
 // growing. The next sound takes it again, and the driver, which begins its
 // file afresh then, gets the sound from the start.
-TEST_F(SdlAudioInWindow, AQuietCardIsLetGoAndTheNextSoundTakesItAgain) {
-  ScratchDirectory dir;
-  std::string tone;  // 500 Hz at Speed 13000, a third of a second
-  for (int i = 0; i < 13000 / 3; ++i)
-    tone += char(uint8_t(128 + std::lround(100 * std::sin(2 * M_PI * 500 * i / 13000))));
-  dir.WriteFile("tone.raw", tone);
-  dir.WriteFile("play.events", "key k\nwait 7500\nkey w\nwait 1500\nkey Q\n");
-  const pid_t wv = testing::StartWv(
-      dir,
-      {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=out.raw", "SDL_DISKAUDIODELAY"},
-      {"--events", "play.events", "/X1", "tone.raw"});
-  // The file's size, watched until the program ends: the longest stretch it
-  // stood still, and whether it began again.
+// The disk driver's file watched until the program ends: the longest stretch
+// it stood still, and whether it began again (a card taken anew starts it over).
+struct CardFileWatch {
+  double longestStillSeconds = 0;
+  bool begunAgain = false;
+  int status = -1;
+};
+
+CardFileWatch WatchCardFile(const fs::path& out, pid_t wv) {
   using Clock = std::chrono::steady_clock;
-  const fs::path out = dir / "out.raw";
+  CardFileWatch watch;
   uintmax_t size = 0;
   Clock::time_point stoodSince = Clock::now();
   Clock::duration longestStill{};
-  bool begunAgain = false;
   const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
-  int status = -1;
-  while (waitpid(wv, &status, WNOHANG) == 0) {
+  while (waitpid(wv, &watch.status, WNOHANG) == 0) {
     if (Clock::now() > giveUp) kill(wv, SIGKILL);
     std::error_code error;
     const uintmax_t now = fs::file_size(out, error);
-    if (!error && now != size) begunAgain |= now < size, size = now, stoodSince = Clock::now();
+    if (!error && now != size) watch.begunAgain |= now < size, size = now, stoodSince = Clock::now();
     longestStill = std::max(longestStill, Clock::now() - stoodSince);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << dir.ReadFile(".stderr");
-  EXPECT_GT(std::chrono::duration<double>(longestStill).count(), 1.5) << "seconds the file stood still";
-  EXPECT_TRUE(begunAgain);
+  watch.longestStillSeconds = std::chrono::duration<double>(longestStill).count();
+  return watch;
+}
+
+std::string ThirdOfASecondOfTone() {
+  std::string tone;  // 500 Hz at Speed 13000
+  for (int i = 0; i < 13000 / 3; ++i)
+    tone += char(uint8_t(128 + std::lround(100 * std::sin(2 * M_PI * 500 * i / 13000))));
+  return tone;
+}
+
+const std::vector<std::string> kDiskCard = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=out.raw",
+                                            "SDL_DISKAUDIODELAY"};
+
+TEST_F(SdlAudioInWindow, AQuietCardIsLetGoAndTheNextSoundTakesItAgain) {
+  ScratchDirectory dir;
+  dir.WriteFile("tone.raw", ThirdOfASecondOfTone());
+  dir.WriteFile("play.events", "key k\nwait 7500\nkey w\nwait 1500\nkey Q\n");
+  std::vector<std::string> environment = kDiskCard;
+  environment.push_back("DISPLAY=" + x.Display());
+  const CardFileWatch watch = WatchCardFile(
+      dir / "out.raw", testing::StartWv(dir, environment, {"--events", "play.events", "/X1", "tone.raw"}));
+  ASSERT_TRUE(WIFEXITED(watch.status) && WEXITSTATUS(watch.status) == 0) << dir.ReadFile(".stderr");
+  EXPECT_GT(watch.longestStillSeconds, 1.5) << "seconds the file stood still";
+  EXPECT_TRUE(watch.begunAgain);
   const std::vector<float> heard = ReadPcm(dir.ReadFile("out.raw"));
   size_t first = 0;
   while (first < heard.size() && heard[first] == 0) ++first;
@@ -280,6 +296,26 @@ TEST_F(SdlAudioInWindow, AQuietCardIsLetGoAndTheNextSoundTakesItAgain) {
   EXPECT_NEAR(
       StrongestTone(std::vector<float>(heard.begin() + long(first), heard.end()), SdlAudio::kWantedRate),
       500 * (double(kTimerClockHz) / 91) / 13000, 3.0);
+}
+
+// With --audio-out the card plays on through the quiet, so the file keeps
+// the quiet stretch as long as it was.
+TEST_F(SdlAudioInWindow, ACardWhoseSoundGoesToAFileTooIsKept) {
+  ScratchDirectory dir;
+  dir.WriteFile("tone.raw", ThirdOfASecondOfTone());
+  dir.WriteFile("play.events", "key k\nwait 7000\nkey Q\n");
+  std::vector<std::string> environment = kDiskCard;
+  environment.push_back("DISPLAY=" + x.Display());
+  const CardFileWatch watch = WatchCardFile(
+      dir / "out.raw",
+      testing::StartWv(dir, environment,
+                       {"--events", "play.events", "--audio-out", "kept.wav", "/X1", "tone.raw"}));
+  ASSERT_TRUE(WIFEXITED(watch.status) && WEXITSTATUS(watch.status) == 0) << dir.ReadFile(".stderr");
+  EXPECT_LT(watch.longestStillSeconds, 1.5) << "seconds the file stood still";
+  EXPECT_FALSE(watch.begunAgain);
+  const std::optional<WavSound> kept = ParseWav(dir.ReadFile("kept.wav"));
+  ASSERT_TRUE(kept);
+  EXPECT_GT(double(kept->samples.size()) / kept->rate, 6.5) << "seconds kept";
 }
 
 TEST_F(SdlAudioInWindow, TheDigitizerRecordsFromTheCardsInput) {

@@ -84,7 +84,9 @@ void SdlAudio::OpenOutput(int wantedRate, int allowedChanges) {
 }
 
 void SdlAudio::Release() {
-  if (!output) return;
+  // A card whose sound goes to a file too keeps playing: the file holds the
+  // quiet stretches as long as they were.
+  if (!output || record) return;
   closing = true;
   SDL_CloseAudioDevice(output);
   if (capture) SDL_CloseAudioDevice(capture);

@@ -111,7 +111,8 @@ class SdlAudio {
   // Lets the card go while nothing plays, so no stream of silence keeps the
   // sound server awake; the microphone, idle then too, goes with it. The
   // card's clock and the rendering stand still meanwhile and go on where
-  // they were when the card is taken again, at its first rate.
+  // they were when the card is taken again, at its first rate. A card whose
+  // sound is also recorded to a file (--audio-out) is kept.
   void Release();
   // A card that would not open again is gone, as unplugged.
   void Retake();
