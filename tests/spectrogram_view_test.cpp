@@ -145,7 +145,7 @@ TEST_F(SpectrogramTest, TwoTonesGiveTwoBandsWithDarknessBetween) {
 
 TEST_F(SpectrogramTest, ColoursStepTwelveDecibelsDownFromWhiteAtSixBelowFullScale) {
   // On a bin's own frequency a tone's peak shows undiminished on its line.
-  const double hz = 12.0 * kSpeed / kFftSize;
+  const double hz = 12.0 * kSpeed / kSmallestFftSize;
   const int line = int(std::lround(LineOf(hz)));
   struct Case {
     double db;  // of the tone's amplitude against full scale (128)
