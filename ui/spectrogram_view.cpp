@@ -84,7 +84,8 @@ class PairSpectrum {
     // bin 128 x size / 4, and the parted bins come out twice that: a power of
     // two, so the levels' steps fall on whole doublings.
     const float fullScale = 128.0f * float(size) / 2;
-    whiteBits = std::bit_cast<int32_t>(std::ldexp(fullScale * fullScale, -kWhiteDoublingsBelowFullScale));
+    whitePower = std::ldexp(fullScale * fullScale, -kWhiteDoublingsBelowFullScale);
+    blackPower = std::ldexp(whitePower, -(kLevels - 1) * kPowerDoublingsPerLevel);
   }
   ~PairSpectrum() {
     fftwf_destroy_plan(plan);
@@ -118,11 +119,11 @@ class PairSpectrum {
 
  private:
   static float Square(float x) { return x * x; }
-  // Each level a whole kPowerDoublingsPerLevel below the next.
+  // Each level a whole kPowerDoublingsPerLevel below the next: held
+  // between black and white first, where floats clamp cheaply.
   int32_t LevelOf(float power) const {
-    int32_t level = kLevels - 1 + ((std::bit_cast<int32_t>(power) - whiteBits) >> kLevelShift);
-    level = level > 0 ? level : 0;
-    return level < kLevels - 1 ? level : kLevels - 1;
+    const float shown = std::min(std::max(power, blackPower), whitePower);
+    return (std::bit_cast<int32_t>(shown) - std::bit_cast<int32_t>(blackPower)) >> kLevelShift;
   }
 
   float *first, *second, *re, *im;
@@ -130,7 +131,8 @@ class PairSpectrum {
   std::array<int, kSpectrumRows> rowBins{};
   fftwf_plan plan;
   std::array<float, kMostBins> power0{}, power1{};
-  int32_t whiteBits = 0;  // those of the quietest power shown white
+  float whitePower = 0;  // the quietest power shown white
+  float blackPower = 0;  // the floor the levels count up from
 };
 
 // Each size planned on its first spectrogram and kept: FFTW's planner is
@@ -176,10 +178,12 @@ class BinPicture {
 // The bytes of each column's window: the `size` around the column's
 // offset, held inside the sample where the sample is long enough, silence
 // where it is not. All are taken from the store before any is analysed, so
-// that the reads of the store's scattered stretches overlap.
-std::unique_ptr<uint8_t[]> Windows(Ui& ui, int columns, int size) {
+// that the reads of the store's scattered stretches overlap, into one place
+// kept from redraw to redraw.
+const uint8_t* Windows(Ui& ui, int columns, int size) {
+  static const auto bytes =
+      std::make_unique_for_overwrite<uint8_t[]>(size_t((kBandColumns + 1) * kLargestFftSize));
   Sample& sample = ui.sample;
-  auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size_t(columns * size));
   const int32_t last = std::max(sample.EditLen - size, int32_t(0));
   for (int k = 0; k < columns; ++k) {
     const int32_t centre = ui.view.ViewBegin + k * ui.view.Zoom;
@@ -188,7 +192,7 @@ std::unique_ptr<uint8_t[]> Windows(Ui& ui, int columns, int size) {
     const int32_t copied = CopyOutOfStore(sample, start, std::min(size, sample.EditLen - start), window);
     std::fill(window + copied, window + size, kSilence);
   }
-  return bytes;
+  return bytes.get();
 }
 
 // The smallest step of 1, 2 or 5 times a power of ten that names at most
@@ -232,7 +236,7 @@ void RedrawSpectrogram(Ui& ui) {
   LevelPairs pairs;
   int drawn = 0;
   // An even number, so that the last column has a partner.
-  const std::unique_ptr<uint8_t[]> windows = Windows(ui, columns + columns % 2, size);
+  const uint8_t* windows = Windows(ui, columns + columns % 2, size);
   for (; drawn < columns && !ui.machine.keyboard.KeyWaiting(); drawn += 2) {
     for (int part = 0; part < 2; ++part) spectrum.Load(part, &windows[size_t((drawn + part) * size)]);
     spectrum.Analyse(pairs);
