@@ -13,6 +13,7 @@
 #include "tests/editor_fixture.h"
 #include "tests/sample_bytes.h"
 #include "ui/screen.h"
+#include "ui/status_panel.h"
 #include "ui/waveform_view.h"
 
 namespace wv {
@@ -157,6 +158,42 @@ TEST(DrawMode, OneUndoTakesTheWholeStrokeBackAndRedoDrawsItAgain) {
   EXPECT_FALSE(SampleChanged(canvas.ed.undo));
   canvas.wv.RunScript("key CTRL-Y\n");
   EXPECT_EQ(canvas.Bytes(), drawn);
+}
+
+// Over the whole of the 255-page store a stroke of a few columns, there and
+// back, reaches a few of its pages: its undo step keeps those bytes alone,
+// and one undo gives them back.
+TEST(DrawMode, StrokeOnAWideViewIsOneStepOfJustTheBytesItReached) {
+  HeadlessEditor wv({"/E"});
+  ASSERT_FALSE(wv.Start());
+  Editor& ed = wv.ed;
+  const int32_t length = ed.sample.StoreCapacity;
+  const std::vector<uint8_t> original = testing::RandomBytes(size_t(length), 11);
+  testing::LoadBytes(ed, original);
+  ed.view.ViewBegin = 0, ed.view.ViewEnd = length - 1;
+  RefreshScreen(ed.ui, kRefreshWaveform);
+  const int32_t zoom = ed.view.Zoom;
+  ASSERT_GT(zoom, 10000);
+  ed.firstEvent = false;
+  ed.mouse.DrawMode = true;
+  wv.RunScript(Stroke({{305, 100}, {300, 40}, {310, 190}}));
+  // Columns 300 to 310, every byte of each.
+  const int32_t first = 300 * zoom, end = 311 * zoom;
+  const std::vector<uint8_t> drawn = testing::GetBytes(ed, 0, length);
+  EXPECT_TRUE(std::equal(drawn.begin(), drawn.begin() + first, original.begin())) << "before the stroke";
+  EXPECT_TRUE(std::equal(drawn.begin() + end, drawn.end(), original.begin() + end)) << "after the stroke";
+  EXPECT_EQ(drawn[size_t(first)], LevelOnLine(40));
+  EXPECT_EQ(drawn[size_t(end - 1)], LevelOnLine(190));
+  ASSERT_EQ(ed.undo.undoSteps.size(), 1u);
+  const UndoStep& step = ed.undo.undoSteps.back();
+  EXPECT_EQ(step.at, first);
+  EXPECT_EQ(step.currentCount, end - first);
+  EXPECT_LT(ed.undo.heldBytes, 2 * int64_t(end - first)) << "of a view of " << length;
+  wv.RunScript("key CTRL-Z\n");
+  EXPECT_EQ(testing::GetBytes(ed, 0, length), original);
+  EXPECT_FALSE(SampleChanged(ed.undo));
+  wv.RunScript("key CTRL-Y\n");
+  EXPECT_EQ(testing::GetBytes(ed, 0, length), drawn);
 }
 
 TEST(DrawMode, RightButtonStillMovesThePointerAndTheLeftMarksWhenItIsOff) {
