@@ -196,6 +196,27 @@ TEST(DrawMode, StrokeOnAWideViewIsOneStepOfJustTheBytesItReached) {
   EXPECT_EQ(testing::GetBytes(ed, 0, length), drawn);
 }
 
+// A stroke too large for the history asks, once it ends, whether to go on
+// without undo: no takes the whole stroke back, yes keeps it with no step.
+TEST(DrawMode, StrokeTooLargeToUndoIsKeptOnlyIfTheUserGoesOn) {
+  for (const bool goOn : {false, true}) {
+    SCOPED_TRACE(goOn ? "go on" : "stop");
+    Canvas canvas(4);
+    int asked = 0;
+    canvas.ed.undo.limitBytes = 100;
+    canvas.ed.undo.goOnWithoutUndo = [&] { return ++asked, goOn; };
+    const std::vector<Point> points = {{100, 50}, {200, 150}};
+    canvas.wv.RunScript(Stroke(points));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(canvas.ed.undo.undoSteps.empty());
+    if (goOn)
+      canvas.ExpectDrawn(points);
+    else
+      EXPECT_EQ(canvas.Bytes(), canvas.original);
+    EXPECT_EQ(SampleChanged(canvas.ed.undo), goOn);
+  }
+}
+
 TEST(DrawMode, RightButtonStillMovesThePointerAndTheLeftMarksWhenItIsOff) {
   Canvas canvas(2);
   canvas.wv.RunScript("mouse 300 100 2\nmouse 300 100 0\n");
