@@ -180,9 +180,10 @@ class BinPicture {
 // where it is not. All are taken from the store before any is analysed, so
 // that the reads of the store's scattered stretches overlap, into one place
 // kept from redraw to redraw.
+// Columns come in pairs: the band's count is even.
+static_assert(kBandColumns % 2 == 0);
 const uint8_t* Windows(Ui& ui, int columns, int size) {
-  static const auto bytes =
-      std::make_unique_for_overwrite<uint8_t[]>(size_t((kBandColumns + 1) * kLargestFftSize));
+  static const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size_t(kBandColumns * kLargestFftSize));
   Sample& sample = ui.sample;
   const int32_t last = std::max(sample.EditLen - size, int32_t(0));
   for (int k = 0; k < columns; ++k) {

@@ -29,8 +29,8 @@ constexpr uint16_t kLegendColour = 0x0807;
 
 // The length of each column's Hann-windowed transform: the smallest power of
 // two that spans the column's own bytes (the zoom), kept from
-// kSmallestFftSize up to kLargestFftSize, the first size whose bins outnumber
-// the band's lines; a longer one would show no finer frequencies.
+// kSmallestFftSize up to kLargestFftSize, the first power of two whose bins
+// outnumber the band's lines; a longer one would show no finer frequencies.
 constexpr int kSmallestFftSize = 256;
 constexpr int kLargestFftSize = 512;
 int FftSizeFor(int32_t zoom);
