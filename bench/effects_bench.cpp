@@ -3,11 +3,13 @@
 // command; "x_memcpy_net" leaves out its message and closing redraw (timed
 // beside it as a key that names no effect), which map every page once more.
 // The full 255-page store (/E) is the case that counts; the 16 conventional
-// pages show the loops on memory that needs no mapping at all.
+// pages show the loops on memory that needs no mapping at all. The loop
+// crossfade, which needs an area, comes last.
 #include <functional>
 
 #include "bench/bench_support.h"
 #include "effects/effects.h"
+#include "effects/loop_effects.h"
 #include "frontends/script/events_file.h"
 
 namespace wv::bench {
@@ -87,6 +89,25 @@ WV_EFFECT_BENCHMARK(Reverse, 'W', "");
 WV_EFFECT_BENCHMARK(MaximumVolume, 'F', "");
 WV_EFFECT_BENCHMARK(CenterSample, 'I', "");
 WV_EFFECT_BENCHMARK(DoubleSpeed, 'G', "");
+
+// The loop crossfade at its longest over the /E store: the area the second
+// half, mixed with the first, against a memmove of the whole store, the
+// bytes it reads. Its undo step copies the half it rewrites, as every
+// effect's copies what it rewrites.
+void CrossfadeHalfStore(benchmark::State& state) {
+  NoisyStore& store = StoreFor(true);
+  Editor& ed = store.editor.ed;
+  const int32_t half = ed.sample.StoreCapacity / 2;
+  const std::string answers = "text " + std::to_string(half) + "\nkey ENTER\n";
+  TimeAgainstMemmove(
+      state, size_t(ed.sample.StoreCapacity), [&] { CrossfadeLoop(ed.sample, ed.undo, ed.ui); },
+      [&] {
+        store.Fresh();
+        ed.sample.AreaBegin = ed.sample.StoreCapacity - half, ed.sample.AreaEnd = ed.sample.StoreCapacity;
+        static_cast<HeadlessFrontEnd&>(ed.machine.frontEnd).SetEvents(ParseEventsText(answers).events);
+      });
+}
+BENCHMARK(CrossfadeHalfStore)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace wv::bench

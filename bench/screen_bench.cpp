@@ -3,9 +3,13 @@
 // view spans; the spectrogram's redraw of such views against the waveform's
 // of the whole store; and the field refresh (level 2) that follows every
 // command.
+#include <ctime>
+
 #include "bench/bench_support.h"
 #include "document/page_runs.h"
+#include "ui/spectrogram_view.h"
 #include "ui/status_panel.h"
+#include "ui/waveform_view.h"
 
 namespace wv::bench {
 namespace {
@@ -44,7 +48,10 @@ BENCHMARK(WaveformRedraw)->Arg(640)->Arg(1 << 20)->Arg(0)->UseManualTime()->Unit
 // whole store), one transform a column, against the waveform's redraw of the
 // whole store in the same run. "x_waveform": each redraw right after a
 // memcpy the size of the store, as the waveform's own benchmark above has
-// it; "x_waveform_warm": each redraw right after the same one again.
+// it; "x_waveform_warm": each redraw right after the same one again;
+// "cpu_x_waveform": the process's processor time for the two (all its
+// threads), and "cpu_per_wall" the spectrogram's processor time against its
+// wall time, 1 where it runs on one thread.
 void SpectrogramRedraw(benchmark::State& state) {
   Editor& ed = NoisyStore().ed;
   const int32_t span = state.range(0) ? int32_t(state.range(0)) : ed.sample.EditLen;
@@ -54,30 +61,52 @@ void SpectrogramRedraw(benchmark::State& state) {
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   };
-  const auto seconds = [&ed](bool spectrogram, int32_t viewEnd) {
+  struct Times {
+    double wall = 0, processor = 0;
+    void operator+=(const Times& t) { wall += t.wall, processor += t.processor; }
+  };
+  const auto processorSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
+  const auto redraw = [&](bool spectrogram, int32_t viewEnd) {
     ed.view.SpectrogramView = spectrogram;
     ed.view.ViewBegin = 0, ed.view.ViewEnd = viewEnd;
+    const double p0 = processorSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     RefreshScreen(ed.ui, kRefreshWaveform);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return Times{wall, processorSeconds() - p0};
   };
-  double spectrogram = 0, waveform = 0, spectrogramWarm = 0, waveformWarm = 0;
+  Times spectrogram, waveform, spectrogramWarm, waveformWarm;
   for (auto _ : state) {
     copyStore();
-    const double t = seconds(true, span - 1);
+    const Times t = redraw(true, span - 1);
     spectrogram += t;
-    spectrogramWarm += seconds(true, span - 1);
+    spectrogramWarm += redraw(true, span - 1);
     copyStore();
-    waveform += seconds(false, ed.sample.EditLen - 1);
-    waveformWarm += seconds(false, ed.sample.EditLen - 1);
-    state.SetIterationTime(t);
+    waveform += redraw(false, ed.sample.EditLen - 1);
+    waveformWarm += redraw(false, ed.sample.EditLen - 1);
+    state.SetIterationTime(t.wall);
   }
   ed.view.SpectrogramView = false;
-  state.counters["x_waveform"] = spectrogram / waveform;
-  state.counters["x_waveform_warm"] = spectrogramWarm / waveformWarm;
-  state.counters["zoom"] = double((span - 1) / 640 + 1);
+  const int32_t zoom = (span - 1) / kBandColumns + 1;
+  state.counters["x_waveform"] = spectrogram.wall / waveform.wall;
+  state.counters["x_waveform_warm"] = spectrogramWarm.wall / waveformWarm.wall;
+  state.counters["cpu_x_waveform"] = spectrogram.processor / waveform.processor;
+  state.counters["cpu_per_wall"] = spectrogram.processor / spectrogram.wall;
+  state.counters["zoom"] = double(zoom);
+  state.counters["fft_size"] = double(FftSizeFor(zoom));
 }
-BENCHMARK(SpectrogramRedraw)->Arg(640)->Arg(1 << 20)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpectrogramRedraw)
+    ->Arg(640)
+    ->Arg(1 << 16)
+    ->Arg(1 << 18)
+    ->Arg(1 << 20)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Level 2 reads no sample bytes at all: text only.
 void FieldRefresh(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include "tests/editor_fixture.h"
 #include "tests/sample_bytes.h"
 #include "ui/screen.h"
+#include "ui/status_panel.h"
 #include "ui/waveform_view.h"
 
 namespace wv {
@@ -157,6 +158,63 @@ TEST(DrawMode, OneUndoTakesTheWholeStrokeBackAndRedoDrawsItAgain) {
   EXPECT_FALSE(SampleChanged(canvas.ed.undo));
   canvas.wv.RunScript("key CTRL-Y\n");
   EXPECT_EQ(canvas.Bytes(), drawn);
+}
+
+// Over the whole of the 255-page store a stroke of a few columns, there and
+// back, reaches a few of its pages: its undo step keeps those bytes alone,
+// and one undo gives them back.
+TEST(DrawMode, StrokeOnAWideViewIsOneStepOfJustTheBytesItReached) {
+  HeadlessEditor wv({"/E"});
+  ASSERT_FALSE(wv.Start());
+  Editor& ed = wv.ed;
+  const int32_t length = ed.sample.StoreCapacity;
+  const std::vector<uint8_t> original = testing::RandomBytes(size_t(length), 11);
+  testing::LoadBytes(ed, original);
+  ed.view.ViewBegin = 0, ed.view.ViewEnd = length - 1;
+  RefreshScreen(ed.ui, kRefreshWaveform);
+  const int32_t zoom = ed.view.Zoom;
+  ASSERT_GT(zoom, 10000);
+  ed.firstEvent = false;
+  ed.mouse.DrawMode = true;
+  wv.RunScript(Stroke({{305, 100}, {300, 40}, {310, 190}}));
+  // Columns 300 to 310, every byte of each.
+  const int32_t first = 300 * zoom, end = 311 * zoom;
+  const std::vector<uint8_t> drawn = testing::GetBytes(ed, 0, length);
+  EXPECT_TRUE(std::equal(drawn.begin(), drawn.begin() + first, original.begin())) << "before the stroke";
+  EXPECT_TRUE(std::equal(drawn.begin() + end, drawn.end(), original.begin() + end)) << "after the stroke";
+  EXPECT_EQ(drawn[size_t(first)], LevelOnLine(40));
+  EXPECT_EQ(drawn[size_t(end - 1)], LevelOnLine(190));
+  ASSERT_EQ(ed.undo.undoSteps.size(), 1u);
+  const UndoStep& step = ed.undo.undoSteps.back();
+  EXPECT_EQ(step.at, first);
+  EXPECT_EQ(step.currentCount, end - first);
+  EXPECT_LT(ed.undo.heldBytes, 2 * int64_t(end - first)) << "of a view of " << length;
+  wv.RunScript("key CTRL-Z\n");
+  EXPECT_EQ(testing::GetBytes(ed, 0, length), original);
+  EXPECT_FALSE(SampleChanged(ed.undo));
+  wv.RunScript("key CTRL-Y\n");
+  EXPECT_EQ(testing::GetBytes(ed, 0, length), drawn);
+}
+
+// A stroke too large for the history asks, once it ends, whether to go on
+// without undo: no takes the whole stroke back, yes keeps it with no step.
+TEST(DrawMode, StrokeTooLargeToUndoIsKeptOnlyIfTheUserGoesOn) {
+  for (const bool goOn : {false, true}) {
+    SCOPED_TRACE(goOn ? "go on" : "stop");
+    Canvas canvas(4);
+    int asked = 0;
+    canvas.ed.undo.limitBytes = 100;
+    canvas.ed.undo.goOnWithoutUndo = [&] { return ++asked, goOn; };
+    const std::vector<Point> points = {{100, 50}, {200, 150}};
+    canvas.wv.RunScript(Stroke(points));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(canvas.ed.undo.undoSteps.empty());
+    if (goOn)
+      canvas.ExpectDrawn(points);
+    else
+      EXPECT_EQ(canvas.Bytes(), canvas.original);
+    EXPECT_EQ(SampleChanged(canvas.ed.undo), goOn);
+  }
 }
 
 TEST(DrawMode, RightButtonStillMovesThePointerAndTheLeftMarksWhenItIsOff) {

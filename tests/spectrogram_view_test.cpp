@@ -23,6 +23,7 @@ namespace {
 using testing::HeadlessEditor;
 
 constexpr uint16_t kSpeed = 22050;
+constexpr int kLevels = int(std::size(kLevelColours));
 
 struct Tone {
   double hz, amplitude;  // amplitude in steps of the byte, 127 at full scale
@@ -102,16 +103,19 @@ TEST_F(SpectrogramTest, ToneOfOneKilohertzIsBrightestWithinOneRowOfItsLineInEver
   struct Case {
     const char* name;
     double amplitude;
-    int32_t viewBegin, viewEnd;  // over a sample of 100,000 bytes
+    size_t length;
+    int32_t viewBegin, viewEnd;
   } cases[] = {
-      {"zoom 1 from the sample's start", 127, 0, 639},
-      {"zoom 1 in the middle", 127, 50000, 50639},
-      {"zoom 4 up to the sample's end", 127, 100000 - 4 * 640, 99999},
-      {"the whole sample (zoom 157)", 127, 0, 100000},
-      {"a quiet tone, 40 dB down", 1.27, 20000, 20639},
+      {"zoom 1 from the sample's start", 127, 100000, 0, 639},
+      {"zoom 1 in the middle", 127, 100000, 50000, 50639},
+      {"zoom 4 up to the sample's end", 127, 100000, 100000 - 4 * 640, 99999},
+      {"the whole sample (zoom 157)", 127, 100000, 0, 100000},
+      {"a quiet tone, 40 dB down", 1.27, 100000, 20000, 20639},
+      {"zoom 469, the longest transform", 127, 400000, 50000, 350000},
+      {"a quiet tone at zoom 1563", 1.27, 1000000, 0, 999999},
   };
   for (const Case& c : cases) {
-    Show(Tones({{1000, c.amplitude}}, 100000), c.viewBegin, c.viewEnd);
+    Show(Tones({{1000, c.amplitude}}, c.length), c.viewBegin, c.viewEnd);
     ASSERT_GT(Columns(c.viewBegin, c.viewEnd), 600) << c.name;
     for (int x = 0; x < Columns(c.viewBegin, c.viewEnd); ++x) {
       const Brightest b = BrightestOf(x);
@@ -124,11 +128,12 @@ TEST_F(SpectrogramTest, ToneOfOneKilohertzIsBrightestWithinOneRowOfItsLineInEver
 TEST_F(SpectrogramTest, TwoTonesGiveTwoBandsWithDarknessBetween) {
   struct Case {
     double low, high;
-  } cases[] = {{1000, 5000}, {500, 8000}, {3000, 4500}};
+    int32_t length;  // all of it in view
+  } cases[] = {{1000, 5000, 30000}, {500, 8000, 30000}, {3000, 4500, 30000}, {1000, 5000, 300000}};
   for (const Case& c : cases) {
-    Show(Tones({{c.low, 60}, {c.high, 60}}, 30000), 0, 29999);
+    Show(Tones({{c.low, 60}, {c.high, 60}}, size_t(c.length)), 0, c.length - 1);
     const double between = (LineOf(c.low) + LineOf(c.high)) / 2;
-    for (int x = 0; x < Columns(0, 29999); ++x) {
+    for (int x = 0; x < Columns(0, c.length - 1); ++x) {
       const std::vector<std::optional<int>> levels = Levels(x);
       const int loudest = **std::max_element(levels.begin(), levels.end());
       // Pixels of the legend, whose colours no level has, are left out.
@@ -143,9 +148,40 @@ TEST_F(SpectrogramTest, TwoTonesGiveTwoBandsWithDarknessBetween) {
   }
 }
 
+// Tones 230 Hz (four rows) apart: 2.7 bins of the shortest transform, too
+// close for its window to part them, and twice as many of the transform a
+// zoom above 256 takes, which shows them with darkness between.
+TEST_F(SpectrogramTest, WiderZoomsPartTonesTheShortestTransformCannot) {
+  constexpr double kLow = 2000, kHigh = 2230;
+  constexpr int32_t kLength = 200000;
+  struct Case {
+    int32_t viewEnd;
+    bool parted;
+  } cases[] = {{640 * 200 - 1, false}, {640 * 256 - 1, false}, {640 * 257 - 1, true}, {kLength - 1, true}};
+  for (const Case& c : cases) {
+    Show(Tones({{kLow, 60}, {kHigh, 60}}, kLength), 0, c.viewEnd);
+    const std::string where = "zoom " + std::to_string(ed.view.Zoom);
+    // Past the legend, which names 2 kHz on the low tone's line.
+    for (int x = 64; x < Columns(0, c.viewEnd); x += 37) {
+      const auto levelAt = [&](int line) { return LevelOf(wv.Pixel(x, line)).value_or(0); };
+      int loudest = 0, darkestBetween = kLevels;
+      for (int line = kSpectrumTop; line <= kSpectrumBottom; ++line)
+        loudest = std::max(loudest, levelAt(line));
+      for (int line = int(std::ceil(LineOf(kHigh))) + 1; line < int(std::floor(LineOf(kLow))); ++line)
+        darkestBetween = std::min(darkestBetween, levelAt(line));
+      ASSERT_EQ(levelAt(int(std::lround(LineOf(kLow)))), loudest) << where << ", column " << x;
+      ASSERT_EQ(levelAt(int(std::lround(LineOf(kHigh)))), loudest) << where << ", column " << x;
+      if (c.parted)
+        ASSERT_LE(darkestBetween, loudest - 2) << where << ", column " << x;
+      else
+        ASSERT_GE(darkestBetween, loudest - 1) << where << ", column " << x;
+    }
+  }
+}
+
 TEST_F(SpectrogramTest, ColoursStepTwelveDecibelsDownFromWhiteAtSixBelowFullScale) {
   // On a bin's own frequency a tone's peak shows undiminished on its line.
-  const double hz = 12.0 * kSpeed / kFftSize;
+  const double hz = 12.0 * kSpeed / kSmallestFftSize;
   const int line = int(std::lround(LineOf(hz)));
   struct Case {
     double db;  // of the tone's amplitude against full scale (128)

@@ -19,7 +19,7 @@ namespace wv {
 
 namespace {
 
-constexpr int kBins = kFftSize / 2 + 1;  // 0 Hz to Speed / 2
+constexpr int kMostBins = kLargestFftSize / 2 + 1;  // 0 Hz to Speed / 2
 constexpr int kSpectrumRows = kSpectrumBottom - kSpectrumTop + 1;
 constexpr int kLevels = int(std::size(kLevelColours));
 constexpr int kColumnsPerByte = 8;
@@ -30,6 +30,9 @@ constexpr int kHertzPerKilohertz = 1000;
 // mantissa: shifted down by this many, they count levels.
 constexpr int kLevelShift = 23 + std::countr_zero(unsigned(kPowerDoublingsPerLevel));
 static_assert(std::has_single_bit(unsigned(kPowerDoublingsPerLevel)));
+static_assert(std::has_single_bit(unsigned(kSmallestFftSize)) &&
+              std::has_single_bit(unsigned(kLargestFftSize)));
+constexpr int kFftSizes = std::countr_zero(unsigned(kLargestFftSize / kSmallestFftSize)) + 1;
 
 // Each level's colour as plane bits: bit 8 x p is plane p's.
 constexpr std::array<uint32_t, kLevels> kLevelPlaneBits = [] {
@@ -40,18 +43,9 @@ constexpr std::array<uint32_t, kLevels> kLevelPlaneBits = [] {
   return bits;
 }();
 
-// The bin each spectrum row shows, bottom row first: the one nearest the
-// row's frequency.
-constexpr std::array<int, kSpectrumRows> kRowBins = [] {
-  std::array<int, kSpectrumRows> bins{};
-  for (int r = 0; r < kSpectrumRows; ++r)
-    bins[size_t(r)] = (2 * r * (kBins - 1) + kSpectrumRows - 1) / (2 * (kSpectrumRows - 1));
-  return bins;
-}();
-
 // Two columns' levels (indexes into kLevelColours) in one number for each
 // bin: the left one's times kLevels plus the right one's.
-using LevelPairs = std::array<uint8_t, kBins>;
+using LevelPairs = std::array<uint8_t, kMostBins>;
 
 // Each pair of levels' colours as plane bits, the left column's above the
 // right one's: bits 8 x p + 1 and 8 x p are plane p's.
@@ -69,20 +63,29 @@ constexpr std::array<uint32_t, kLevels* kLevels> kPairPlaneBits = [] {
 // symmetric, so the two spectra come apart again from its bins k and n - k.
 class PairSpectrum {
  public:
-  PairSpectrum()
-      : first(fftwf_alloc_real(kFftSize)),
-        second(fftwf_alloc_real(kFftSize)),
-        re(fftwf_alloc_real(kFftSize)),
-        im(fftwf_alloc_real(kFftSize)) {
-    const fftwf_iodim dimension{kFftSize, 1, 1};
+  explicit PairSpectrum(int size)
+      : size(size),
+        bins(size / 2 + 1),
+        first(fftwf_alloc_real(size_t(size))),
+        second(fftwf_alloc_real(size_t(size))),
+        re(fftwf_alloc_real(size_t(size))),
+        im(fftwf_alloc_real(size_t(size))),
+        window(size_t(size)) {
+    const fftwf_iodim dimension{size, 1, 1};
     plan = fftwf_plan_guru_split_dft(1, &dimension, 0, nullptr, first, second, re, im, FFTW_ESTIMATE);
-    for (int i = 0; i < kFftSize; ++i)
-      window[size_t(i)] = float(0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / kFftSize));
-    // Through the window (its sum kFftSize / 2) a full-scale sine gives its
-    // peak bin 128 x kFftSize / 4, and the parted bins come out twice that:
-    // a power of two, so the levels' steps fall on whole doublings.
-    const float fullScale = 128.0f * kFftSize / 2;
-    whiteBits = std::bit_cast<int32_t>(std::ldexp(fullScale * fullScale, -kWhiteDoublingsBelowFullScale));
+    for (int i = 0; i < size; ++i)
+      window[size_t(i)] = float(0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / size));
+    // Each row shows the bin nearest its frequency. Where there are more bins
+    // than rows, a tone between two rows' bins still shows on both, at most
+    // 6 dB (half a level) down.
+    for (int r = 0; r < kSpectrumRows; ++r)
+      rowBins[size_t(r)] = (2 * r * (bins - 1) + kSpectrumRows - 1) / (2 * (kSpectrumRows - 1));
+    // Through the window (its sum size / 2) a full-scale sine gives its peak
+    // bin 128 x size / 4, and the parted bins come out twice that: a power of
+    // two, so the levels' steps fall on whole doublings.
+    const float fullScale = 128.0f * float(size) / 2;
+    whitePower = std::ldexp(fullScale * fullScale, -kWhiteDoublingsBelowFullScale);
+    blackPower = std::ldexp(whitePower, -(kLevels - 1) * kPowerDoublingsPerLevel);
   }
   ~PairSpectrum() {
     fftwf_destroy_plan(plan);
@@ -91,10 +94,10 @@ class PairSpectrum {
   PairSpectrum(const PairSpectrum&) = delete;
   PairSpectrum& operator=(const PairSpectrum&) = delete;
 
-  // Window `part` (0 or 1) from kFftSize bytes.
+  // Window `part` (0 or 1) from `size` bytes.
   void Load(int part, const uint8_t* bytes) {
     float* values = part ? second : first;
-    for (int i = 0; i < kFftSize; ++i) values[i] = window[size_t(i)] * (float(bytes[i]) - float(kSilence));
+    for (int i = 0; i < size; ++i) values[i] = window[size_t(i)] * (float(bytes[i]) - float(kSilence));
   }
 
   // Transforms both windows and gives their levels, the first one's as the
@@ -102,34 +105,43 @@ class PairSpectrum {
   void Analyse(LevelPairs& pairs) {
     fftwf_execute(plan);
     power0[0] = 4 * re[0] * re[0], power1[0] = 4 * im[0] * im[0];
-    for (int k = 1; k < kBins; ++k) {
-      power0[size_t(k)] = Square(re[k] + re[kFftSize - k]) + Square(im[k] - im[kFftSize - k]);
-      power1[size_t(k)] = Square(im[k] + im[kFftSize - k]) + Square(re[k] - re[kFftSize - k]);
+    for (int k = 1; k < bins; ++k) {
+      power0[size_t(k)] = Square(re[k] + re[size - k]) + Square(im[k] - im[size - k]);
+      power1[size_t(k)] = Square(im[k] + im[size - k]) + Square(re[k] - re[size - k]);
     }
-    for (size_t k = 0; k < kBins; ++k) pairs[k] = uint8_t(LevelOf(power0[k]) * kLevels + LevelOf(power1[k]));
+    for (size_t k = 0; k < size_t(bins); ++k)
+      pairs[k] = uint8_t(LevelOf(power0[k]) * kLevels + LevelOf(power1[k]));
   }
+  // The bin row `row` shows (bottom row first).
+  int RowBin(int row) const { return rowBins[size_t(row)]; }
+
+  const int size, bins;
 
  private:
   static float Square(float x) { return x * x; }
-  // Each level a whole kPowerDoublingsPerLevel below the next.
+  // Each level a whole kPowerDoublingsPerLevel below the next: held
+  // between black and white first, where floats clamp cheaply.
   int32_t LevelOf(float power) const {
-    int32_t level = kLevels - 1 + ((std::bit_cast<int32_t>(power) - whiteBits) >> kLevelShift);
-    level = level > 0 ? level : 0;
-    return level < kLevels - 1 ? level : kLevels - 1;
+    const float shown = std::min(std::max(power, blackPower), whitePower);
+    return (std::bit_cast<int32_t>(shown) - std::bit_cast<int32_t>(blackPower)) >> kLevelShift;
   }
 
-  std::array<float, kFftSize> window{};
   float *first, *second, *re, *im;
+  std::vector<float> window;
+  std::array<int, kSpectrumRows> rowBins{};
   fftwf_plan plan;
-  std::array<float, kBins> power0{}, power1{};
-  int32_t whiteBits = 0;  // those of the quietest power shown white
+  std::array<float, kMostBins> power0{}, power1{};
+  float whitePower = 0;  // the quietest power shown white
+  float blackPower = 0;  // the floor the levels count up from
 };
 
-// Planned on the first spectrogram and kept: FFTW's planner is the
-// process's own.
-PairSpectrum& Spectrum() {
-  static PairSpectrum spectrum;
-  return spectrum;
+// Each size planned on its first spectrogram and kept: FFTW's planner is
+// the process's own.
+PairSpectrum& SpectrumOf(int size) {
+  static std::array<std::unique_ptr<PairSpectrum>, kFftSizes> made;
+  std::unique_ptr<PairSpectrum>& spectrum = made[size_t(std::countr_zero(unsigned(size / kSmallestFftSize)))];
+  if (!spectrum) spectrum = std::make_unique<PairSpectrum>(size);
+  return *spectrum;
 }
 
 // The picture on its way to the planes: for each eight columns side by side
@@ -138,46 +150,50 @@ PairSpectrum& Spectrum() {
 class BinPicture {
  public:
   // The levels of an even column and of the one after it.
-  void Add(int column, const LevelPairs& pairs) {
-    uint32_t* at = &bits[size_t(column / kColumnsPerByte * kBins)];
+  void Add(int column, const LevelPairs& pairs, int bins) {
+    uint32_t* at = &bits[size_t(column / kColumnsPerByte * kMostBins)];
     const int shift = 6 - column % kColumnsPerByte;
-    for (size_t k = 0; k < kBins; ++k) at[k] |= kPairPlaneBits[pairs[k]] << shift;
+    for (size_t k = 0; k < size_t(bins); ++k) at[k] |= kPairPlaneBits[pairs[k]] << shift;
   }
   // The first `columns` columns onto the spectrum's lines, a line at a time.
-  void Paint(VideoAdapter& video, int columns) const {
+  void Paint(VideoAdapter& video, const PairSpectrum& spectrum, int columns) const {
     const int whole = columns / kColumnsPerByte, part = columns % kColumnsPerByte;
     const uint8_t mask = uint8_t(0xFF << (kColumnsPerByte - part));
     for (int r = 0; r < kSpectrumRows; ++r) {
-      const uint32_t* from = &bits[size_t(kRowBins[size_t(r)])];
+      const uint32_t* from = &bits[size_t(spectrum.RowBin(r))];
       const size_t line = size_t((kSpectrumBottom - r) * kBytesPerLine);
       for (int p = 0; p < 4; ++p) {
         uint8_t* to = &video.planes[size_t(p)][line];
-        for (int g = 0; g < whole; ++g) to[g] = uint8_t(from[g * kBins] >> (8 * p));
-        if (part) to[whole] = uint8_t((to[whole] & ~mask) | (uint8_t(from[whole * kBins] >> (8 * p)) & mask));
+        for (int g = 0; g < whole; ++g) to[g] = uint8_t(from[g * kMostBins] >> (8 * p));
+        if (part)
+          to[whole] = uint8_t((to[whole] & ~mask) | (uint8_t(from[whole * kMostBins] >> (8 * p)) & mask));
       }
     }
   }
 
  private:
-  std::vector<uint32_t> bits = std::vector<uint32_t>(size_t(kBytesPerLine * kBins));
+  std::vector<uint32_t> bits = std::vector<uint32_t>(size_t(kBytesPerLine * kMostBins));
 };
 
-// The bytes of each column's window: the kFftSize around the column's
+// The bytes of each column's window: the `size` around the column's
 // offset, held inside the sample where the sample is long enough, silence
 // where it is not. All are taken from the store before any is analysed, so
-// that the reads of the store's scattered stretches overlap.
-std::unique_ptr<uint8_t[]> Windows(Ui& ui, int columns) {
+// that the reads of the store's scattered stretches overlap, into one place
+// kept from redraw to redraw.
+// Columns come in pairs: the band's count is even.
+static_assert(kBandColumns % 2 == 0);
+const uint8_t* Windows(Ui& ui, int columns, int size) {
+  static const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size_t(kBandColumns * kLargestFftSize));
   Sample& sample = ui.sample;
-  auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size_t(columns * kFftSize));
-  const int32_t last = std::max(sample.EditLen - kFftSize, int32_t(0));
+  const int32_t last = std::max(sample.EditLen - size, int32_t(0));
   for (int k = 0; k < columns; ++k) {
     const int32_t centre = ui.view.ViewBegin + k * ui.view.Zoom;
-    const int32_t start = std::clamp(centre - kFftSize / 2, int32_t(0), last);
-    uint8_t* window = &bytes[size_t(k * kFftSize)];
-    const int32_t copied = CopyOutOfStore(sample, start, std::min(kFftSize, sample.EditLen - start), window);
-    std::fill(window + copied, window + kFftSize, kSilence);
+    const int32_t start = std::clamp(centre - size / 2, int32_t(0), last);
+    uint8_t* window = &bytes[size_t(k * size)];
+    const int32_t copied = CopyOutOfStore(sample, start, std::min(size, sample.EditLen - start), window);
+    std::fill(window + copied, window + size, kSilence);
   }
-  return bytes;
+  return bytes.get();
 }
 
 // The smallest step of 1, 2 or 5 times a power of ten that names at most
@@ -207,21 +223,27 @@ int16_t FrequencyLine(double hz, uint16_t speed) {
   return int16_t(kSpectrumBottom - std::lround(hz / (speed / 2.0) * (kSpectrumRows - 1)));
 }
 
+int FftSizeFor(int32_t zoom) {
+  const auto spanned = int(std::bit_ceil(uint32_t(std::clamp(zoom, int32_t(1), int32_t(kLargestFftSize)))));
+  return std::max(spanned, kSmallestFftSize);
+}
+
 void RedrawSpectrogram(Ui& ui) {
   MouseHidden hidden(ui);
   const int16_t columns = BeginBandPicture(ui);
-  PairSpectrum& spectrum = Spectrum();
+  PairSpectrum& spectrum = SpectrumOf(FftSizeFor(ui.view.Zoom));
+  const int size = spectrum.size;
   BinPicture picture;
   LevelPairs pairs;
   int drawn = 0;
   // An even number, so that the last column has a partner.
-  const std::unique_ptr<uint8_t[]> windows = Windows(ui, columns + columns % 2);
+  const uint8_t* windows = Windows(ui, columns + columns % 2, size);
   for (; drawn < columns && !ui.machine.keyboard.KeyWaiting(); drawn += 2) {
-    for (int part = 0; part < 2; ++part) spectrum.Load(part, &windows[size_t((drawn + part) * kFftSize)]);
+    for (int part = 0; part < 2; ++part) spectrum.Load(part, &windows[size_t((drawn + part) * size)]);
     spectrum.Analyse(pairs);
-    picture.Add(drawn, pairs);
+    picture.Add(drawn, pairs, spectrum.bins);
   }
-  picture.Paint(ui.machine.video, std::min(drawn, int(columns)));
+  picture.Paint(ui.machine.video, spectrum, std::min(drawn, int(columns)));
   DrawLegend(ui);
   EndBandPicture(ui, columns);
 }

@@ -27,10 +27,14 @@ constexpr int kPowerDoublingsPerLevel = 4;
 // The legend's text: light grey on dark grey, colours no level has.
 constexpr uint16_t kLegendColour = 0x0807;
 
-// The length of each column's Hann-windowed transform, at every zoom: the
-// smallest the picture asks for, and the most that the transforms of 640
-// columns can afford in one redraw.
-constexpr int kFftSize = 256;
+// The length of each column's Hann-windowed transform: the smallest power of
+// two that spans the column's own bytes (the zoom), kept from
+// kSmallestFftSize up to kLargestFftSize, the first power of two whose bins
+// outnumber the band's lines; a longer one would show no finer frequencies.
+constexpr int kSmallestFftSize = 256;
+constexpr int kLargestFftSize = 512;
+int FftSizeFor(int32_t zoom);
+
 // The line a frequency lies on at a speed.
 int16_t FrequencyLine(double hz, uint16_t speed);
 
