@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "document/sample_journal.h"
 #include "files/file_guard.h"
@@ -99,11 +100,11 @@ void OfferLeftWork(Editor& ed) {
     Release(journal, false);
     RefreshScreen(ed.ui, kRefreshAll);
   }
-  for (const std::string& kept : TakeUnnamedRecoveries()) {
-    ShowNotice(ed.ui, Fitted(kKeptText, kept, "").c_str());
-    asked = true;
-  }
   if (asked) RefreshScreen(ed.ui, kRefreshAll);
+  // Named over the start-up box, which the first key or click clears: the
+  // newest file, in the folder where the others lie too.
+  const std::vector<std::string> kept = TakeUnnamedRecoveries();
+  if (!kept.empty()) ShowMessage(ed.ui, Fitted(kKeptText, kept.back(), "").c_str());
 }
 
 }  // namespace wv
