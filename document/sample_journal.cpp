@@ -12,7 +12,7 @@ namespace wv {
 
 namespace {
 
-enum class RecordKind : uint8_t { Snapshot = 'S', Done = 'C', Undone = 'B', Redone = 'F' };
+enum class RecordKind : uint8_t { Snapshot = 'S', Done = 'C', Undone = 'B', Redone = 'F', Values = 'V' };
 
 RecordKind KindOf(StepKind kind) {
   switch (kind) {
@@ -220,7 +220,8 @@ JournalRecord SampleJournal::Snapshot() {
   fields.Put(uint8_t(RecordKind::Snapshot));
   fields.Put(sample.StoreCapacity);
   fields.Put(undo.limitBytes);
-  fields.Put(CurrentValues(undo));
+  noted = CurrentValues(undo);
+  fields.Put(noted);
   PutRun(sample, file, fields, record, 0, std::max(sample.StoreCapacity, int32_t(0)));
   record[0] = fields.Into(file);
   return record;
@@ -250,7 +251,8 @@ void SampleJournal::Changed(const UndoStep& step, StepKind kind) {
   fields.Put(uint8_t(step.splice));
   fields.Put(step.at), fields.Put(step.currentCount), fields.Put(step.otherCount);
   fields.Put(other.EditLen);
-  fields.Put(CurrentValues(undo));
+  noted = CurrentValues(undo);
+  fields.Put(noted);
   const int32_t capacity = std::max(sample.StoreCapacity, int32_t(0));
   PutRun(sample, file, fields, record, step.at, std::min(step.at + step.currentCount, capacity));
   const int32_t tailEnd = step.splice ? std::min(other.EditLen, capacity) : 0;
@@ -260,6 +262,17 @@ void SampleJournal::Changed(const UndoStep& step, StepKind kind) {
   // Bounded: past twice the sample and the history's bound, the journal
   // starts again from the state as it stands.
   if (file.Bytes() > 2 * int64_t(sample.EditLen) + undo.limitBytes) file.Restart(Snapshot());
+}
+
+void SampleJournal::NoteValues() {
+  if (!file.IsOpen() || CurrentValues(undo) == noted) return;
+  noted = CurrentValues(undo);
+  FieldWriter fields;
+  fields.Put(uint8_t(RecordKind::Values));
+  fields.Put(noted);
+  JournalRecord record;
+  record.push_back(fields.Into(file));
+  file.Append(std::move(record));
 }
 
 void SampleJournal::Saved() {
@@ -281,6 +294,11 @@ std::optional<JournalSummary> SummariseJournal(int descriptor) {
       if (!snapshot) return false;
       summary = JournalSummary{snapshot->values.FileName, snapshot->capacity};
       return true;
+    }
+    if (kind == RecordKind::Values && summary) {
+      const StepValues values = in.GetValues();
+      if (in.ok) summary->fileName = values.FileName;
+      return in.ok;
     }
     const auto step = summary ? ReadStep(in, kind, summary->storeCapacity) : std::nullopt;
     if (!step) return false;
@@ -311,6 +329,12 @@ bool RecoverJournal(UndoHistory& undo, int descriptor) {
       undo.limitBytes = snapshot->limitBytes;
       undo.state = undo.nextState++;
       return started = true;
+    }
+    if (kind == RecordKind::Values && started) {
+      const StepValues values = in.GetValues();
+      if (!in.ok || values.EditLen != sample.EditLen) return false;
+      PutStepValues(undo, values);
+      return true;
     }
     const auto step = started ? ReadStep(in, kind, sample.StoreCapacity) : std::nullopt;
     if (!step) return false;

@@ -26,6 +26,9 @@ class SampleJournal final : public ChangeJournal {
   void Changed(const UndoStep& step, StepKind kind) override;
   void Saved() override;
 
+  // The values as a command leaves them, once it has redrawn (marks, view
+  // and Pos move after its step too): noted when they changed.
+  void NoteValues();
   // The journal started now from the sample as it stands, when it is not
   // running yet (work brought back, not yet changed again).
   void Begin();
@@ -46,6 +49,7 @@ class SampleJournal final : public ChangeJournal {
   UndoHistory& undo;
   JournalFile file;
   JournalRecord base;  // the state before the first change, until it is written
+  StepValues noted;    // as the journal's last record left them
 };
 
 // What a journal left by an earlier run holds, once read through.

@@ -289,12 +289,23 @@ std::vector<LeftJournal> LeftJournals(const std::string& directory) {
       close(descriptor);
       continue;
     }
-    left.push_back({name, descriptor, int64_t(status.st_mtim.tv_sec)});
+    left.emplace_back(name, descriptor, int64_t(status.st_mtim.tv_sec));
   }
   std::sort(left.begin(), left.end(), [](const LeftJournal& a, const LeftJournal& b) {
     return a.modifiedSeconds != b.modifiedSeconds ? a.modifiedSeconds > b.modifiedSeconds : a.path > b.path;
   });
   return left;
+}
+
+LeftJournal::~LeftJournal() { Release(*this, false); }
+
+LeftJournal& LeftJournal::operator=(LeftJournal&& other) noexcept {
+  if (this == &other) return *this;
+  Release(*this, false);
+  path = std::move(other.path);
+  descriptor = std::exchange(other.descriptor, -1);
+  modifiedSeconds = other.modifiedSeconds;
+  return *this;
 }
 
 void Release(LeftJournal& journal, bool remove) {

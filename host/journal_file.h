@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace wv {
@@ -90,6 +91,15 @@ bool ReadJournal(int descriptor, const std::function<bool(const uint8_t*, size_t
 // A journal found at start-up whose program has gone: opened and locked, so
 // no other start takes it too.
 struct LeftJournal {
+  LeftJournal(std::string path, int descriptor, int64_t modifiedSeconds)
+      : path(std::move(path)), descriptor(descriptor), modifiedSeconds(modifiedSeconds) {}
+  ~LeftJournal();  // closed, the file kept
+  LeftJournal(LeftJournal&& other) noexcept
+      : path(std::move(other.path)),
+        descriptor(std::exchange(other.descriptor, -1)),
+        modifiedSeconds(other.modifiedSeconds) {}
+  LeftJournal& operator=(LeftJournal&& other) noexcept;
+
   std::string path;
   int descriptor = -1;
   int64_t modifiedSeconds = 0;  // the time of its last change
