@@ -26,34 +26,6 @@ RecordKind KindOf(StepKind kind) {
   return RecordKind::Done;
 }
 
-// The small fields of a record, in the machine's own byte order.
-class FieldWriter {
- public:
-  template <class T>
-  void Put(T value) {
-    const size_t at = bytes.size();
-    bytes.resize(at + sizeof value);
-    std::memcpy(bytes.data() + at, &value, sizeof value);
-  }
-  void Put(const std::string& text) {
-    Put(uint32_t(text.size()));
-    bytes.insert(bytes.end(), text.begin(), text.end());
-  }
-  void Put(const StepValues& v) {
-    Put(v.EditLen), Put(v.EditFree), Put(v.AreaBegin), Put(v.AreaEnd), Put(v.Speed);
-    Put(v.FileName), Put(v.FilePath), Put(uint8_t(v.loopType));
-    for (const int32_t value : v.view) Put(value);
-  }
-  JournalBytes Into(JournalFile& file) const {
-    JournalBytes piece = file.TakeBytes(bytes.size());
-    std::memcpy(piece.bytes.get(), bytes.data(), bytes.size());
-    return piece;
-  }
-
- private:
-  std::vector<uint8_t> bytes;
-};
-
 class FieldReader {
  public:
   FieldReader(const uint8_t* bytes, size_t size) : at(bytes), end(bytes + size) {}
@@ -114,7 +86,7 @@ int32_t ContentEnd(Sample& sample, int32_t begin, int32_t end) {
 
 // The store's bytes [begin, end), their trailing silence left out: the count
 // goes with the record's fields, the bytes after them.
-void PutRun(Sample& sample, JournalFile& file, FieldWriter& fields, JournalRecord& record, int32_t begin,
+void PutRun(Sample& sample, JournalFile& file, JournalFields& fields, JournalRecord& record, int32_t begin,
             int32_t end) {
   const int32_t stop = begin < end ? ContentEnd(sample, begin, end) : begin;
   fields.Put(stop - begin);
@@ -135,7 +107,8 @@ struct StepRecord {
   RecordKind kind;
   bool splice;
   int32_t at, currentCount, otherCount, lengthBefore;
-  StepValues values;
+  StepValues values;     // as the step left them
+  StepValues endValues;  // as its command left them
   int32_t runCount = 0, tailCount = 0;
   const uint8_t *run = nullptr, *tail = nullptr;
 };
@@ -150,12 +123,14 @@ std::optional<StepRecord> ReadStep(FieldReader& in, RecordKind kind, int32_t cap
                in.GetValues()};
   r.runCount = in.Get<int32_t>();
   r.tailCount = in.Get<int32_t>();
+  r.endValues = in.GetValues();
   r.run = in.GetBytes(r.runCount);
   r.tail = in.GetBytes(r.tailCount);
   const auto inside = [capacity](int64_t offset) { return offset >= 0 && offset <= capacity; };
   if (!in.ok || !inside(r.at) || !inside(int64_t(r.at) + r.currentCount) ||
       !inside(int64_t(r.at) + r.otherCount) || !inside(r.lengthBefore) || !inside(r.values.EditLen) ||
-      r.runCount > r.currentCount || r.tailCount > std::max(r.lengthBefore - r.values.EditLen, 0))
+      r.endValues.EditLen != r.values.EditLen || r.runCount > r.currentCount ||
+      r.tailCount > std::max(r.lengthBefore - r.values.EditLen, 0))
     return std::nullopt;
   return r;
 }
@@ -175,6 +150,7 @@ bool DoAsCommand(UndoHistory& undo, const StepRecord& r) {
     PutIntoStore(sample, r.values.EditLen, r.lengthBefore, r.tail, r.tailCount);
   PutStepValues(undo, r.values);
   change.Finish();
+  PutStepValues(undo, r.endValues);
   return true;
 }
 
@@ -186,8 +162,11 @@ bool Travel(UndoHistory& undo, const StepRecord& r) {
   const UndoStep* step = back ? (undo.undoSteps.empty() ? nullptr : &undo.undoSteps.back())
                               : (undo.redoSteps.empty() ? nullptr : &undo.redoSteps.back());
   if (step && step->at == r.at && step->splice == r.splice && step->currentCount == r.otherCount &&
-      step->otherCount == r.currentCount && (back ? step->before : step->after) == r.values)
-    return back ? StepBack(undo) : StepForward(undo);
+      step->otherCount == r.currentCount && (back ? step->before : step->after) == r.values &&
+      (back ? StepBack(undo) : StepForward(undo))) {
+    PutStepValues(undo, r.endValues);
+    return true;
+  }
   ReleaseHistory(undo);
   const bool done = DoAsCommand(undo, r);
   ReleaseHistory(undo);
@@ -211,11 +190,28 @@ std::optional<SnapshotRecord> ReadSnapshot(FieldReader& in) {
 
 }  // namespace
 
-SampleJournal::~SampleJournal() { file.Remove(); }
+void JournalFields::Put(const std::string& text) {
+  Put(uint32_t(text.size()));
+  bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+void JournalFields::Put(const StepValues& v) {
+  Put(v.EditLen), Put(v.EditFree), Put(v.AreaBegin), Put(v.AreaEnd), Put(v.Speed);
+  Put(v.FileName), Put(v.FilePath), Put(uint8_t(v.loopType));
+  for (const int32_t value : v.view) Put(value);
+}
+
+JournalBytes JournalFields::Into(JournalFile& file) const {
+  JournalBytes piece = file.TakeBytes(bytes.size());
+  std::memcpy(piece.bytes.get(), bytes.data(), bytes.size());
+  return piece;
+}
+
+SampleJournal::~SampleJournal() { Remove(); }
 
 JournalRecord SampleJournal::Snapshot() {
   Sample& sample = undo.sample;
-  FieldWriter fields;
+  JournalFields fields;
   JournalRecord record(1);
   fields.Put(uint8_t(RecordKind::Snapshot));
   fields.Put(sample.StoreCapacity);
@@ -233,41 +229,57 @@ void SampleJournal::Start(JournalRecord first) {
 }
 
 void SampleJournal::BeforeChange() {
+  Flush();
   if (!file.IsOpen()) base = Snapshot();
 }
 
 void SampleJournal::Changed(const UndoStep& step, StepKind kind) {
-  if (!file.IsOpen()) {
-    if (base.empty()) return;
-    Start(std::move(base));
-    base.clear();
-    if (!file.IsOpen()) return;
-  }
+  Flush();
+  if (!file.IsOpen() && base.empty()) return;
   Sample& sample = undo.sample;
   const StepValues& other = kind == StepKind::Undone ? step.after : step.before;
-  FieldWriter fields;
-  JournalRecord record(1);
+  JournalFields& fields = pendingFields;
+  pending.resize(1);
   fields.Put(uint8_t(KindOf(kind)));
   fields.Put(uint8_t(step.splice));
   fields.Put(step.at), fields.Put(step.currentCount), fields.Put(step.otherCount);
   fields.Put(other.EditLen);
-  noted = CurrentValues(undo);
-  fields.Put(noted);
+  fields.Put(CurrentValues(undo));
   const int32_t capacity = std::max(sample.StoreCapacity, int32_t(0));
-  PutRun(sample, file, fields, record, step.at, std::min(step.at + step.currentCount, capacity));
+  PutRun(sample, file, fields, pending, step.at, std::min(step.at + step.currentCount, capacity));
   const int32_t tailEnd = step.splice ? std::min(other.EditLen, capacity) : 0;
-  PutRun(sample, file, fields, record, std::min(sample.EditLen, tailEnd), tailEnd);
-  record[0] = fields.Into(file);
-  file.Append(std::move(record));
+  PutRun(sample, file, fields, pending, std::min(sample.EditLen, tailEnd), tailEnd);
+}
+
+void SampleJournal::Flush() {
+  if (pending.empty()) return;
+  // The journal is made with its first whole change, so it never offers
+  // work with none.
+  if (!file.IsOpen()) {
+    Start(std::move(base));
+    base.clear();
+    if (!file.IsOpen()) return Drop();
+  }
+  noted = CurrentValues(undo);
+  pendingFields.Put(noted);
+  pending[0] = pendingFields.Into(file);
+  file.Append(std::move(pending));
+  Drop();
   // Bounded: past twice the sample and the history's bound, the journal
   // starts again from the state as it stands.
-  if (file.Bytes() > 2 * int64_t(sample.EditLen) + undo.limitBytes) file.Restart(Snapshot());
+  if (file.Bytes() > 2 * int64_t(undo.sample.EditLen) + undo.limitBytes) file.Restart(Snapshot());
+}
+
+void SampleJournal::Drop() {
+  pending.clear();
+  pendingFields = JournalFields();
 }
 
 void SampleJournal::NoteValues() {
+  if (!pending.empty()) return Flush();
   if (!file.IsOpen() || CurrentValues(undo) == noted) return;
   noted = CurrentValues(undo);
-  FieldWriter fields;
+  JournalFields fields;
   fields.Put(uint8_t(RecordKind::Values));
   fields.Put(noted);
   JournalRecord record;
@@ -275,8 +287,23 @@ void SampleJournal::NoteValues() {
   file.Append(std::move(record));
 }
 
-void SampleJournal::Saved() {
+void SampleJournal::Sync() {
+  Flush();
+  file.Sync();
+}
+
+void SampleJournal::Remove() {
+  Drop();
   file.Remove();
+}
+
+void SampleJournal::Leave() {
+  Flush();
+  file.Close();
+}
+
+void SampleJournal::Saved() {
+  Remove();
   base.clear();
 }
 
@@ -302,7 +329,7 @@ std::optional<JournalSummary> SummariseJournal(int descriptor) {
     }
     const auto step = summary ? ReadStep(in, kind, summary->storeCapacity) : std::nullopt;
     if (!step) return false;
-    summary->fileName = step->values.FileName;
+    summary->fileName = step->endValues.FileName;
     return true;
   });
   return summary;

@@ -5,6 +5,7 @@
 // left. The next start brings the work back from it, whatever ended this run.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -14,6 +15,23 @@
 #include "host/journal_file.h"
 
 namespace wv {
+
+// The small fields of a record, in the machine's own byte order.
+class JournalFields {
+ public:
+  template <class T>
+  void Put(T value) {
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof value);
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+  }
+  void Put(const std::string& text);
+  void Put(const StepValues& values);
+  JournalBytes Into(JournalFile& file) const;
+
+ private:
+  std::vector<uint8_t> bytes;
+};
 
 class SampleJournal final : public ChangeJournal {
  public:
@@ -26,18 +44,19 @@ class SampleJournal final : public ChangeJournal {
   void Changed(const UndoStep& step, StepKind kind) override;
   void Saved() override;
 
-  // The values as a command leaves them, once it has redrawn (marks, view
-  // and Pos move after its step too): noted when they changed.
+  // A command is over, redrawn and all (marks, view and Pos move after its
+  // step too): its step goes to the journal with the values it left, or
+  // those values alone when they changed.
   void NoteValues();
   // The journal started now from the sample as it stands, when it is not
   // running yet (work brought back, not yet changed again).
   void Begin();
   // Every change so far on the disk, before what might not come back.
-  void Sync() { file.Sync(); }
+  void Sync();
   // The work is kept elsewhere, or there is none: the journal goes.
-  void Remove() { file.Remove(); }
+  void Remove();
   // The journal stays for the next start.
-  void Leave() { file.Close(); }
+  void Leave();
   bool Running() const { return file.IsOpen(); }
   const std::string& Path() const { return file.Path(); }
   int64_t Bytes() const { return file.Bytes(); }
@@ -45,11 +64,17 @@ class SampleJournal final : public ChangeJournal {
  private:
   JournalRecord Snapshot();
   void Start(JournalRecord first);
+  void Flush();
+  void Drop();
 
   UndoHistory& undo;
   JournalFile file;
   JournalRecord base;  // the state before the first change, until it is written
   StepValues noted;    // as the journal's last record left them
+  // The newest step, until its command is over: its fields but the values
+  // it ends with, and its bytes.
+  JournalFields pendingFields;
+  JournalRecord pending;
 };
 
 // What a journal left by an earlier run holds, once read through.

@@ -67,7 +67,6 @@ void MainLoopPass(Editor& ed) {
   if (code == kMouseEvent && ed.mouse.buttons == 0) return;
   const bool pointerKey = code == kKeyLeft || code == kKeyRight || code == kKeyTab || code == kKeyShiftTab;
   RefreshScreen(ed.ui, pointerKey ? kRefreshPos : kRefreshFields);
-  ed.journal.NoteValues();
 }
 
 void RunMainLoop(Editor& ed) {

@@ -67,7 +67,9 @@ void Recover(Editor& ed, LeftJournal& journal) {
   if (HasUnsavedWork(ed.files) && KeepUnsavedWork(ed.files).empty()) return;
   ed.journal.Remove();
   if (!RecoverJournal(ed.undo, journal.descriptor)) return;
+  // The work is in this run's journal, on the disk, before the old one goes.
   ed.journal.Begin();
+  ed.journal.Sync();
   FollowFileName(ed.files);
   Release(journal, true);
 }

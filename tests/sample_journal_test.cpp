@@ -100,8 +100,8 @@ class Journal : public testing::InScratchDirectory {
     wv.RunScript("key DEL\n");
     states.push_back(StateOf(wv.ed));
     wv.RunScript("key L\n");  // a loop type, in no step of its own
-    states.push_back(StateOf(wv.ed));
     Mark(100, 164);
+    states.push_back(StateOf(wv.ed));
     wv.RunScript("key W\n");
     states.push_back(StateOf(wv.ed));
     return states;
