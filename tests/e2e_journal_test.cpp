@@ -128,7 +128,7 @@ class FedRun {
  public:
   FedRun(const ScratchDirectory& dir, const fs::path& stateHome, const std::vector<std::string>& arguments) {
     int ends[2];
-    if (pipe(ends) != 0) throw std::runtime_error("no pipe");
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
     pid = testing::StartWv(dir, {"XDG_STATE_HOME=" + stateHome.string()}, Arguments(arguments), ends[0]);
     close(ends[0]);
     feed = ends[1];
@@ -166,6 +166,8 @@ class EndToEndJournal : public testing::InScratchDirectory {
     const auto other = testing::RandomBytes(300000, 2), merged = testing::RandomBytes(100000, 3);
     dir.WriteFile("other.raw", std::string(other.begin(), other.end()));
     dir.WriteFile("m.raw", std::string(merged.begin(), merged.end()));
+    const auto small = testing::RandomBytes(3000, 4);
+    dir.WriteFile("small.raw", std::string(small.begin(), small.end()));
   }
   // What a start with the state directory makes of a journal left there,
   // answered yes; nothing when none was offered. No other file may remain
@@ -267,6 +269,92 @@ TEST_F(EndToEndJournal, AKillAtAnyMomentLeavesTheStateAfterARecentCommand) {
   std::printf("%d kills, %d offered work back\n", kKills, offered);
   EXPECT_GT(offered, kKills / 2);
 }
+
+struct EndCase {
+  const char* name;
+  int signal;          // sent from outside once the edit is on the disk; 0: the events end
+  bool stateUsable;    // else files stand where the state and temporary directories would be
+  int status;          // the exit status, or -1 for a process the signal killed
+  bool keptAsFile;     // the work as a WAV file in the state directory
+  bool leftInJournal;  // the work in a journal, offered back at the next start
+};
+
+class EndsOfARun : public EndToEndJournal, public ::testing::WithParamInterface<EndCase> {};
+
+// Whatever ends a run after an edit, the work is kept: as a file by the ends
+// that go through the shutdown, in the journal by those that do not; only
+// with nowhere to keep it does the run say so, with status 3.
+TEST_P(EndsOfARun, KeepTheWorkAsTheirRowSays) {
+  const EndCase& c = GetParam();
+  SampleState edited;
+  {
+    HeadlessEditor reference({"/E", "/C8", "small.raw"}, Settings());
+    ASSERT_FALSE(reference.Start());
+    reference.ed.undo.journal = nullptr;
+    reference.RunScript("key n\nkey N\n");
+    edited = StateOf(reference.ed);
+  }
+  const fs::path stateHome = dir / "state";
+  std::vector<std::string> environment{"XDG_STATE_HOME=" + stateHome.string()};
+  if (!c.stateUsable) {
+    dir.WriteFile("state-file", ""), dir.WriteFile("tmp-file", "");
+    environment = {"XDG_STATE_HOME=" + (dir / "state-file").string(),
+                   "TMPDIR=" + (dir / "tmp-file").string()};
+  }
+  int pipeEnds[2];
+  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);  // the child keeps only its reading end
+  const pid_t wv = testing::StartWv(dir, environment, Arguments({"small.raw"}), pipeEnds[0]);
+  close(pipeEnds[0]);
+  // A sound run makes the journal durable first.
+  const std::string events = "key n\nkey N\nkey w\nstate .synced\n";
+  ASSERT_EQ(write(pipeEnds[1], events.data(), events.size()), ssize_t(events.size()));
+  const auto giveUp = Clock::now() + std::chrono::seconds(30);
+  while (!fs::exists(dir / ".synced") && Clock::now() < giveUp) std::this_thread::sleep_for(kPoll);
+  ASSERT_TRUE(fs::exists(dir / ".synced"));
+  if (c.signal) kill(wv, c.signal);
+  close(pipeEnds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(wv, &status, 0), wv);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status);
+  if (c.status < 0) EXPECT_EQ(WTERMSIG(status), c.signal);
+  const std::string err = dir.ReadFile(".stderr");
+  EXPECT_EQ(err.find("Unsaved work cannot be kept!") != std::string::npos, !c.stateUsable) << err;
+  if (!c.stateUsable) return;
+  size_t files = 0, journals = 0;
+  for (const std::string& name : StateFiles(stateHome)) {
+    files += name.ends_with(".wav");
+    journals += name.ends_with(kJournalEnding);
+  }
+  EXPECT_EQ(files, c.keptAsFile ? 1u : 0u);
+  EXPECT_EQ(journals, c.leftInJournal ? 1u : 0u);
+  if (c.leftInJournal) {
+    const std::optional<SampleState> recovered = Recovered(stateHome);
+    ASSERT_TRUE(recovered);
+    EXPECT_TRUE(*recovered == edited);
+  }
+}
+
+constexpr EndCase kEnds[] = {
+    {"EventsEnd", 0, true, 0, true, false},
+    {"Terminate", SIGTERM, true, 128 + SIGTERM, true, false},
+    {"HangUp", SIGHUP, true, 128 + SIGHUP, true, false},
+    {"Interrupt", SIGINT, true, 128 + SIGINT, true, false},
+    {"Quit", SIGQUIT, true, 128 + SIGQUIT, true, false},
+    {"User1", SIGUSR1, true, 128 + SIGUSR1, true, false},
+    {"User2", SIGUSR2, true, 128 + SIGUSR2, true, false},
+    {"Alarm", SIGALRM, true, 128 + SIGALRM, true, false},
+    {"ProcessorTime", SIGXCPU, true, 128 + SIGXCPU, true, false},
+    {"PowerFailure", SIGPWR, true, 128 + SIGPWR, true, false},
+    // Ignored: the run goes on to its events' end.
+    {"FileSizeLimit", SIGXFSZ, true, 0, true, false},
+    {"Kill", SIGKILL, true, -1, false, true},
+    {"SegmentationFault", SIGSEGV, true, -1, false, true},
+    {"Abort", SIGABRT, true, -1, false, true},
+    {"NowhereToKeep", 0, false, 3, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, EndsOfARun, ::testing::ValuesIn(kEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace wv
