@@ -236,47 +236,44 @@ void SampleJournal::BeforeChange() {
 void SampleJournal::Changed(const UndoStep& step, StepKind kind) {
   Flush();
   if (!file.IsOpen() && base.empty()) return;
-  Sample& sample = undo.sample;
   const StepValues& other = kind == StepKind::Undone ? step.after : step.before;
-  JournalFields& fields = pendingFields;
-  pending.resize(1);
-  fields.Put(uint8_t(KindOf(kind)));
-  fields.Put(uint8_t(step.splice));
-  fields.Put(step.at), fields.Put(step.currentCount), fields.Put(step.otherCount);
-  fields.Put(other.EditLen);
-  fields.Put(CurrentValues(undo));
-  const int32_t capacity = std::max(sample.StoreCapacity, int32_t(0));
-  PutRun(sample, file, fields, pending, step.at, std::min(step.at + step.currentCount, capacity));
-  const int32_t tailEnd = step.splice ? std::min(other.EditLen, capacity) : 0;
-  PutRun(sample, file, fields, pending, std::min(sample.EditLen, tailEnd), tailEnd);
+  pending = PendingStep{kind,          step.splice,        step.at, step.currentCount, step.otherCount,
+                        other.EditLen, CurrentValues(undo)};
 }
 
 void SampleJournal::Flush() {
-  if (pending.empty()) return;
+  if (!pending) return;
+  const PendingStep step = *std::exchange(pending, std::nullopt);
   // The journal is made with its first whole change, so it never offers
   // work with none.
   if (!file.IsOpen()) {
     Start(std::move(base));
     base.clear();
-    if (!file.IsOpen()) return Drop();
+    if (!file.IsOpen()) return;
   }
+  Sample& sample = undo.sample;
+  JournalFields fields;
+  JournalRecord record(1);
+  fields.Put(uint8_t(KindOf(step.kind)));
+  fields.Put(uint8_t(step.splice));
+  fields.Put(step.at), fields.Put(step.currentCount), fields.Put(step.otherCount);
+  fields.Put(step.lengthBefore);
+  fields.Put(step.values);
+  const int32_t capacity = std::max(sample.StoreCapacity, int32_t(0));
+  PutRun(sample, file, fields, record, step.at, std::min(step.at + step.currentCount, capacity));
+  const int32_t tailEnd = step.splice ? std::min(step.lengthBefore, capacity) : 0;
+  PutRun(sample, file, fields, record, std::min(sample.EditLen, tailEnd), tailEnd);
   noted = CurrentValues(undo);
-  pendingFields.Put(noted);
-  pending[0] = pendingFields.Into(file);
-  file.Append(std::move(pending));
-  Drop();
+  fields.Put(noted);
+  record[0] = fields.Into(file);
+  file.Append(std::move(record));
   // Bounded: past twice the sample and the history's bound, the journal
   // starts again from the state as it stands.
-  if (file.Bytes() > 2 * int64_t(undo.sample.EditLen) + undo.limitBytes) file.Restart(Snapshot());
-}
-
-void SampleJournal::Drop() {
-  pending.clear();
-  pendingFields = JournalFields();
+  if (file.Bytes() > 2 * int64_t(sample.EditLen) + undo.limitBytes) file.Restart(Snapshot());
 }
 
 void SampleJournal::NoteValues() {
-  if (!pending.empty()) return Flush();
+  if (pending) return Flush();
   if (!file.IsOpen() || CurrentValues(undo) == noted) return;
   noted = CurrentValues(undo);
   JournalFields fields;
@@ -293,7 +290,7 @@ void SampleJournal::Sync() {
 }
 
 void SampleJournal::Remove() {
-  Drop();
+  pending.reset();
   file.Remove();
 }
 

@@ -65,16 +65,21 @@ class SampleJournal final : public ChangeJournal {
   JournalRecord Snapshot();
   void Start(JournalRecord first);
   void Flush();
-  void Drop();
 
   UndoHistory& undo;
   JournalFile file;
   JournalRecord base;  // the state before the first change, until it is written
   StepValues noted;    // as the journal's last record left them
-  // The newest step, until its command is over: its fields but the values
-  // it ends with, and its bytes.
-  JournalFields pendingFields;
-  JournalRecord pending;
+  // The newest step, until its command is over: the store holds what it
+  // wrote until the next change, which takes it to the journal first, so
+  // its bytes are copied once the editor waits, not on the command's path.
+  struct PendingStep {
+    StepKind kind;
+    bool splice;
+    int32_t at, currentCount, otherCount, lengthBefore;
+    StepValues values;
+  };
+  std::optional<PendingStep> pending;
 };
 
 // What a journal left by an earlier run holds, once read through.

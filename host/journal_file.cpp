@@ -33,6 +33,10 @@ constexpr mode_t kJournalMode = 0600;
 // record and the one before it still being written.
 constexpr size_t kSpareBuffers = 4;
 constexpr size_t kReadChunk = size_t(1) << 20;
+// What the queue may hold before a new record waits for the writer: a few
+// records of a whole 16 MB store, so a disk slower than the commands costs
+// them time, never unbounded memory.
+constexpr size_t kMostQueuedBytes = size_t(64) << 20;
 
 uint32_t Checksum(uint32_t length, const JournalRecord& record) {
   uLong crc = crc32_z(0, reinterpret_cast<const Bytef*>(&length), sizeof length);
@@ -101,26 +105,28 @@ bool JournalFile::Create(const std::string& directory) {
   return true;
 }
 
-void JournalFile::Append(JournalRecord record) {
-  if (!IsOpen()) return;
-  bytes += int64_t(sizeof(RecordFrame) + PayloadSize(record));
+void JournalFile::Hand(JournalRecord record, bool restart) {
+  const size_t size = PayloadSize(record);
   {
-    std::lock_guard lock(mutex);
-    queue.push_back({std::move(record), false});
+    std::unique_lock lock(mutex);
+    done.wait(lock, [this] { return queuedBytes <= kMostQueuedBytes || failed; });
+    queuedBytes += size;
+    queue.push_back({std::move(record), restart, size});
     ++handedOver;
   }
   work.notify_one();
 }
 
+void JournalFile::Append(JournalRecord record) {
+  if (!IsOpen()) return;
+  bytes += int64_t(sizeof(RecordFrame) + PayloadSize(record));
+  Hand(std::move(record), false);
+}
+
 void JournalFile::Restart(JournalRecord record) {
   if (!IsOpen()) return;
   bytes = int64_t(sizeof(RecordFrame) + PayloadSize(record));
-  {
-    std::lock_guard lock(mutex);
-    queue.push_back({std::move(record), true});
-    ++handedOver;
-  }
-  work.notify_one();
+  Hand(std::move(record), true);
 }
 
 void JournalFile::Sync() {
@@ -143,7 +149,7 @@ void JournalFile::Remove() {
   if (!IsOpen()) return;
   {
     std::lock_guard lock(mutex);
-    for (Queued& queued : queue) GiveBack(queued.record);
+    for (Queued& queued : queue) GiveBack(queued.record), queuedBytes -= queued.size;
     queue.clear();
   }
   Stop();
@@ -238,7 +244,9 @@ void JournalFile::Write() {
     }
     lock.lock();
     GiveBack(item.record);
+    queuedBytes -= item.size;
     ++written;
+    done.notify_all();
     if (queue.empty()) {
       lock.unlock();
       if (fdatasync(descriptor) != 0) failed = true;

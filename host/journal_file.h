@@ -64,7 +64,9 @@ class JournalFile {
   struct Queued {
     JournalRecord record;
     bool restart = false;
+    size_t size = 0;
   };
+  void Hand(JournalRecord record, bool restart);
   void Write();
   void Stop();
   void WriteRecord(int to, const JournalRecord& record);
@@ -79,6 +81,7 @@ class JournalFile {
   std::deque<Queued> queue;
   std::vector<JournalBytes> spare;
   uint64_t handedOver = 0, synced = 0;
+  size_t queuedBytes = 0;
   bool stopping = false;
   std::atomic<bool> failed = false;  // a write failed: what follows would not be read back
 };
