@@ -34,27 +34,15 @@ void ShowMessage(Ui& ui, const char* text) {
   PutStringAt(ui, int16_t(40 - h), kMessageRow, text, TextNormal);
 }
 
-namespace {
-
-// The key that answers a box, or kMouseEvent for a button press.
-CommandCode WaitForAnswer(Ui& ui, const char* text) {
+bool AskYesNo(Ui& ui, const char* question) {
   EnterDialog(ui);
-  ShowMessage(ui, text);
+  ShowMessage(ui, question);
   for (;;) {
     const CommandCode answer = WaitEvent(ui);
     const bool press = ui.mouse.buttons > 0 && ui.mouse.previousButtons == 0;
-    if (answer != kMouseEvent || press) return answer;
+    if (answer != kMouseEvent || press) return answer == 'y' || answer == 'Y';
   }
 }
-
-}  // namespace
-
-bool AskYesNo(Ui& ui, const char* question) {
-  const CommandCode answer = WaitForAnswer(ui, question);
-  return answer == 'y' || answer == 'Y';
-}
-
-void ShowNotice(Ui& ui, const char* text) { WaitForAnswer(ui, text); }
 
 int32_t PromptNumber(Ui& ui, const char* text) {
   const std::optional<std::string> typed = PromptText(ui, text);

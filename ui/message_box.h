@@ -17,8 +17,6 @@ void ShowMessage(Ui& ui, const char* text);
 // any other key or a button press. The release or drag of a click made before
 // the question (a double click that led to it) is no answer.
 bool AskYesNo(Ui& ui, const char* question);
-// Shows the text until a key or a button press, as a question waits.
-void ShowNotice(Ui& ui, const char* text);
 // The typed number, or -999 when the prompt was left with ESC.
 int32_t PromptNumber(Ui& ui, const char* text);
 // The number prompt's box and field for any text: what was typed, or
