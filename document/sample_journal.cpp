@@ -120,9 +120,10 @@ std::optional<StepRecord> ReadStep(FieldReader& in, RecordKind kind, int32_t cap
                in.Get<int32_t>(),
                in.Get<int32_t>(),
                in.Get<int32_t>(),
-               in.GetValues()};
-  r.runCount = in.Get<int32_t>();
-  r.tailCount = in.Get<int32_t>();
+               in.GetValues(),
+               {},
+               in.Get<int32_t>(),
+               in.Get<int32_t>()};
   r.endValues = in.GetValues();
   r.run = in.GetBytes(r.runCount);
   r.tail = in.GetBytes(r.tailCount);

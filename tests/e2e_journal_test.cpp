@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,20 +86,18 @@ SampleState StateOf(Editor& ed) {
 
 // How a state compares with each of those given, for a failure's message.
 std::string Likeness(const SampleState& state, const std::vector<SampleState>& states) {
-  std::string text;
+  std::ostringstream text;
+  const StepValues& a = state.values;
   for (size_t i = 0; i < states.size(); ++i) {
-    const StepValues& a = state.values;
     const StepValues& b = states[i].values;
-    text += "\n" + std::to_string(i) + ": bytes " + (state.bytes == states[i].bytes ? "same" : "differ") +
-            ", lengths " + std::to_string(a.EditLen) + "/" + std::to_string(b.EditLen) + " free " +
-            std::to_string(a.EditFree) + "/" + std::to_string(b.EditFree) + ", area " +
-            std::to_string(a.AreaBegin) + "-" + std::to_string(a.AreaEnd) + "/" +
-            std::to_string(b.AreaBegin) + "-" + std::to_string(b.AreaEnd) + ", view " +
-            std::to_string(a.view[0]) + " " + std::to_string(a.view[3]) + "/" + std::to_string(b.view[0]) +
-            " " + std::to_string(b.view[3]) + ", speed " + std::to_string(a.Speed) + "/" +
-            std::to_string(b.Speed) + ", " + a.FileName + "/" + b.FileName;
+    text << "\n"
+         << i << ": bytes " << (state.bytes == states[i].bytes ? "same" : "differ") << ", lengths "
+         << a.EditLen << "/" << b.EditLen << " free " << a.EditFree << "/" << b.EditFree << ", area "
+         << a.AreaBegin << "-" << a.AreaEnd << "/" << b.AreaBegin << "-" << b.AreaEnd << ", view "
+         << a.view[0] << " " << a.view[3] << "/" << b.view[0] << " " << b.view[3] << ", speed " << a.Speed
+         << "/" << b.Speed << ", " << a.FileName << "/" << b.FileName;
   }
-  return text;
+  return text.str();
 }
 
 std::vector<std::string> Arguments(const std::vector<std::string>& more) {
@@ -316,7 +315,9 @@ TEST_P(EndsOfARun, KeepTheWorkAsTheirRowSays) {
   int status = 0;
   ASSERT_EQ(waitpid(wv, &status, 0), wv);
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status);
-  if (c.status < 0) EXPECT_EQ(WTERMSIG(status), c.signal);
+  if (c.status < 0) {
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+  }
   const std::string err = dir.ReadFile(".stderr");
   EXPECT_EQ(err.find("Unsaved work cannot be kept!") != std::string::npos, !c.stateUsable) << err;
   if (!c.stateUsable) return;
