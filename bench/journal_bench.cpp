@@ -42,12 +42,22 @@ void OnAgainstOff(benchmark::State& state, const std::function<void(Editor&)>& p
   NoisyStore& store = Store();
   Editor& ed = store.editor.ed;
   double on = 0, off = 0, settle = 0;
+  // The journal started beforehand: the first change after a load or a
+  // save copies the sample it starts from, once, and that is not timed here.
+  store.Fresh();
+  ed.undo.journal = &ed.journal;
+  prepare(ed);
+  command(ed);
+  ed.journal.NoteValues();
   for (auto _ : state) {
     for (const bool journal : {true, false}) {
       store.Fresh();
       ReleaseHistory(ed.undo);
       prepare(ed);
       ed.undo.journal = journal ? &ed.journal : nullptr;
+      // The writer done with the run before, so neither run shares the
+      // machine with it: a user's commands come far slower than these.
+      ed.journal.Sync();
       const double seconds = SecondsOf([&] { command(ed); });
       (journal ? on : off) += seconds;
       if (!journal) continue;

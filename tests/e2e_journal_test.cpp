@@ -300,6 +300,9 @@ TEST_P(EndsOfARun, KeepTheWorkAsTheirRowSays) {
     environment = {"XDG_STATE_HOME=" + (dir / "state-file").string(),
                    "TMPDIR=" + (dir / "tmp-file").string()};
   }
+  // A sanitized build would catch the fault itself and exit.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  environment.push_back("ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":handle_segv=0");
   int pipeEnds[2];
   ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);  // the child keeps only its reading end
   const pid_t wv = testing::StartWv(dir, environment, Arguments({"small.raw"}), pipeEnds[0]);
