@@ -119,10 +119,15 @@ const Option kOptions[] = {
      SetText<&FrontEndOptions::audioDevice>},
     {"--capture-device", "NAME", "window: record from this device instead of the system's",
      SetText<&FrontEndOptions::captureDevice>},
-    // The editor reads this one itself.
+    // The editor reads these itself.
     {"--dither", nullptr, "TPDF dither when sound files are converted to 8-bit",
      [](FrontEndOptions& o, const std::string&) {
        o.editorArguments.push_back("--dither");
+       return std::string();
+     }},
+    {"--no-recover", nullptr, "start without offering the unsaved work of earlier runs back",
+     [](FrontEndOptions& o, const std::string&) {
+       o.editorArguments.push_back("--no-recover");
        return std::string();
      }},
 };

@@ -15,23 +15,6 @@ namespace {
 constexpr int64_t kStepOverhead = int64_t(sizeof(UndoStep));
 constexpr int32_t kSilenceBlock = 64;
 
-StepValues ValuesOf(const UndoHistory& undo) {
-  const Sample& sample = undo.sample;
-  return {sample.EditLen,  sample.EditFree, sample.AreaBegin, sample.AreaEnd,    sample.Speed,
-          sample.FileName, sample.FilePath, sample.loopType,  undo.view.Record()};
-}
-
-void PutValues(UndoHistory& undo, const StepValues& v) {
-  Sample& sample = undo.sample;
-  sample.EditLen = v.EditLen, sample.EditFree = v.EditFree;
-  sample.AreaBegin = v.AreaBegin, sample.AreaEnd = v.AreaEnd;
-  sample.Speed = v.Speed;
-  sample.FileName = v.FileName;
-  sample.loopType = v.loopType;
-  sample.FilePath = v.FilePath;
-  undo.view.Restore(v.view);
-}
-
 // The block is all silence; the loop has no early exit, so it vectorises.
 bool Silent(const uint8_t* bytes) {
   uint8_t differs = 0;
@@ -173,7 +156,8 @@ bool CopyForStep(UndoHistory& undo, UndoStep& step, Copy copy) {
 }
 
 void Open(UndoHistory& undo, UndoStep step) {
-  step.before = ValuesOf(undo);
+  if (undo.journal) undo.journal->BeforeChange();
+  step.before = CurrentValues(undo);
   step.beforeState = undo.state;
   undo.pending = std::move(step);
   undo.open = true;
@@ -199,7 +183,7 @@ void Travel(UndoHistory& undo, UndoStep& step, const StepValues& from, const Ste
     SpliceRun(undo, step, from.EditLen);
   else
     SwapRun(undo, step);
-  PutValues(undo, to);
+  PutStepValues(undo, to);
   undo.state = toState;
 }
 
@@ -213,6 +197,7 @@ bool Cross(UndoHistory& undo, From& from, To& to, bool back) {
   const size_t had = to.size();
   try {
     to.emplace_back();  // its place first, so that none is wanted once bytes have moved
+    if (undo.journal) undo.journal->BeforeChange();
     if (back)
       Travel(undo, step, step.after, step.before, step.beforeState);
     else
@@ -223,11 +208,29 @@ bool Cross(UndoHistory& undo, From& from, To& to, bool back) {
   }
   to.back() = std::move(step);
   from.pop_back();
+  if (undo.journal) undo.journal->Changed(to.back(), back ? StepKind::Undone : StepKind::Redone);
   KeepWithinLimit(undo);
   return true;
 }
 
 }  // namespace
+
+StepValues CurrentValues(const UndoHistory& undo) {
+  const Sample& sample = undo.sample;
+  return {sample.EditLen,  sample.EditFree, sample.AreaBegin, sample.AreaEnd,    sample.Speed,
+          sample.FileName, sample.FilePath, sample.loopType,  undo.view.Record()};
+}
+
+void PutStepValues(UndoHistory& undo, const StepValues& v) {
+  Sample& sample = undo.sample;
+  sample.EditLen = v.EditLen, sample.EditFree = v.EditFree;
+  sample.AreaBegin = v.AreaBegin, sample.AreaEnd = v.AreaEnd;
+  sample.Speed = v.Speed;
+  sample.FileName = v.FileName;
+  sample.loopType = v.loopType;
+  sample.FilePath = v.FilePath;
+  undo.view.Restore(v.view);
+}
 
 int64_t UndoStep::HeldBytes() const {
   return kStepOverhead +
@@ -278,9 +281,10 @@ void FinishStep(UndoHistory& undo) {
   h.open = false;
   UndoStep step = std::move(h.pending);
   h.pending = UndoStep{};
-  step.after = ValuesOf(undo);
+  step.after = CurrentValues(undo);
   if (!Changed(undo, step)) return;
   h.state = step.afterState = h.nextState++;
+  if (h.journal) h.journal->Changed(step, StepKind::Done);
   if (!step.recorded) {
     ClearHistory(h);
     return;
@@ -300,7 +304,7 @@ void AbandonStep(UndoHistory& undo) {
   // an open one has changed nothing yet.
   if (!step.recorded || step.splice) return;
   CopyIn(undo.sample, step.at, step.at + step.otherCount, step.otherBytes);
-  PutValues(undo, step.before);
+  PutStepValues(undo, step.before);
 }
 
 void ReleaseHistory(UndoHistory& undo) { ClearHistory(undo); }
@@ -345,6 +349,9 @@ void SampleChange::Abandon() {
 
 bool SampleChanged(const UndoHistory& undo) { return undo.state != undo.savedState; }
 
-void MarkSampleSaved(UndoHistory& undo) { undo.savedState = undo.state; }
+void MarkSampleSaved(UndoHistory& undo) {
+  undo.savedState = undo.state;
+  if (undo.journal) undo.journal->Saved();
+}
 
 }  // namespace wv

@@ -59,6 +59,7 @@ struct StepValues {
   std::string FileName, FilePath;
   LoopType loopType = LoopType::Forward;
   ViewRecord view{};
+  bool operator==(const StepValues&) const = default;
 };
 
 // One command's change of the store, seen from the state the store is in:
@@ -80,6 +81,24 @@ struct UndoStep {
   int64_t HeldBytes() const;
 };
 
+enum class StepKind : uint8_t { Done, Undone, Redone };
+
+// Keeps the changes where a crash cannot take them, told of each as the
+// history takes it.
+class ChangeJournal {
+ public:
+  // Before the store changes: the state the change starts from.
+  virtual void BeforeChange() = 0;
+  // A command's step (kept or too large to keep), or one taken back or done
+  // again: the step as it now stands, its current run the one in the store.
+  virtual void Changed(const UndoStep& step, StepKind kind) = 0;
+  // The sample is what was last loaded or saved.
+  virtual void Saved() = 0;
+
+ protected:
+  ~ChangeJournal() = default;
+};
+
 struct UndoHistory {
   UndoHistory(Sample& sample, ViewSlot& view) : sample(sample), view(view) {}
   UndoHistory(const UndoHistory&) = delete;
@@ -99,7 +118,12 @@ struct UndoHistory {
   // Names the sample's contents: every change makes a new state, undo and
   // redo go back to an old one.
   uint64_t state = 0, nextState = 1, savedState = 0;
+  ChangeJournal* journal = nullptr;  // none: changes are kept in memory only
 };
+
+// The values a step records, as they stand, and put back as a step does.
+StepValues CurrentValues(const UndoHistory& undo);
+void PutStepValues(UndoHistory& undo, const StepValues& values);
 
 // Before a command that rewrites the store's bytes [at, at + count) where
 // they stand (Edit Len may change with it, no byte moves). False when the

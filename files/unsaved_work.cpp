@@ -1,7 +1,11 @@
 #include "files/unsaved_work.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kRecoveryExtension = ".wav";
+// Holds the name of the newest recovery a start has named: the names sort
+// by the time they were kept.
+constexpr const char* kNamedNote = "named-recoveries";
 
 bool IsRecovery(const std::string& name) {
   return IsTimeStamped(name) && FormatForName(name) == SoundFormat::Wave;
@@ -66,6 +73,30 @@ std::string KeepUnsavedWork(FileParts& files) {
   }
   // Others' files lie there too: nothing is cleared away.
   return KeepIn(files, TemporaryDirectory());
+}
+
+std::vector<std::string> TakeUnnamedRecoveries() {
+  std::vector<std::string> found;
+  const std::string state = StateDirectory();
+  if (state.empty()) return found;
+  const fs::path note = fs::path(state) / kNamedNote;
+  std::string lastNamed;
+  std::getline(std::ifstream(note), lastNamed);
+  for (const std::string& directory : {state, TemporaryDirectory()}) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error)) {
+      const std::string name = entry.path().filename().string();
+      struct stat status;
+      if (IsRecovery(name) && name > lastNamed && lstat(entry.path().c_str(), &status) == 0 &&
+          S_ISREG(status.st_mode) && status.st_uid == geteuid())
+        found.push_back(entry.path().string());
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+    return fs::path(a).filename() < fs::path(b).filename();
+  });
+  if (!found.empty()) std::ofstream(note) << fs::path(found.back()).filename().string() << "\n";
+  return found;
 }
 
 }  // namespace wv

@@ -3,6 +3,7 @@
 // take it), where a load brings it back.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace wv {
 
@@ -17,5 +18,9 @@ bool HasUnsavedWork(const FileParts& files);
 // neither directory could take it (not there and not to be made, not
 // writable, full).
 std::string KeepUnsavedWork(FileParts& files);
+
+// The files earlier runs kept work in that no start has named yet, oldest
+// first (this user's, in both directories); from now on they count as named.
+std::vector<std::string> TakeUnnamedRecoveries();
 
 }  // namespace wv

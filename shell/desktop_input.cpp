@@ -19,7 +19,9 @@ CommandCode WaitMainLoopEvent(Editor& ed) {
   Desktop& desktop = ed.machine.desktop;
   desktop.ShowDocument({DocumentName(ed.sample.FileName), SampleChanged(ed.undo)});
   desktop.Accept({{0, kFileDroppedScan}, {0, kWheelInScan}, {0, kWheelOutScan}, kQuitKey});
-  const CommandCode code = WaitEvent(ed.ui);
+  // The last command is over, its screen drawn, once the editor waits for
+  // the next: the journal takes the state it left.
+  const CommandCode code = WaitEvent(ed.ui, [&ed] { ed.journal.NoteValues(); });
   desktop.Refuse();
   return code;
 }

@@ -40,6 +40,7 @@ void PromptPosition(Editor& ed) {
 }
 
 void RunDosShell(Editor& ed) {
+  ed.journal.Sync();
   ed.machine.graphics.SetVideoMode(kTextMode);
   ed.machine.dos.RunShell();
   ed.machine.graphics.SetVideoMode(ed.videoModeChosen);
@@ -80,6 +81,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case 'a':
     case 'e':
     case 'w':
+      // A sound run may end the machine before it ends: the journal is on
+      // the disk first.
+      ed.journal.Sync();
       PlayCommand(ed.player, code);
       break;
     case '*':
@@ -98,6 +102,7 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       MarkEnd(ed);
       break;
     case '0':
+      ed.journal.Sync();
       Digitize(ed.player);
       break;
     case 'L':
@@ -134,6 +139,7 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       SaveBlock(ed.files);
       break;
     case 'd':
+      ed.journal.Sync();
       ShowScope(ed.player);
       break;
     case 'f':

@@ -7,6 +7,7 @@
 #include "document/clipboard.h"
 #include "document/play_settings.h"
 #include "document/sample.h"
+#include "document/sample_journal.h"
 #include "document/undo_history.h"
 #include "files/file_parts.h"
 #include "machine/machine.h"
@@ -46,6 +47,7 @@ struct Editor {
   ScreenState screen;
   MenuTables menus;
   UndoHistory undo{sample, view};
+  SampleJournal journal{undo};
   Ui ui{machine, sample, clipboard, play, view, screen, mouse, menus, savedDirectory};
   Player player{sample, undo, ui, play, {}, {}};
   FileParts files{sample, undo, ui};

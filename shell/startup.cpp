@@ -17,6 +17,7 @@
 #include "shell/editor.h"
 #include "shell/main_loop.h"
 #include "shell/state_json.h"
+#include "shell/work_recovery.h"
 #include "sound/playback_engine.h"
 #include "sound/sound_blaster.h"
 #include "ui/input.h"
@@ -156,6 +157,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   m.graphics.SetVideoMode(ed.videoModeChosen);
   if (found("E")) ed.emsWanted = true;
   ed.files.ditherWanted = HasOption(endOfOptions, argv, kDitherOption);
+  ed.undo.journal = &ed.journal;
   // A rewrite in place that an earlier run did not finish left the whole
   // new file aside; the file it rewrote may be part new.
   for (const std::string& copy : UnfinishedSaves())
@@ -248,6 +250,11 @@ void ShutDown(Editor& ed) {
     if (ed.keptWork.empty()) m.dos.ReportError(kWorkNotKeptMessage);
   }
   if (!ed.keptWork.empty()) std::fprintf(stderr, "wv: unsaved work kept in %s\n", ed.keptWork.c_str());
+  // Work that could not be kept stays in the journal for the next start.
+  if (ed.keptWork.empty() && HasUnsavedWork(ed.files))
+    ed.journal.Leave();
+  else
+    ed.journal.Remove();
   if (ed.mouse.present) m.mouse.HidePointer();
   ReleasePages(ed.sample);
   m.dos.ChangeDirectory(ed.savedDirectory);
@@ -262,6 +269,7 @@ RunEnd RunUntilShutDown(Editor& ed, int argc, const char* const* argv) {
     if (const auto status = StartUp(ed, argc, argv)) {
       end.status = *status;
     } else {
+      if (!HasOption(EndOfOptions(argc, argv), argv, kNoRecoverOption)) OfferLeftWork(ed);
       do {
         ed.QuitRequested = false;
         RunMainLoop(ed);

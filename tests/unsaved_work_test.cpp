@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "files/sample_file.h"
+#include "host/journal_file.h"
 #include "shell/dispatcher.h"
 #include "shell/editing.h"
 #include "shell/startup.h"
@@ -45,11 +46,12 @@ class UnsavedWork : public testing::InScratchDirectory {
     wv.ed.files.guard.lock.Release();
   }
   void TearDown() override { setenv("XDG_STATE_HOME", saved.c_str(), 1); }
+  // The files kept, the live journal of this editor left out.
   std::vector<std::string> Kept() const {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(dir / "state" / "wavecarver", error))
-      names.push_back(entry.path().filename().string());
+      if (!entry.path().string().ends_with(kJournalEnding)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -358,7 +360,8 @@ class UnsavedWorkPlaces : public UnsavedWork {
     std::error_code error;
     for (const fs::path& where : {dir / "state", dir / "tmp"})
       for (const auto& entry : fs::recursive_directory_iterator(where, error))
-        if (!entry.is_directory()) names.push_back(fs::relative(entry.path(), dir.Path()).string());
+        if (!entry.is_directory() && !entry.path().string().ends_with(kJournalEnding))
+          names.push_back(fs::relative(entry.path(), dir.Path()).string());
     return names;
   }
   std::optional<std::string> savedTemporary;

@@ -42,7 +42,7 @@ wv_check_format() {
 }
 
 # What ./wv needs to build and run the editor.
-WV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsndfile1-dev libsoxr-dev libfftw3-dev)
+WV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsndfile1-dev libsoxr-dev libfftw3-dev zlib1g-dev)
 # What ./test needs beside: test and benchmark libraries, the window's test
 # tools, sound measuring, clang for the fuzz targets and format check, the
 # menu entry's checker, setfattr and getfattr for extended attributes, and a

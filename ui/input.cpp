@@ -6,13 +6,14 @@
 
 namespace wv {
 
-CommandCode WaitEvent(Ui& ui) {
+CommandCode WaitEvent(Ui& ui, const std::function<void()>& settled) {
   ui.machine.frontEnd.BeforeEvent();
   KeyboardBuffer& keyboard = ui.machine.keyboard;
   if (!keyboard.KeyWaiting() && ui.screen.DrawInterrupted) {
     RefreshScreen(ui, kRefreshWaveform);
     UpdateAreaAndPointer(ui);
   }
+  if (settled) settled();
   MouseState& m = ui.mouse;
   while (!keyboard.KeyWaiting() && m.present) {
     const MouseRegisters r = ui.machine.mouse.ReadState();

@@ -1,6 +1,8 @@
 // Waiting for input: the one wait of every modal loop (the main loop, menus,
 // dialogs, prompts, sound runs), and where the mouse may go.
 #pragma once
+#include <functional>
+
 #include "ui/command_codes.h"
 
 namespace wv {
@@ -14,7 +16,8 @@ struct Ui;
 // (DrawInterrupted) is finished first, area and pointer included, unless
 // another key is already waiting. A dialog that has drawn over the waveform
 // calls EnterDialog before its first wait, so the redraw does not land on it.
-CommandCode WaitEvent(Ui& ui);
+// `settled`, when given, is called then, with the screen up to date.
+CommandCode WaitEvent(Ui& ui, const std::function<void()>& settled = {});
 
 // What every dialog does on entry: forgets a cut-short redraw, which its box
 // would otherwise have painted over by the next WaitEvent.
