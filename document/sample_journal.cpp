@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "document/page_runs.h"
@@ -231,7 +232,7 @@ void SampleJournal::Start(JournalRecord first) {
 
 void SampleJournal::BeforeChange() {
   Flush();
-  if (!file.IsOpen()) base = Snapshot();
+  if (!file.IsOpen()) Guarded([this] { base = Snapshot(); });
 }
 
 void SampleJournal::Changed(const UndoStep& step, StepKind kind) {
@@ -245,6 +246,10 @@ void SampleJournal::Changed(const UndoStep& step, StepKind kind) {
 void SampleJournal::Flush() {
   if (!pending) return;
   const PendingStep step = *std::exchange(pending, std::nullopt);
+  Guarded([&] { Write(step); });
+}
+
+void SampleJournal::Write(const PendingStep& step) {
   // The journal is made with its first whole change, so it never offers
   // work with none.
   if (!file.IsOpen()) {
@@ -276,6 +281,10 @@ void SampleJournal::Flush() {
 void SampleJournal::NoteValues() {
   if (pending) return Flush();
   if (!file.IsOpen() || CurrentValues(undo) == noted) return;
+  Guarded([this] { WriteValues(); });
+}
+
+void SampleJournal::WriteValues() {
   noted = CurrentValues(undo);
   JournalFields fields;
   fields.Put(uint8_t(RecordKind::Values));
@@ -306,7 +315,21 @@ void SampleJournal::Saved() {
 }
 
 void SampleJournal::Begin() {
-  if (!file.IsOpen()) Start(Snapshot());
+  if (!file.IsOpen()) Guarded([this] { Start(Snapshot()); });
+}
+
+// A journal that missed a change would bring back a state that never was:
+// one whose record cannot be made goes, and the next change starts a new
+// one from a snapshot, memory permitting. The editor goes on either way.
+template <class Work>
+void SampleJournal::Guarded(Work work) {
+  try {
+    work();
+  } catch (const std::bad_alloc&) {
+    pending.reset();
+    base.clear();
+    file.Remove();
+  }
 }
 
 std::optional<JournalSummary> SummariseJournal(int descriptor) {

@@ -62,9 +62,14 @@ class SampleJournal final : public ChangeJournal {
   int64_t Bytes() const { return file.Bytes(); }
 
  private:
+  struct PendingStep;
   JournalRecord Snapshot();
   void Start(JournalRecord first);
   void Flush();
+  void Write(const PendingStep& step);
+  void WriteValues();
+  template <class Work>
+  void Guarded(Work work);
 
   UndoHistory& undo;
   JournalFile file;
