@@ -2,6 +2,7 @@
 // conventional memory and from expanded memory, one page addressable at once.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 
@@ -36,12 +37,17 @@ struct SampleStore {
   StoreReports reports;
   int16_t mappedPage = -1;
   uint8_t* mappedBase = nullptr;
+  // Pages that are silence but not yet written so: each is filled when it is
+  // next switched to, so a page never used costs neither the fill nor the
+  // memory behind it.
+  std::bitset<256> silencePending;
 };
 
 uint16_t AllocatePages(Sample& sample, DosServices& dos, bool emsWanted);
 void ReleasePages(Sample& sample);
 void FillSilence(Sample& sample);
-// Low-level switch: EMS mapping and the pageSelected report, no checks.
+// Low-level switch: EMS mapping, the pageSelected report and the page's
+// pending silence, no checks.
 uint8_t* SelectPage(Sample& sample, int16_t page);
 // Guarded switch used by the main flow: 0 with the page mapped, or -1 (and
 // the mappingFailed report) for a page that does not exist.

@@ -2,6 +2,7 @@
 // handed out in 16-byte paragraphs, each with the segment DOS would report.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,10 @@ class ConventionalMemory {
   static constexpr uint16_t kFirstFreeSegment = 0x1A40;  // above the loaded program
   uint32_t freeParagraphs;
   uint32_t nextSegment = kFirstFreeSegment;
-  std::vector<std::unique_ptr<uint8_t[]>> blocks;
+  struct Freed {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+  };
+  std::vector<std::unique_ptr<uint8_t[], Freed>> blocks;
 };
 
 }  // namespace wv
