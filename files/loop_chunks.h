@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "files/file_image.h"
+
 namespace wv {
 
 // A loop in sample offsets, [begin, end); -1, -1 for none.
@@ -14,18 +16,18 @@ struct SoundLoop {
   bool Present() const { return begin >= 0; }
 };
 
-// Adds to a whole AIFF file two markers at the loop's ends and an INST
+// Adds to an AIFF file two markers at the loop's ends and an INST
 // chunk whose sustain loop runs forward between them.
-void InsertAiffLoop(std::vector<uint8_t>& file, SoundLoop loop);
+void InsertAiffLoop(FileImage& file, SoundLoop loop);
 // libsndfile counts the pad byte after an odd number of 8-bit frames as one
 // more frame: COMM and SSND are set to the frames there are, the pad kept.
-void CountAiffFrames(std::vector<uint8_t>& file, uint32_t frames);
+void CountAiffFrames(FileImage& file, uint32_t frames);
 // libsndfile writes an 8SVX file's volume as 0xFF (near silence to a player
 // that scales by it) and an odd BODY without its pad byte: the volume
 // becomes Unity, the pad byte is added (counted in FORM, not in BODY), and
 // a present loop sets the one-shot part to its begin and the repeat part to
 // the loop. False when the file has no VHDR or BODY.
-bool FinishSvxFile(std::vector<uint8_t>& file, SoundLoop loop);
+bool FinishSvxFile(FileImage& file, SoundLoop loop);
 
 // What an 8SVX file's header says, read without moving the stream.
 struct SvxHeader {

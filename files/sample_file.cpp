@@ -186,18 +186,16 @@ int16_t ReadSampleFile(FileParts& files, SampleReading reading) {
   if (StartsWithVoiceSignature(file)) return ReadRawBytes(files, file, reading);
   DecodedSound sound;
   const int32_t rate = reading == SampleReading::Merge ? files.sample.Speed : 0;
-  const DecodeOutcome outcome =
-      DecodeSoundFile(file, files.sample.FileName, files.sample.EditFree, rate, files.ditherWanted, sound);
+  const int32_t at = files.sample.EditLen;
+  const DecodeOutcome outcome = DecodeSoundFile(file, files.sample.FileName, files, at, files.sample.EditFree,
+                                                rate, files.ditherWanted, sound);
   if (outcome == DecodeOutcome::NotSound) {
     std::rewind(file);
     return ReadRawBytes(files, file, reading);
   }
   std::fclose(file);
   if (outcome == DecodeOutcome::Failed) return Complain(files, kReadErrorMessage);
-  const int32_t at = files.sample.EditLen, count = int32_t(sound.bytes.size());
-  ForEachPageRun(files.sample, at, at + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
-    std::memcpy(bytes, sound.bytes.data() + (offset - at), size_t(n));
-  });
+  const int32_t count = sound.count;
   Grow(files.sample, count);
   files.ui.view.ViewBegin = 0;
   files.ui.view.ViewEnd = files.sample.EditLen;
@@ -211,15 +209,11 @@ int16_t ReadSampleFile(FileParts& files, SampleReading reading) {
 
 int16_t WriteStoreRange(FileParts& files, const std::string& name, int32_t begin, int32_t end,
                         SoundFormat format, uint16_t rate, SoundLoop loop) {
-  std::vector<uint8_t> image;
-  if (format != SoundFormat::Headerless) {
-    image = EncodeSoundFile(files, begin, end, format, rate, loop);
-    if (image.empty()) return -1;
-  }
   ReplacementFile file(files.ui.machine.dos);
-  if (file.Create(name) != 0) return -1;
   if (format != SoundFormat::Headerless)
-    return file.Write(image.data(), image.size()) == 0 && file.Commit() == 0 ? 0 : -1;
+    return WriteSoundFile(files, file, name, begin, end, format, rate, loop) == 0 && file.Commit() == 0 ? 0
+                                                                                                        : -1;
+  if (file.Create(name) != 0) return -1;
   int64_t written = 0;
   ForEachPageRun(files.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
     if (written >= 0) written = file.Write(bytes, size_t(n)) == 0 ? written + n : -1;

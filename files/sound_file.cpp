@@ -8,23 +8,26 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "document/page_runs.h"
+#include "files/file_image.h"
 #include "files/file_parts.h"
 #include "files/rate_converter.h"
 #include "files/sound_headers.h"
 #include "files/voice_file.h"
+#include "machine/dos_services.h"
 
 namespace wv {
 
 namespace {
 
 constexpr sf_count_t kFramesPerStep = 16384;
+// A step's values take no more than this, however many channels a frame has.
+constexpr size_t kBytesPerStep = size_t(kFramesPerStep) * 2 * sizeof(double);
 constexpr int kFormatNone = 0;
 constexpr char kUnityNote = 60;  // the MIDI note at which the sample plays at its own rate
 constexpr char kHighestMidiValue = 127;
-// Beside the sound, for the header and the chunks around it.
-constexpr size_t kHeaderRoom = 4096;
 // An unsigned byte with its top bit flipped is the signed byte of the same level.
 constexpr uint8_t kSignFlip = 0x80;
 // AIFF's SSND chunk begins with an offset and a block size before the sound.
@@ -60,35 +63,86 @@ sf_count_t StreamRead(void* into, sf_count_t count, void* user) {
 sf_count_t StreamRefusesWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t StreamTell(void* user) { return sf_count_t(ftello(static_cast<std::FILE*>(user))); }
 
-// A file under construction in memory, so that it reaches the disk only
-// through the editor's safe replacement of the old file.
-struct MemoryFile {
-  std::vector<uint8_t> bytes;
+// What libsndfile writes of a PCM file, as an image: all but the sound,
+// which is only counted (the store's bytes are the sound). libsndfile writes
+// the header first, then the sound (going back to the header on its first
+// write), then what follows it, and goes back to the header at the end.
+struct ImageWriter {
+  enum class Phase { Header, Sound, AfterSound };
+  FileImage image;
+  Phase phase = Phase::Header;
   sf_count_t position = 0;
+  bool broken = false;  // a write that would have landed inside the sound
 };
-MemoryFile& Image(void* user) { return *static_cast<MemoryFile*>(user); }
-sf_count_t ImageLength(void* user) { return sf_count_t(Image(user).bytes.size()); }
+ImageWriter& Writer(void* user) { return *static_cast<ImageWriter*>(user); }
+sf_count_t ImageLength(void* user) { return Writer(user).image.Size(); }
 sf_count_t ImageSeek(sf_count_t offset, int whence, void* user) {
-  MemoryFile& image = Image(user);
-  const sf_count_t base = whence == SEEK_CUR ? image.position : whence == SEEK_END ? ImageLength(user) : 0;
+  ImageWriter& writer = Writer(user);
+  const sf_count_t base = whence == SEEK_CUR ? writer.position : whence == SEEK_END ? ImageLength(user) : 0;
   if (base + offset < 0) return -1;
-  return image.position = base + offset;
+  return writer.position = base + offset;
 }
 sf_count_t ImageRead(void* into, sf_count_t count, void* user) {
-  MemoryFile& image = Image(user);
-  const sf_count_t n = std::clamp<sf_count_t>(ImageLength(user) - image.position, 0, count);
-  if (n > 0) std::memcpy(into, image.bytes.data() + image.position, size_t(n));
-  image.position += n;
-  return n;
-}
-sf_count_t ImageWrite(const void* from, sf_count_t count, void* user) {
-  MemoryFile& image = Image(user);
-  if (image.bytes.size() < size_t(image.position + count)) image.bytes.resize(size_t(image.position + count));
-  std::memcpy(image.bytes.data() + image.position, from, size_t(count));
-  image.position += count;
+  ImageWriter& writer = Writer(user);
+  const uint8_t* bytes = writer.image.Bytes(writer.position, size_t(count));
+  if (!bytes) return 0;
+  std::memcpy(into, bytes, size_t(count));
+  writer.position += count;
   return count;
 }
-sf_count_t ImageTell(void* user) { return Image(user).position; }
+sf_count_t ImageWrite(const void* from, sf_count_t count, void* user) {
+  ImageWriter& writer = Writer(user);
+  FileImage& image = writer.image;
+  const sf_count_t at = writer.position, end = at + count;
+  switch (writer.phase) {
+    case ImageWriter::Phase::Header:
+      if (size_t(end) > image.head.size()) image.head.resize(size_t(end));
+      break;
+    case ImageWriter::Phase::Sound:
+      if (at >= sf_count_t(image.head.size())) {
+        // The sound begins where its first write lands.
+        if (image.soundBytes == 0) image.head.resize(size_t(at));
+        if (at != image.SoundEnd()) return writer.broken = true, 0;
+        image.soundBytes += count;
+        writer.position = end;
+        return count;
+      }
+      break;
+    case ImageWriter::Phase::AfterSound:
+      if (at >= image.SoundEnd() && size_t(end - image.SoundEnd()) > image.tail.size())
+        image.tail.resize(size_t(end - image.SoundEnd()));
+      break;
+  }
+  uint8_t* bytes = image.Bytes(at, size_t(count));
+  if (!bytes) return writer.broken = true, 0;
+  std::memcpy(bytes, from, size_t(count));
+  writer.position = end;
+  return count;
+}
+sf_count_t ImageTell(void* user) { return Writer(user).position; }
+
+// A FLAC stream is written straight into the file as the encoder makes it;
+// at the end the encoder goes back to the stream's header.
+struct FileSink {
+  ReplacementFile& file;
+  sf_count_t position = 0;
+};
+FileSink& Sink(void* user) { return *static_cast<FileSink*>(user); }
+sf_count_t SinkLength(void* user) { return Sink(user).file.Size(); }
+sf_count_t SinkSeek(sf_count_t offset, int whence, void* user) {
+  FileSink& sink = Sink(user);
+  const sf_count_t base = whence == SEEK_CUR ? sink.position : whence == SEEK_END ? SinkLength(user) : 0;
+  if (base + offset < 0) return -1;
+  return sink.position = base + offset;
+}
+sf_count_t SinkRefusesRead(void*, sf_count_t, void*) { return 0; }
+sf_count_t SinkWrite(const void* from, sf_count_t count, void* user) {
+  FileSink& sink = Sink(user);
+  if (sink.file.WriteAt(sink.position, static_cast<const uint8_t*>(from), size_t(count)) != 0) return 0;
+  sink.position += count;
+  return count;
+}
+sf_count_t SinkTell(void* user) { return Sink(user).position; }
 
 int32_t PlayableRate(int32_t rate) {
   while (rate > kHighestRate) rate /= 2;
@@ -173,20 +227,72 @@ std::optional<sf_count_t> PromisedFrames(SNDFILE* sf, const SF_INFO& info, std::
   return sf_count_t(std::min(*sound / frameBytes, uint64_t(INT64_MAX)));
 }
 
-// Collects converted bytes up to the room, noting whether more came.
-struct ByteSink {
-  ByteSink(DecodedSound& sound, int32_t room, bool dither) : sound(sound), room(room), toByte(dither) {}
-  bool Take(const double* values, size_t count) {
-    const size_t had = sound.bytes.size(), fits = std::min(count, size_t(room) - had);
-    sound.bytes.resize(had + fits);
-    uint8_t* into = sound.bytes.data() + had;
-    for (size_t i = 0; i < fits; ++i) into[i] = toByte(values[i]);
-    if (fits < count) sound.cutShort = true;
-    return !sound.cutShort;
+// The block is silence throughout; the loop has no early exit, so it
+// vectorises.
+bool Silent(const uint8_t* bytes, int32_t n) {
+  uint8_t differs = 0;
+  for (int32_t i = 0; i < n; ++i) differs |= uint8_t(bytes[i] ^ kSilence);
+  return !differs;
+}
+
+// Sound written into the store from an offset on, up to the room, that can
+// be taken back: the bytes it writes over, where they are not silence, are
+// kept aside until then.
+class StoreWriter {
+ public:
+  StoreWriter(Sample& sample, int32_t at, int32_t room) : sample(sample), at(at), room(room) {}
+  int32_t Written() const { return written; }
+  int32_t Left() const { return room - written; }
+  // Hands fill(bytes, n) the store's next count bytes (no more than are
+  // left) a page run at a time; fill says how many it wrote, and one that
+  // wrote fewer ends the writing.
+  template <class Fill>
+  void Write(int32_t count, Fill fill) {
+    ForEachPageRun(sample, at + written, at + written + count,
+                   [&](uint8_t* bytes, int32_t n, int32_t offset) {
+                     if (ended) return;
+                     if (!Silent(bytes, n)) kept.push_back({offset, std::vector<uint8_t>(bytes, bytes + n)});
+                     touchedEnd = offset + n;
+                     const int32_t filled = fill(bytes, n);
+                     written += filled;
+                     ended = filled < n;
+                   });
   }
-  DecodedSound& sound;
-  int32_t room;
+  // The store as it was before the first write.
+  void TakeBack() {
+    FillBytes(sample, at, touchedEnd, kSilence);
+    for (const Kept& k : kept) CopyIntoStore(sample, k.offset, int32_t(k.bytes.size()), k.bytes.data());
+  }
+
+ private:
+  struct Kept {
+    int32_t offset;
+    std::vector<uint8_t> bytes;
+  };
+  Sample& sample;
+  int32_t at, room;
+  int32_t written = 0, touchedEnd = 0;
+  bool ended = false;
+  std::vector<Kept> kept;
+};
+
+// Converted values go into the store as bytes up to the room; what comes
+// past it is noted.
+struct StoreSink {
+  StoreSink(StoreWriter& writer, bool dither) : writer(writer), toByte(dither) {}
+  bool Take(const double* values, size_t count) {
+    const int32_t fits = int32_t(std::min(count, size_t(writer.Left())));
+    writer.Write(fits, [&](uint8_t* bytes, int32_t n) {
+      for (int32_t i = 0; i < n; ++i) bytes[i] = toByte(values[i]);
+      values += n;
+      return n;
+    });
+    if (size_t(fits) < count) cutShort = true;
+    return !cutShort;
+  }
+  StoreWriter& writer;
   ByteConverter toByte;
+  bool cutShort = false;
 };
 
 // Signed or unsigned 8-bit in each format; libsndfile takes 16-bit values and
@@ -241,8 +347,11 @@ bool FitsSixteenBits(int subformat) { return HoldsEightBits(subformat) || subfor
 // values on, through the converter where there is one; the frames read.
 template <class Value>
 sf_count_t ConvertFrames(SNDFILE* file, int channels, sf_count_t lastFrame, RateConverter* converter,
-                         ByteSink& sink, bool& failed) {
-  std::vector<Value> frames(size_t(kFramesPerStep * channels));
+                         StoreSink& sink, bool& failed) {
+  // A step is bounded by its bytes: a frame of many channels makes it shorter.
+  const sf_count_t framesPerStep = std::clamp(sf_count_t(kBytesPerStep / (sizeof(Value) * size_t(channels))),
+                                              sf_count_t(1), kFramesPerStep);
+  std::vector<Value> frames(size_t(framesPerStep * channels));
   std::vector<double> mono;
   const double scale = 1.0 / (FullScale(Value{}) * channels);
   // Converted sound goes into the room step by step, and what the room
@@ -253,7 +362,7 @@ sf_count_t ConvertFrames(SNDFILE* file, int channels, sf_count_t lastFrame, Rate
   sf_count_t framesRead = 0;
   bool roomLeft = true;
   while (roomLeft && !failed && framesRead < lastFrame) {
-    const sf_count_t got = ReadFrames(file, frames.data(), std::min(kFramesPerStep, lastFrame - framesRead));
+    const sf_count_t got = ReadFrames(file, frames.data(), std::min(framesPerStep, lastFrame - framesRead));
     if (got <= 0) break;
     framesRead += got;
     mono.resize(size_t(got));
@@ -267,10 +376,36 @@ sf_count_t ConvertFrames(SNDFILE* file, int channels, sf_count_t lastFrame, Rate
       failed = !converter->Feed(mono.data(), mono.size(), take);
     else
       sink.Take(mono.data(), mono.size());
-    roomLeft = !sink.sound.cutShort;
+    roomLeft = !sink.cutShort;
   }
   if (converter && roomLeft && !failed) failed = !converter->Finish(take);
   return framesRead;
+}
+
+// Containers whose 8-bit sound is plain bytes, as libsndfile hands them out
+// raw (in FLAC, say, they would be the coded stream).
+bool HoldsPlainBytes(int type) {
+  return type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX || type == SF_FORMAT_RF64 ||
+         type == SF_FORMAT_AIFF || type == SF_FORMAT_SVX;
+}
+
+// 8-bit sound of one channel at its own rate: its bytes are the sample's,
+// read straight into the store, signed ones with their top bit flipped. The
+// frames read; cutShort when the file holds more than the room takes.
+sf_count_t ReadWholeBytes(SNDFILE* file, const SF_INFO& info, sf_count_t lastFrame, StoreWriter& writer,
+                          bool& cutShort) {
+  // Past its count of frames libsndfile would hand out zeros: never asked.
+  const sf_count_t there = std::min(lastFrame, info.frames);
+  const int32_t wanted = int32_t(std::min<sf_count_t>(there, writer.Left()));
+  const uint8_t flip = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_S8 ? kSignFlip : 0;
+  writer.Write(wanted, [&](uint8_t* bytes, int32_t n) {
+    const int32_t got = int32_t(std::max<sf_count_t>(sf_read_raw(file, bytes, n), 0));
+    if (flip)
+      for (int32_t i = 0; i < got; ++i) bytes[i] ^= flip;
+    return got;
+  });
+  cutShort = writer.Written() == wanted && there > wanted;
+  return writer.Written();
 }
 
 // An offset at one rate as the offset of the same moment at another.
@@ -291,10 +426,66 @@ SoundLoop LoopOf(SNDFILE* sf, const SF_INFO& info, const SvxHeader& svx) {
   return {int32_t(first.start), int32_t(first.end)};
 }
 
+// The file libsndfile writes for count bytes of sound in info's PCM
+// format, made whole by the chunks it leaves out, as an image that holds
+// all but the sound; false when it cannot be encoded.
+bool EncodeImage(int32_t count, SoundFormat format, SF_INFO info, SoundLoop loop, FileImage& image) {
+  ImageWriter writer;
+  SF_VIRTUAL_IO io = {ImageLength, ImageSeek, ImageRead, ImageWrite, ImageTell};
+  {
+    SoundHandle handle(sf_open_virtual(&io, SFM_WRITE, &info, &writer));
+    if (!handle) return false;
+    if (loop.Present() && format == SoundFormat::Wave) SetWaveLoop(handle.get(), loop);
+    // The header, its chunks all set, goes out before the sound, so that a
+    // file without sound has one too.
+    sf_command(handle.get(), SFC_UPDATE_HEADER_NOW, nullptr, 0);
+    // Only counted: the sound's bytes stay where they are.
+    static const uint8_t kCounted[kPageBytes] = {};
+    writer.phase = ImageWriter::Phase::Sound;
+    for (int32_t left = count; left > 0;) {
+      const int32_t n = std::min(left, kPageBytes);
+      if (sf_write_raw(handle.get(), kCounted, n) != n) return false;
+      left -= n;
+    }
+    writer.phase = ImageWriter::Phase::AfterSound;
+    if (sf_error(handle.get()) != SF_ERR_NO_ERROR) return false;
+  }
+  if (writer.broken) return false;
+  image = std::move(writer.image);
+  if (format == SoundFormat::Voice) FinishVoiceFile(image, uint16_t(info.samplerate));
+  if (format == SoundFormat::Aiff) CountAiffFrames(image, uint32_t(count));
+  if (loop.Present() && format == SoundFormat::Aiff) InsertAiffLoop(image, loop);
+  return format != SoundFormat::Svx || FinishSvxFile(image, loop);
+}
+
+// FLAC codes 16-bit values of which it keeps the high bytes; the encoder
+// writes into the file as it goes.
+int16_t WriteFlacFile(FileParts& files, ReplacementFile& file, const std::string& name, int32_t begin,
+                      int32_t count, SF_INFO info) {
+  FileSink sink{file};
+  SF_VIRTUAL_IO io = {SinkLength, SinkSeek, SinkRefusesRead, SinkWrite, SinkTell};
+  // The encoder writes nothing before its header is asked for.
+  SoundHandle handle(sf_open_virtual(&io, SFM_WRITE, &info, &sink));
+  if (!handle || file.Create(name) != 0) return -1;
+  // libsndfile's FLAC encoder would start only at the first write: the
+  // header goes out first, so that a file without sound has one too.
+  sf_command(handle.get(), SFC_UPDATE_HEADER_NOW, nullptr, 0);
+  std::vector<short> values;
+  int64_t written = 0;
+  ForEachPageRun(files.sample, begin, begin + count, [&](uint8_t* bytes, int32_t n, int32_t) {
+    values.resize(size_t(n));
+    for (int32_t i = 0; i < n; ++i) values[size_t(i)] = short((int(bytes[i]) - 128) * 256);
+    if (written >= 0) written = sf_writef_short(handle.get(), values.data(), n) == n ? written + n : -1;
+  });
+  if (written != count || sf_error(handle.get()) != SF_ERR_NO_ERROR) return -1;
+  // The end of the stream, and its header again with the whole count.
+  return sf_close(handle.release()) == 0 ? 0 : -1;
+}
+
 }  // namespace
 
-DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, int32_t room, int32_t targetRate,
-                              bool dither, DecodedSound& sound) {
+DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, FileParts& files, int32_t at,
+                              int32_t room, int32_t targetRate, bool dither, DecodedSound& sound) {
   // Loaded as raw bytes, such a file would bring its header in as noise.
   const bool container = NamesSoundContainer(file);
   SF_VIRTUAL_IO io = {StreamLength, StreamSeek, StreamRead, StreamRefusesWrite, StreamTell};
@@ -322,15 +513,25 @@ DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, int32_t 
   // resampled sound fall between the steps, and are dithered.
   const int subformat = info.format & SF_FORMAT_SUBMASK;
   const bool wholeBytes = HoldsEightBits(subformat) && info.channels == 1 && !converter;
-  ByteSink sink(sound, room, dither && !wholeBytes);
+  StoreWriter writer(files.sample, at, room);
   bool failed = false;
   const sf_count_t lastFrame = promised.value_or(SF_COUNT_MAX);
-  RateConverter* through = converter ? &*converter : nullptr;
-  const sf_count_t framesRead =
-      FitsSixteenBits(subformat) ? ConvertFrames<short>(sf, info.channels, lastFrame, through, sink, failed)
-                                 : ConvertFrames<double>(sf, info.channels, lastFrame, through, sink, failed);
-  if (failed || sf_error(sf) != SF_ERR_NO_ERROR) return DecodeOutcome::Failed;
-  if (!sound.cutShort && framesRead < promised.value_or(0)) return DecodeOutcome::Failed;
+  sf_count_t framesRead = 0;
+  if (wholeBytes && HoldsPlainBytes(type)) {
+    framesRead = ReadWholeBytes(sf, info, lastFrame, writer, sound.cutShort);
+  } else {
+    StoreSink sink(writer, dither && !wholeBytes);
+    RateConverter* through = converter ? &*converter : nullptr;
+    framesRead = FitsSixteenBits(subformat)
+                     ? ConvertFrames<short>(sf, info.channels, lastFrame, through, sink, failed)
+                     : ConvertFrames<double>(sf, info.channels, lastFrame, through, sink, failed);
+    sound.cutShort = sink.cutShort;
+  }
+  if (failed || sf_error(sf) != SF_ERR_NO_ERROR || (!sound.cutShort && framesRead < promised.value_or(0))) {
+    writer.TakeBack();
+    return DecodeOutcome::Failed;
+  }
+  sound.count = writer.Written();
   const SoundLoop loop = LoopOf(sf, info, svx);
   if (loop.Present())
     sound.loop = {Scaled(loop.begin, info.samplerate, sound.rate),
@@ -350,53 +551,35 @@ SoundFormat FormatForName(const std::string& name) {
   return SoundFormat::Headerless;
 }
 
-std::vector<uint8_t> EncodeSoundFile(FileParts& files, int32_t begin, int32_t end, SoundFormat format,
-                                     uint16_t rate, SoundLoop loop) {
-  MemoryFile image;
-  SF_VIRTUAL_IO io = {ImageLength, ImageSeek, ImageRead, ImageWrite, ImageTell};
+int16_t WriteSoundFile(FileParts& files, ReplacementFile& file, const std::string& name, int32_t begin,
+                       int32_t end, SoundFormat format, uint16_t rate, SoundLoop loop) {
+  const int32_t count = std::max(end - begin, int32_t(0));
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = 1;
   info.format = WrittenFormat(format);
-  image.bytes.reserve(size_t(std::max(end - begin, int32_t(0))) + kHeaderRoom);
-  {
-    SoundHandle handle(sf_open_virtual(&io, SFM_WRITE, &info, &image));
-    if (!handle) return {};
-    if (loop.Present() && format == SoundFormat::Wave) SetWaveLoop(handle.get(), loop);
-    // The header, its chunks all set, goes out before the sound, so that a
-    // file without sound has one too: libsndfile's FLAC encoder would start
-    // only at the first write.
-    sf_command(handle.get(), SFC_UPDATE_HEADER_NOW, nullptr, 0);
-    // PCM takes the bytes as they are stored, signed ones with the sign bit
-    // flipped; FLAC codes 16-bit values of which it keeps the high bytes.
-    const bool pcm = format != SoundFormat::Flac;
-    const uint8_t flip = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_S8 ? kSignFlip : 0;
-    std::vector<uint8_t> signedBytes;
-    std::vector<short> values;
-    int64_t written = 0;
-    ForEachPageRun(files.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
-      bool whole;
-      if (pcm && !flip) {
-        whole = sf_write_raw(handle.get(), bytes, n) == n;
-      } else if (pcm) {
-        signedBytes.resize(size_t(n));
-        for (int32_t i = 0; i < n; ++i) signedBytes[size_t(i)] = bytes[i] ^ flip;
-        whole = sf_write_raw(handle.get(), signedBytes.data(), n) == n;
-      } else {
-        values.resize(size_t(n));
-        for (int32_t i = 0; i < n; ++i) values[size_t(i)] = short((int(bytes[i]) - 128) * 256);
-        whole = sf_writef_short(handle.get(), values.data(), n) == n;
-      }
-      if (written >= 0) written = whole ? written + n : -1;
-    });
-    // A page that could not be mapped leaves the sound short: no file then.
-    if (written != std::max(end - begin, int32_t(0)) || sf_error(handle.get()) != SF_ERR_NO_ERROR) return {};
-  }
-  if (format == SoundFormat::Voice) FinishVoiceFile(image.bytes, rate);
-  if (format == SoundFormat::Aiff) CountAiffFrames(image.bytes, uint32_t(std::max(end - begin, int32_t(0))));
-  if (loop.Present() && format == SoundFormat::Aiff) InsertAiffLoop(image.bytes, loop);
-  if (format == SoundFormat::Svx && !FinishSvxFile(image.bytes, loop)) return {};
-  return std::move(image.bytes);
+  if (format == SoundFormat::Flac) return WriteFlacFile(files, file, name, begin, count, info);
+  FileImage image;
+  if (!EncodeImage(count, format, info, loop, image) || file.Create(name) != 0 ||
+      file.Write(image.head.data(), image.head.size()) != 0)
+    return -1;
+  // PCM takes the bytes as they are stored, signed ones with the sign bit
+  // flipped.
+  const uint8_t flip = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_S8 ? kSignFlip : 0;
+  std::vector<uint8_t> flipped;
+  int64_t written = 0;
+  ForEachPageRun(files.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
+    if (written < 0) return;
+    if (flip) {
+      flipped.resize(size_t(n));
+      for (int32_t i = 0; i < n; ++i) flipped[size_t(i)] = bytes[i] ^ flip;
+      bytes = flipped.data();
+    }
+    written = file.Write(bytes, size_t(n)) == 0 ? written + n : -1;
+  });
+  // A page that could not be mapped leaves the sound short: no file then.
+  if (written != count) return -1;
+  return file.Write(image.tail.data(), image.tail.size());
 }
 
 }  // namespace wv

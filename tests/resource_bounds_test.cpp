@@ -4,6 +4,7 @@
 // signal, the work kept.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +72,17 @@ void MakeInput(const ScratchDirectory& dir, const std::string& name) {
     dir.WriteFile(name, std::string(size_t(kExpandedCapacity), '\x01'));
   } else if (name == "ten.raw") {
     dir.WriteFile(name, std::string(10000, '\x40'));
+  } else if (name == "channels.wav") {
+    // 1024 channels of floats: 16384 of its frames would take 128 MB.
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1024;
+    info.format = SF_FORMAT_WAVEX | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_TRUE(file) << sf_strerror(nullptr);
+    const std::vector<float> frames(size_t(info.channels) * 300, 0.25f);
+    sf_writef_float(file, frames.data(), 300);
+    ASSERT_EQ(sf_close(file), 0);
   } else {
     FAIL() << "no input " << name;
   }
@@ -123,6 +135,18 @@ const Bound kBounds[] = {
      "s.json",
      "EditLen",
      "1048560"},
+    // A frame of many channels makes the decoder's steps shorter, not larger.
+    {"AWaveOfAThousandChannelsIsReadInSmallSteps",
+     {"channels.wav"},
+     "--as=150000000",
+     {"channels.wav"},
+     "state s.json\n",
+     "",
+     kFine,
+     nullptr,
+     "s.json",
+     "EditLen",
+     "300"},
     // S from Speed 1 to 60000: refused before anything is converted.
     {"AResampleThatCannotFitIsRefusedUnconverted",
      {"slow.wav"},
@@ -225,6 +249,18 @@ const Bound kBounds[] = {
      "s.json",
      "EditLen",
      "16711664"},
+    // A save writes the sound from the store: the file is never whole in memory.
+    {"ASaveOfTheFullStoreTakesNoCopyOfIt",
+     {"full.raw"},
+     "--as=50000000",
+     {"/E", "full.raw"},
+     "key s\ntext out.wav\nkey ENTER\nstate s.json\n",
+     "",
+     kFine,
+     nullptr,
+     "s.json",
+     "FileName",
+     "\"out.wav\""},
     // The write fails and says so; nothing is left of it.
     {"ASavePastTheFileSizeLimitIsAWriteError",
      {"ten.raw"},
