@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "document/page_runs.h"
 #include "files/file_parts.h"
@@ -30,6 +31,26 @@ constexpr long kVoiceFirstBlock = 26;
 constexpr int32_t kVoiceNewHeaderLength = 42;
 constexpr long kVoiceFirstBlockField = 20;
 constexpr int kVoiceEndBlock = 0;
+
+// The store's page switches while a file is decoded into it go unseen, and
+// at the end the page mapped before is mapped again: a read that fails
+// leaves the store, and the page indicator, as it found them.
+class UnseenSwitches {
+ public:
+  explicit UnseenSwitches(Sample& sample)
+      : sample(sample), reports(std::exchange(sample.store.reports, {})), page(sample.store.mappedPage) {}
+  ~UnseenSwitches() {
+    if (page >= 0) MapPage(sample, page);
+    sample.store.reports = std::move(reports);
+  }
+  UnseenSwitches(const UnseenSwitches&) = delete;
+  UnseenSwitches& operator=(const UnseenSwitches&) = delete;
+
+ private:
+  Sample& sample;
+  StoreReports reports;
+  int16_t page;
+};
 
 int16_t Complain(FileParts& files, const char* message) {
   ShowMessage(files.ui, message);
@@ -187,8 +208,12 @@ int16_t ReadSampleFile(FileParts& files, SampleReading reading) {
   DecodedSound sound;
   const int32_t rate = reading == SampleReading::Merge ? files.sample.Speed : 0;
   const int32_t at = files.sample.EditLen;
-  const DecodeOutcome outcome = DecodeSoundFile(file, files.sample.FileName, files, at, files.sample.EditFree,
-                                                rate, files.ditherWanted, sound);
+  DecodeOutcome outcome;
+  {
+    UnseenSwitches unseen(files.sample);
+    outcome = DecodeSoundFile(file, files.sample.FileName, files, at, files.sample.EditFree, rate,
+                              files.ditherWanted, sound);
+  }
   if (outcome == DecodeOutcome::NotSound) {
     std::rewind(file);
     return ReadRawBytes(files, file, reading);
@@ -196,6 +221,9 @@ int16_t ReadSampleFile(FileParts& files, SampleReading reading) {
   std::fclose(file);
   if (outcome == DecodeOutcome::Failed) return Complain(files, kReadErrorMessage);
   const int32_t count = sound.count;
+  // The decoded sound's pages are shown as they come into the sample, as
+  // ever: one after the other.
+  ForEachPageRun(files.sample, at, at + count, [](uint8_t*, int32_t, int32_t) {});
   Grow(files.sample, count);
   files.ui.view.ViewBegin = 0;
   files.ui.view.ViewEnd = files.sample.EditLen;
