@@ -311,6 +311,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, ResourceBounds, ::testing::ValuesIn(kBounds),
 // Redo of a cleared store must take the whole store's bytes back out of it;
 // under a limit that leaves no room for them, it changes nothing, and once
 // the room is there it works. In a child, whose address space is limited.
+// The history's pool keeps the room a step gave back: this one is sized by
+// a bound of 1 MB at its first large step, so the store's bytes come from
+// the heap, which the limit decides.
 int RedoUnderALimit() {
   // Every large block straight from the kernel, so the limit decides.
   mallopt(M_MMAP_THRESHOLD, 64 * 1024);
@@ -318,6 +321,10 @@ int RedoUnderALimit() {
   if (wv.Start()) return 10;
   const std::vector<uint8_t> sample = testing::RandomBytes(size_t(kExpandedCapacity), 1);
   testing::LoadBytes(wv.ed, sample);
+  wv.ed.undo.limitBytes = kBytesPerMegabyte;
+  if (!RecordOverwrite(wv.ed.undo, 0, kBytesPerMegabyte / 2)) return 17;
+  AbandonStep(wv.ed.undo);
+  wv.ed.undo.limitBytes = kDefaultUndoMegabytes * kBytesPerMegabyte;
   DispatchCommand(wv.ed, '_');
   if (wv.ed.sample.EditLen != 0 || !StepBack(wv.ed.undo)) return 11;
   std::ifstream statm("/proc/self/statm");
@@ -347,7 +354,7 @@ TEST(ResourceBoundsInside, RedoThatMemoryCannotGiveChangesNothing) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "10 start, 11 clear and undo, 12 limit, 13 redo went on, 14 store "
-                                       "changed, 15 unlimit, 16 redo after";
+                                       "changed, 15 unlimit, 16 redo after, 17 the first step";
 }
 
 }  // namespace
