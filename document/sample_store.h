@@ -63,4 +63,10 @@ void DeleteBytes(Sample& sample, int32_t begin, int32_t end);
 
 inline int16_t PageOf(int32_t offset) { return int16_t(offset >> 16); }
 
+// The page is silence throughout that is written only when the page is
+// next switched to (never the mapped page, which holds its bytes).
+inline bool SilencePending(const SampleStore& store, int16_t page) {
+  return page >= 0 && page != store.mappedPage && store.silencePending[size_t(uint8_t(page))];
+}
+
 }  // namespace wv

@@ -248,15 +248,22 @@ class StoreWriter {
   // wrote fewer ends the writing.
   template <class Fill>
   void Write(int32_t count, Fill fill) {
-    ForEachPageRun(sample, at + written, at + written + count,
-                   [&](uint8_t* bytes, int32_t n, int32_t offset) {
-                     if (ended) return;
-                     if (!Silent(bytes, n)) kept.push_back({offset, std::vector<uint8_t>(bytes, bytes + n)});
-                     touchedEnd = offset + n;
-                     const int32_t filled = fill(bytes, n);
-                     written += filled;
-                     ended = filled < n;
-                   });
+    const int32_t end = at + written + count;
+    while (!ended && at + written < end) {
+      const int32_t begin = at + written;
+      // A page whose silence is still pending needs no look to know it.
+      const bool silent = SilencePending(sample.store, PageOf(begin));
+      const int32_t pageEnd = int32_t(std::min<int64_t>(end, (int64_t(PageOf(begin)) + 1) * kPageBytes));
+      ForEachPageRun(sample, begin, pageEnd, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+        if (!silent && !Silent(bytes, n)) kept.push_back({offset, std::vector<uint8_t>(bytes, bytes + n)});
+        touchedEnd = offset + n;
+        const int32_t filled = fill(bytes, n);
+        written += filled;
+        ended = filled < n;
+      });
+      // A page that could not be mapped ends the writing too.
+      ended = ended || at + written == begin;
+    }
   }
   // The store as it was before the first write.
   void TakeBack() {
