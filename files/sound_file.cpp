@@ -121,10 +121,56 @@ sf_count_t ImageWrite(const void* from, sf_count_t count, void* user) {
 }
 sf_count_t ImageTell(void* user) { return Writer(user).position; }
 
-// A FLAC stream is written straight into the file as the encoder makes it;
-// at the end the encoder goes back to the stream's header.
-struct FileSink {
+// What a save puts into the file, gathered into blocks: every write but the
+// last then begins and ends on one of the file's pages (a write that shares
+// a page with the one before costs the page cache more), and an encoder's
+// small writes come to few.
+class BlockedFile {
+ public:
+  explicit BlockedFile(ReplacementFile& file)
+      : file(file), block(std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes)) {}
+  int64_t Size() const { return file.Size() + int64_t(held); }
+  // Bytes after the end, with flip applied to each.
+  bool Append(const uint8_t* bytes, size_t count, uint8_t flip = 0) {
+    while (count > 0) {
+      const size_t n = std::min(count, kBlockBytes - held);
+      uint8_t* into = block.get() + held;
+      if (flip)
+        for (size_t i = 0; i < n; ++i) into[i] = bytes[i] ^ flip;
+      else
+        std::memcpy(into, bytes, n);
+      held += n, bytes += n, count -= n;
+      if (held == kBlockBytes && !Flush()) return false;
+    }
+    return true;
+  }
+  // Bytes at offset, no further than the end: an encoder's header written
+  // again goes over what is there.
+  bool WriteAt(int64_t offset, const uint8_t* bytes, size_t count) {
+    if (offset == Size()) return Append(bytes, count);
+    if (offset >= file.Size() && offset + int64_t(count) <= Size()) {
+      std::memcpy(block.get() + (offset - file.Size()), bytes, count);
+      return true;
+    }
+    return Flush() && file.WriteAt(offset, bytes, count) == 0;
+  }
+  bool Flush() {
+    const bool whole = file.Write(block.get(), held) == 0;
+    held = 0;
+    return whole;
+  }
+
+ private:
+  static constexpr size_t kBlockBytes = 256 * 1024;
   ReplacementFile& file;
+  std::unique_ptr<uint8_t[]> block;
+  size_t held = 0;
+};
+
+// A FLAC stream is written into the file as the encoder makes it; at the
+// end the encoder goes back to the stream's header.
+struct FileSink {
+  BlockedFile& file;
   sf_count_t position = 0;
 };
 FileSink& Sink(void* user) { return *static_cast<FileSink*>(user); }
@@ -138,7 +184,7 @@ sf_count_t SinkSeek(sf_count_t offset, int whence, void* user) {
 sf_count_t SinkRefusesRead(void*, sf_count_t, void*) { return 0; }
 sf_count_t SinkWrite(const void* from, sf_count_t count, void* user) {
   FileSink& sink = Sink(user);
-  if (sink.file.WriteAt(sink.position, static_cast<const uint8_t*>(from), size_t(count)) != 0) return 0;
+  if (!sink.file.WriteAt(sink.position, static_cast<const uint8_t*>(from), size_t(count))) return 0;
   sink.position += count;
   return count;
 }
@@ -469,7 +515,8 @@ bool EncodeImage(int32_t count, SoundFormat format, SF_INFO info, SoundLoop loop
 // writes into the file as it goes.
 int16_t WriteFlacFile(FileParts& files, ReplacementFile& file, const std::string& name, int32_t begin,
                       int32_t count, SF_INFO info) {
-  FileSink sink{file};
+  BlockedFile blocked(file);
+  FileSink sink{blocked};
   SF_VIRTUAL_IO io = {SinkLength, SinkSeek, SinkRefusesRead, SinkWrite, SinkTell};
   // The encoder writes nothing before its header is asked for.
   SoundHandle handle(sf_open_virtual(&io, SFM_WRITE, &info, &sink));
@@ -486,7 +533,7 @@ int16_t WriteFlacFile(FileParts& files, ReplacementFile& file, const std::string
   });
   if (written != count || sf_error(handle.get()) != SF_ERR_NO_ERROR) return -1;
   // The end of the stream, and its header again with the whole count.
-  return sf_close(handle.release()) == 0 ? 0 : -1;
+  return sf_close(handle.release()) == 0 && blocked.Flush() ? 0 : -1;
 }
 
 }  // namespace
@@ -567,26 +614,19 @@ int16_t WriteSoundFile(FileParts& files, ReplacementFile& file, const std::strin
   info.format = WrittenFormat(format);
   if (format == SoundFormat::Flac) return WriteFlacFile(files, file, name, begin, count, info);
   FileImage image;
-  if (!EncodeImage(count, format, info, loop, image) || file.Create(name) != 0 ||
-      file.Write(image.head.data(), image.head.size()) != 0)
-    return -1;
+  if (!EncodeImage(count, format, info, loop, image) || file.Create(name) != 0) return -1;
+  BlockedFile blocked(file);
+  if (!blocked.Append(image.head.data(), image.head.size())) return -1;
   // PCM takes the bytes as they are stored, signed ones with the sign bit
   // flipped.
   const uint8_t flip = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_S8 ? kSignFlip : 0;
-  std::vector<uint8_t> flipped;
   int64_t written = 0;
   ForEachPageRun(files.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
-    if (written < 0) return;
-    if (flip) {
-      flipped.resize(size_t(n));
-      for (int32_t i = 0; i < n; ++i) flipped[size_t(i)] = bytes[i] ^ flip;
-      bytes = flipped.data();
-    }
-    written = file.Write(bytes, size_t(n)) == 0 ? written + n : -1;
+    if (written >= 0) written = blocked.Append(bytes, size_t(n), flip) ? written + n : -1;
   });
   // A page that could not be mapped leaves the sound short: no file then.
   if (written != count) return -1;
-  return file.Write(image.tail.data(), image.tail.size());
+  return blocked.Append(image.tail.data(), image.tail.size()) && blocked.Flush() ? 0 : -1;
 }
 
 }  // namespace wv
