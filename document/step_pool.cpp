@@ -22,7 +22,10 @@ size_t RoundedUp(size_t count, size_t unit) { return (count + unit - 1) / unit *
 }  // namespace
 
 StepPool::~StepPool() {
-  if (mapping) munmap(mapping, mappingBytes);
+  if (!mapping) return;
+  // The addresses go back to the system, which may hand them out again.
+  ASAN_UNPOISON_MEMORY_REGION(base, size);
+  munmap(mapping, mappingBytes);
 }
 
 // Addresses only: the kernel gives the pool memory as it is first written.

@@ -238,9 +238,10 @@ int16_t ReadSampleFile(FileParts& files, SampleReading reading) {
 int16_t WriteStoreRange(FileParts& files, const std::string& name, int32_t begin, int32_t end,
                         SoundFormat format, uint16_t rate, SoundLoop loop) {
   ReplacementFile file(files.ui.machine.dos);
-  if (format != SoundFormat::Headerless)
-    return WriteSoundFile(files, file, name, begin, end, format, rate, loop) == 0 && file.Commit() == 0 ? 0
-                                                                                                        : -1;
+  if (format != SoundFormat::Headerless) {
+    const bool written = WriteSoundFile(files, file, name, begin, end, format, rate, loop) == 0;
+    return written && file.Commit() == 0 ? 0 : -1;
+  }
   if (file.Create(name) != 0) return -1;
   int64_t written = 0;
   ForEachPageRun(files.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
