@@ -11,7 +11,7 @@ const char* const kVersionText = "Wavecarver V2.5\n";
 namespace {
 
 constexpr const char* kHelpHead =
-    "usage: wv [switches] [options] [sample files]\n"
+    "usage: wv [switches] [options] [--] [sample files]\n"
     "\n"
     "Switches of the editor (the WV environment variable holds defaults, taken\n"
     "as if written first):\n"
@@ -23,7 +23,13 @@ constexpr const char* kHelpHead =
     "  /?                    the editor's own usage text\n"
     "\n"
     "Options:\n";
-constexpr int kHelpColumn = 24;  // where the option's meaning starts
+constexpr int kHelpColumn = 24;            // where the option's meaning starts
+constexpr uint32_t kMostWindowScale = 16;  // 10240x7680: more than any display today
+// Ends the options; it goes on to the editor, which takes every argument
+// after it as a sample file.
+constexpr const char* kEndOfOptions = "--";
+constexpr const char* kEndOfOptionsMeaning =
+    "every argument after it is a sample file, whatever it begins with";
 
 // Named from where the program started: the file dialogs change the current
 // directory while the program runs.
@@ -99,6 +105,12 @@ const Option kOptions[] = {
      }},
     {"--key-log", "FILE", "window: append each key code and button change to FILE",
      SetText<&FrontEndOptions::keyLog>},
+    {"--scale", "N", "window: open at N times 640x480 (1 to 16)",
+     [](FrontEndOptions& o, const std::string& v) {
+       const std::string error = "--scale needs a number from 1 to " + std::to_string(kMostWindowScale);
+       const bool taken = TakeCount(v, o.windowScale, error.c_str()).empty();
+       return taken && o.windowScale >= 1 && o.windowScale <= kMostWindowScale ? std::string() : error;
+     }},
     {"--square-pixels", nullptr, "window: square screen pixels instead of a 4:3 picture",
      SetFlag<&FrontEndOptions::squarePixels>},
     {"--list-audio-devices", nullptr, "the playback and capture devices SDL sees",
@@ -136,6 +148,11 @@ FrontEndOptions ParseFrontEndOptions(const std::vector<std::string>& arguments) 
       o.editorArguments.push_back(a);
       continue;
     }
+    if (a == kEndOfOptions) {
+      o.editorArguments.insert(o.editorArguments.end(), arguments.begin() + std::ptrdiff_t(i),
+                               arguments.end());
+      return o;
+    }
     const Option* option = nullptr;
     for (const Option& candidate : kOptions)
       if (a == candidate.name) option = &candidate;
@@ -151,12 +168,14 @@ FrontEndOptions ParseFrontEndOptions(const std::vector<std::string>& arguments) 
 
 std::string HelpText() {
   std::string text = kHelpHead;
-  for (const Option& option : kOptions) {
-    std::string line =
-        std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+  const auto addLine = [&text](const std::string& name, const char* meaning) {
+    std::string line = "  " + name;
     line.resize(std::max<size_t>(line.size() + 1, kHelpColumn), ' ');
-    text += line + option.meaning + "\n";
-  }
+    text += line + meaning + "\n";
+  };
+  for (const Option& option : kOptions)
+    addLine(std::string(option.name) + (option.value ? std::string(" ") + option.value : ""), option.meaning);
+  addLine(kEndOfOptions, kEndOfOptionsMeaning);
   return text;
 }
 

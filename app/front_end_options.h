@@ -13,6 +13,7 @@ namespace wv {
 struct FrontEndOptions {
   bool headless = false;
   bool squarePixels = false;  // window: show screen pixels square instead of at 4:3
+  uint32_t windowScale = 0;   // window: first size N times 640x480; 0 as the display has room
   bool quiet = false;         // no start-up lines on standard output
   bool help = false, version = false;
   std::string events, screenshot, audioOut, deviceLog, audioIn;

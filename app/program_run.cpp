@@ -5,22 +5,18 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "frontends/headless/end_signals.h"
 #include "frontends/headless/headless_front_end.h"
 #include "frontends/program.h"
 #include "frontends/sound_files.h"
+#include "host/end_signals.h"
 
 namespace wv {
 
 namespace {
 
-// A scripted run that showed an error message or could not write one of
-// its files: a batch job must not take it for a success.
-constexpr int kRunWentWrongStatus = 3;
 constexpr const char* kDefaultSwitchesVariable = "WV";
 
 int RunHeadless(const FrontEndOptions& options) {
-  CatchEndSignals();
   std::unique_ptr<EventsReader> script;
   if (!OpenScript(options, script)) return kBadStartStatus;
   // Outlives the program: the machine's sound devices write into it.
@@ -31,9 +27,10 @@ int RunHeadless(const FrontEndOptions& options) {
   BoundUndo(program.ed, options);
   Machine& machine = program.machine;
   program.frontEnd.SetEvents(std::move(script));
-  if (!NoError(sound.Open(machine, options.deviceLog, options.audioIn)) ||
+  if (!NoError(sound.OpenAudioIn(machine, options.audioIn))) return kBadStartStatus;
+  if (!NoError(sound.OpenDeviceLog(machine, options.deviceLog)) ||
       !NoError(sound.OpenAudioOut(options.audioOut, kAudioOutRate)))
-    return kBadStartStatus;
+    return kRunWentWrongStatus;
   if (const auto sink = sound.AudioOutSink())
     machine.sound.renderer.Open(kAudioOutRate, sink, machine.timer.Now());
   const auto end = program.Run(options.screenshot);
@@ -58,7 +55,10 @@ int RunProgram(int argc, char** argv, const WindowRun& window) {
     std::fputs(options.help ? HelpText().c_str() : kVersionText, stdout);
     return 0;
   }
-  return options.headless ? RunHeadless(options) : window(options);
+  // Listing the sound devices asks SDL, so it is the window program's too.
+  if (!options.headless || options.listAudioDevices) return window(options);
+  CatchEndSignals();
+  return RunHeadless(options);
 }
 
 bool NoError(const std::string& error) {

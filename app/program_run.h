@@ -17,10 +17,13 @@ namespace wv {
 
 struct Editor;
 
-constexpr int kBadStartStatus = 2;  // an option, a script or a file that cannot be used
+constexpr int kBadStartStatus = 2;  // an option, a script or an input file that cannot be used
 // No window, a sound device named that is not there, no sound to list, or
 // an expanded-memory pool the machine cannot give.
 constexpr int kNoDeviceStatus = 1;
+// A scripted run that showed an error message or could not write one of
+// its files (at the start too): a batch job must not take it for a success.
+constexpr int kRunWentWrongStatus = 3;
 
 // A run with a window (and --list-audio-devices): its exit status.
 using WindowRun = std::function<int(const FrontEndOptions& options)>;

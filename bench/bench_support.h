@@ -75,18 +75,37 @@ void TimeAgainst(
   state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }
 
+// TimeAgainst a plain copy of the same bytes by copy(to, from, count), under
+// the counter `counter`.
+template <class Copy, class Op, class Prepare>
+void TimeAgainstCopy(benchmark::State& state, const char* counter, Copy copy, size_t bytes, Op op,
+                     Prepare prepare) {
+  std::vector<uint8_t> from(bytes, 1), to(bytes);
+  TimeAgainst(
+      state, counter, int64_t(bytes), op,
+      [&] {
+        copy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+      },
+      prepare);
+}
+
 // TimeAgainst a plain memcpy of the same bytes: the counter "x_memcpy".
 template <class Op, class Prepare = Untimed>
 void TimeAgainstMemcpy(
     benchmark::State& state, size_t bytes, Op op, Prepare prepare = [] {}) {
-  std::vector<uint8_t> from(bytes, 1), to(bytes);
-  TimeAgainst(
-      state, "x_memcpy", int64_t(bytes), op,
-      [&] {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-      },
+  TimeAgainstCopy(
+      state, "x_memcpy", [](void* to, const void* from, size_t n) { std::memcpy(to, from, n); }, bytes, op,
+      prepare);
+}
+
+// TimeAgainst a plain memmove of the same bytes: the counter "x_memmove".
+template <class Op, class Prepare = Untimed>
+void TimeAgainstMemmove(
+    benchmark::State& state, size_t bytes, Op op, Prepare prepare = [] {}) {
+  TimeAgainstCopy(
+      state, "x_memmove", [](void* to, const void* from, size_t n) { std::memmove(to, from, n); }, bytes, op,
       prepare);
 }
 

@@ -10,6 +10,8 @@
 #include "document/page_runs.h"
 #include "effects/effects.h"
 #include "files/sample_file.h"
+#include "frontends/script/events_file.h"
+#include "shell/dispatcher.h"
 #include "shell/editing.h"
 #include "ui/status_panel.h"
 
@@ -39,6 +41,40 @@ BENCHMARK_CAPTURE(Effect, To1Bit, CommandCode('!'))->UseManualTime()->Unit(bench
 BENCHMARK_CAPTURE(Effect, AmigaToPc, CommandCode('A'))->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Effect, LowPass, CommandCode('C'))->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Effect, MaximumVolume, CommandCode('F'))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A loop or fade tool over the whole store, its prompts answered and the
+// store marked by mark(), against a memmove of the store's bytes: the
+// counter "x_memmove".
+template <class Mark>
+void TimeTool(benchmark::State& state, CommandCode code, const std::string& answers, Mark mark) {
+  StartedEditor& editor = Store().editor;
+  Editor& ed = editor.ed;
+  TimeAgainstMemmove(
+      state, size_t(ed.sample.StoreCapacity), [&] { DispatchCommand(ed, code); },
+      [&] {
+        mark(Store().Fresh());
+        editor.frontEnd.SetEvents(ParseEventsText(answers).events);
+      });
+}
+
+void LoopTool(benchmark::State& state, CommandCode code, const char* answers) {
+  TimeTool(state, code, answers, [](Editor&) {});
+}
+BENCHMARK_CAPTURE(LoopTool, FadeIn, CommandCode('('), "")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoopTool, VolumeRamp, CommandCode('V'), "text 0\nkey ENTER\ntext 400\nkey ENTER\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoopTool, Reverse, CommandCode('W'), "")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoopTool, Invert, CommandCode('N'), "")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The crossfade at its longest: the area is the store's second half, every
+// byte of it mixed with one of the first.
+void CrossfadeHalfTheStore(benchmark::State& state) {
+  const int32_t half = Store().editor.ed.sample.StoreCapacity / 2;
+  TimeTool(state, 'X', "text " + std::to_string(half) + "\nkey ENTER\n",
+           [half](Editor& ed) { ed.sample.AreaBegin = half, ed.sample.AreaEnd = 2 * half; });
+}
+BENCHMARK(CrossfadeHalfTheStore)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The whole store moves down by one byte.
 void CutOneByteAtStart(benchmark::State& state) {

@@ -78,6 +78,11 @@ WV_EFFECT_BENCHMARK(LowPass, 'C', "");
 WV_EFFECT_BENCHMARK(HighPass, 'H', "");
 WV_EFFECT_BENCHMARK(EnhanceHigh, 'R', "");
 WV_EFFECT_BENCHMARK(UnOversample, 'O', "");
+WV_EFFECT_BENCHMARK(Invert, 'N', "");
+WV_EFFECT_BENCHMARK(FadeIn, '(', "");
+WV_EFFECT_BENCHMARK(FadeOut, ')', "");
+WV_EFFECT_BENCHMARK(VolumeRamp0To400, 'V', "text 0\nkey ENTER\ntext 400\nkey ENTER\n");
+WV_EFFECT_BENCHMARK(Reverse, 'W', "");
 // Two passes, or a length change.
 WV_EFFECT_BENCHMARK(MaximumVolume, 'F', "");
 WV_EFFECT_BENCHMARK(CenterSample, 'I', "");

@@ -25,6 +25,20 @@ void StopAfterRun(StartedEditor& e) {
   e.frontEnd.SetEvents(ParseEventsText("wait " + std::to_string(now + kSeconds * 1000) + "\nkey x\n").events);
 }
 
+// A tone at 48 kHz, as a microphone would give it.
+class ToneInput : public SoundInput {
+ public:
+  explicit ToneInput(const ProgrammableTimer& timer) : timer(timer) {}
+  uint8_t Read(uint64_t periods) override { return tone.Read(periods, timer.Channel0Divisor()); }
+
+ private:
+  const ProgrammableTimer& timer;
+  InputResampler tone{kCardRate, [phase = 0.0](float& sample) mutable {
+                        sample = float(0.5 * std::sin(phase += 0.1));
+                        return true;
+                      }};
+};
+
 StartedEditor& EditorWithTone(const char* deviceSwitch) {
   auto* e = new StartedEditor({deviceSwitch});
   Editor& ed = e->ed;
@@ -34,13 +48,7 @@ StartedEditor& EditorWithTone(const char* deviceSwitch) {
   ed.sample.EditLen = ed.view.ViewEnd = 65536;
   e->machine.sound.renderer.Open(kCardRate,
                                  [](const int16_t* s, size_t n) { benchmark::DoNotOptimize(s + n); });
-  auto* input = new InputResampler(kCardRate, [phase = 0.0](float& sample) mutable {
-    sample = float(0.5 * std::sin(phase += 0.1));
-    return true;
-  });
-  e->machine.sound.input = [e, input](uint64_t periods) {
-    return input->Read(periods, e->machine.timer.Channel0Divisor());
-  };
+  e->machine.sound.soundBlaster.ConnectInput(*new ToneInput(e->machine.timer));
   return *e;
 }
 

@@ -20,7 +20,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/window_run.h"
+#include "tests/private_display.h"
 
 namespace {
 
@@ -88,11 +88,10 @@ void WriteFixtures(const fs::path& dir) {
 }
 
 void Window(benchmark::State& state) {
+  const std::string missing = wv::testing::Xvfb::Missing();
+  if (!missing.empty()) return state.SkipWithError(missing.c_str());
   wv::testing::Xvfb display;
-  if (!display.Running()) {
-    state.SkipWithError("Xvfb is needed to run the window");
-    return;
-  }
+  if (!display.Start()) return state.SkipWithError("Xvfb did not start");
   const fs::path dir = fs::temp_directory_path() / ("wv-window-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   WriteFixtures(dir);

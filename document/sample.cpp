@@ -36,6 +36,7 @@ void InsertBytes(Sample& sample, int32_t at, const uint8_t* bytes, int32_t count
 void Empty(Sample& sample) {
   SetLength(sample, 0);
   sample.AreaBegin = sample.AreaEnd = -1;
+  sample.loopType = LoopType::Forward;
   FillSilence(sample);
 }
 

@@ -1,13 +1,20 @@
 // The sample being edited: its store and the values whose rules go together
-// (its length, the room left, the marked area, its rate and its name).
+// (its length, the room left, the marked area, its rate, its name and how its
+// loop plays).
 #pragma once
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "document/loop_type.h"
 #include "document/sample_store.h"
 
 namespace wv {
+
+// The names a sample of no file has: none given yet, and a start-up file
+// that could not be read.
+constexpr const char* kNoName = "noname";
+constexpr const char* kNotFound = "notfound";
 
 class ConventionalMemory;
 class ExpandedMemory;
@@ -26,6 +33,10 @@ struct Sample {
   int32_t AreaEnd = 0;
   uint16_t Speed = 0;
   std::string FileName;
+  LoopType loopType = LoopType::Forward;
+  // Where the file of that name lies, a whole path: the file dialogs move
+  // the current directory that FileName was taken from.
+  std::string FilePath;
 
   SampleStore store;
   // Where the store's pages come from.
@@ -56,7 +67,7 @@ void Grow(Sample& sample, int32_t count);
 void Lengthen(Sample& sample, int32_t length);
 // count bytes put in at `at`, what follows moving along.
 void InsertBytes(Sample& sample, int32_t at, const uint8_t* bytes, int32_t count);
-// No sample, no marks, and a store of silence.
+// No sample, no marks (the loop forward), and a store of silence.
 void Empty(Sample& sample);
 
 }  // namespace wv

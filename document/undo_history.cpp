@@ -17,8 +17,8 @@ constexpr int32_t kSilenceBlock = 64;
 
 StepValues ValuesOf(const UndoHistory& undo) {
   const Sample& sample = undo.sample;
-  return {sample.EditLen, sample.EditFree, sample.AreaBegin,  sample.AreaEnd,
-          sample.Speed,   sample.FileName, undo.view.Record()};
+  return {sample.EditLen,  sample.EditFree, sample.AreaBegin, sample.AreaEnd,    sample.Speed,
+          sample.FileName, sample.FilePath, sample.loopType,  undo.view.Record()};
 }
 
 void PutValues(UndoHistory& undo, const StepValues& v) {
@@ -27,6 +27,8 @@ void PutValues(UndoHistory& undo, const StepValues& v) {
   sample.AreaBegin = v.AreaBegin, sample.AreaEnd = v.AreaEnd;
   sample.Speed = v.Speed;
   sample.FileName = v.FileName;
+  sample.loopType = v.loopType;
+  sample.FilePath = v.FilePath;
   undo.view.Restore(v.view);
 }
 
@@ -228,8 +230,9 @@ bool Cross(UndoHistory& undo, From& from, To& to, bool back) {
 }  // namespace
 
 int64_t UndoStep::HeldBytes() const {
-  return kStepOverhead + int64_t(otherBytes.capacity() + otherBeyond.capacity() + before.FileName.capacity() +
-                                 after.FileName.capacity());
+  return kStepOverhead +
+         int64_t(otherBytes.capacity() + otherBeyond.capacity() + before.FileName.capacity() +
+                 after.FileName.capacity() + before.FilePath.capacity() + after.FilePath.capacity());
 }
 
 bool RecordOverwrite(UndoHistory& undo, int32_t at, int32_t count) {
@@ -313,11 +316,9 @@ bool StepForward(UndoHistory& undo) {
 }
 
 SampleChange::~SampleChange() {
-  if (!open) return;
-  if (std::uncaught_exceptions() > unwindingAtStart)
-    AbandonStep(undo);
-  else
-    FinishStep(undo);
+  // The program's end in one of the command's waits leaves the step to the
+  // shutdown, which gives back what it had changed once the run is over.
+  if (open && std::uncaught_exceptions() == unwindingAtStart) FinishStep(undo);
 }
 
 bool SampleChange::Overwrite(int32_t at, int32_t count) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/loop_type.h"
 #include "document/step_pool.h"
 
 namespace wv {
@@ -39,7 +40,8 @@ struct StepValues {
   int32_t EditLen = 0, EditFree = 0;
   int32_t AreaBegin = -1, AreaEnd = -1;
   uint16_t Speed = 0;
-  std::string FileName;
+  std::string FileName, FilePath;
+  LoopType loopType = LoopType::Forward;
   ViewRecord view{};
 };
 
@@ -103,9 +105,10 @@ void AbandonStep(UndoHistory& undo);
 
 // One command's undo step, begun by Overwrite or Splice (false when the user
 // chose not to go on) and finished by Finish at the moment the command's
-// values are final. A path that leaves without finishing still closes the
-// step: an end of the program in one of the command's waits gives back what
-// it had changed, any other way out finishes it.
+// values are final. A path that leaves without finishing still finishes it,
+// but for the end of the program in one of the command's waits: that step
+// stays open for the shutdown's AbandonStep, which gives back what it had
+// changed.
 class SampleChange {
  public:
   explicit SampleChange(UndoHistory& undo) : undo(undo) {}

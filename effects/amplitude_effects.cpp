@@ -100,6 +100,11 @@ void OneBitConvert(Sample& sample, Ui&, EffectRange range) {
   });
 }
 
+// x becomes 256 − x about 128; 0 would become 256, so it stays at the top.
+void Invert(Sample& sample, Ui&, EffectRange range) {
+  MapBytes(sample, range, [](uint8_t b) { return b == 0 ? uint8_t(255) : uint8_t(256 - b); });
+}
+
 void ThreeQuartersVolume(Sample& sample, Ui&, EffectRange range) {
   MapBytes(sample, range, [](uint8_t b) { return uint8_t(Deviation(b) * 3 / 4 + 128); });
 }
@@ -138,6 +143,8 @@ EffectFunction AmplitudeEffect(CommandCode code) {
       return ThreeQuartersVolume;
     case 'E':
       return FourThirdsVolume;
+    case 'N':
+      return Invert;
     default:
       return nullptr;
   }

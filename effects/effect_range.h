@@ -9,7 +9,6 @@
 
 namespace wv {
 
-struct Sample;
 struct Ui;
 struct UndoHistory;
 
@@ -17,6 +16,13 @@ struct UndoHistory;
 struct EffectRange {
   int32_t start, end;
 };
+
+// The end is held inside the store, so no effect writes beyond it.
+inline EffectRange RangeOfEffect(const Sample& sample) {
+  const EffectRange range =
+      AreaMarked(sample) ? EffectRange{sample.AreaBegin, sample.AreaEnd} : EffectRange{0, sample.EditLen};
+  return {range.start, std::min(range.end, sample.StoreCapacity)};
+}
 
 inline int16_t Deviation(uint8_t b) { return int16_t(int16_t(b) - 128); }
 inline uint8_t Clip(int16_t v) { return uint8_t(std::clamp<int16_t>(v, 0, 255)); }
@@ -35,5 +41,6 @@ using EffectFunction = void (*)(Sample& sample, Ui& ui, EffectRange range);
 // The effect a code names, or null for a code the file does not know.
 EffectFunction AmplitudeEffect(CommandCode code);
 EffectFunction FilterEffect(CommandCode code);
+EffectFunction PositionEffect(CommandCode code);
 
 }  // namespace wv

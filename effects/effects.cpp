@@ -1,6 +1,7 @@
 #include "effects/effects.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "document/undo_history.h"
 #include "effects/effect_range.h"
@@ -11,13 +12,6 @@
 namespace wv {
 
 namespace {
-
-// The end is held inside the store, so no effect writes beyond it.
-EffectRange RangeOfEffect(const Sample& sample) {
-  const EffectRange range =
-      AreaMarked(sample) ? EffectRange{sample.AreaBegin, sample.AreaEnd} : EffectRange{0, sample.EditLen};
-  return {range.start, std::min(range.end, sample.StoreCapacity)};
-}
 
 // Double speed of an area inside the sample closes the gap it leaves, so
 // what follows the area moves; every other effect rewrites bytes in place.
@@ -30,19 +24,19 @@ bool RecordEffect(Sample& sample, SampleChange& change, CommandCode code, Effect
 }
 
 EffectFunction EffectOf(CommandCode code) {
-  const EffectFunction amplitude = AmplitudeEffect(code);
-  return amplitude ? amplitude : FilterEffect(code);
+  for (const auto effectOfFile : {AmplitudeEffect, FilterEffect, PositionEffect})
+    if (const EffectFunction effect = effectOfFile(code)) return effect;
+  return nullptr;
 }
 
 }  // namespace
 
 void ApplyEffect(Sample& sample, UndoHistory& undo, Ui& ui, CommandCode code) {
-  const bool effectKey = (code >= '!' && code <= '$') || (code >= 'A' && code <= 'Z');
-  if (!effectKey) return;
-  const EffectRange range = RangeOfEffect(sample);
   const EffectFunction effect = EffectOf(code);
   // A capital letter that names no effect only waits and redraws: it changes
   // nothing, so it records no step and asks nothing.
+  if (!effect && !(code >= 'A' && code <= 'Z')) return;
+  const EffectRange range = RangeOfEffect(sample);
   SampleChange change(undo);
   if (effect && !RecordEffect(sample, change, code, range)) return;
   ShowMessage(ui, kPleaseWaitText);

@@ -71,6 +71,7 @@ void DoubleSpeed(Sample& sample, Ui& ui, EffectRange range) {
   if (end <= range.start) return;
   const int32_t packedEnd = range.start + PackEverySecondByte(sample, range.start, end);
   DeleteBytes(sample, packedEnd, end);
+  ui.view.ViewEnd = std::min(ui.view.ViewEnd, sample.EditLen);
   sample.AreaEnd = packedEnd;
 }
 

@@ -6,6 +6,7 @@
 
 #include "document/sample_store.h"
 #include "document/undo_history.h"
+#include "files/file_guard.h"
 #include "files/file_parts.h"
 #include "files/sample_file.h"
 #include "ui/file_selector.h"
@@ -16,7 +17,6 @@ namespace wv {
 
 namespace {
 
-constexpr const char* kNoName = "noname";
 constexpr const char* kFileErrorText = "\n\nFILE ERROR!\nPress a key...\n";
 
 // The chosen name, or nothing when the user cancelled.
@@ -28,13 +28,17 @@ std::optional<std::string> ChooseFile(FileParts& files, const char* title, bool 
 
 // The file operations work on FileName: the chosen name stands in for it
 // while one runs, and stays only when kept (a load or save of the whole
-// sample that succeeded).
+// sample that succeeded), with the path it has from here.
 class ChosenName {
  public:
   ChosenName(FileParts& files, std::string name)
-      : files(files), previous(std::exchange(files.sample.FileName, std::move(name))) {}
+      : files(files),
+        previousPath(std::exchange(files.sample.FilePath, files.ui.machine.dos.TrueName(name))),
+        previous(std::exchange(files.sample.FileName, std::move(name))) {}
   ~ChosenName() {
-    if (!kept) files.sample.FileName = previous;
+    if (kept) return;
+    files.sample.FileName = previous;
+    files.sample.FilePath = previousPath;
   }
   ChosenName(const ChosenName&) = delete;
   ChosenName& operator=(const ChosenName&) = delete;
@@ -42,7 +46,7 @@ class ChosenName {
 
  private:
   FileParts& files;
-  std::string previous;
+  std::string previousPath, previous;
   bool kept = false;
 };
 
@@ -52,9 +56,15 @@ void EmptySample(FileParts& files) {
   files.ui.view.ViewBegin = 0;
 }
 
-// The file of that name in place of the sample; one that cannot be read
-// leaves the sample as it was.
+// The screen again after a question answered no.
+void Refused(FileParts& files) { RefreshScreen(files.ui, kRefreshAll); }
+
+// The file of that name in place of the sample; one that cannot be read,
+// or that another Wavecarver has open and the user leaves to it, leaves the
+// sample as it was.
 void LoadNamed(FileParts& files, const std::string& name) {
+  auto claim = ClaimFile(files, name);
+  if (!claim) return Refused(files);
   SampleChange change(files.undo);
   if (!change.Overwrite(0, files.sample.StoreCapacity)) return;
   bool loaded = false;
@@ -67,6 +77,7 @@ void LoadNamed(FileParts& files, const std::string& name) {
   if (loaded) {
     change.Finish();
     MarkSampleSaved(files.undo);
+    KeepClaim(files, std::move(*claim));
   } else {
     change.Abandon();
   }
@@ -96,8 +107,11 @@ void MergeSample(FileParts& files) {
 }
 
 void LoadOriginal(FileParts& files) {
+  if (files.sample.FileName == kNoName) return;
+  auto claim = ClaimFile(files, files.sample.FileName);
+  if (!claim) return Refused(files);
   SampleChange change(files.undo);
-  if (files.sample.FileName == kNoName || !change.Overwrite(0, files.sample.StoreCapacity)) return;
+  if (!change.Overwrite(0, files.sample.StoreCapacity)) return;
   SetLength(files.sample, 0);
   MouseHidden hidden(files.ui);
   files.ui.machine.graphics.ClearScreen();
@@ -111,21 +125,38 @@ void LoadOriginal(FileParts& files) {
     KeepMarksInSample(files.sample);
     change.Finish();
     MarkSampleSaved(files.undo);
+    KeepClaim(files, std::move(*claim));
   }
   RefreshScreen(files.ui, kRefreshAll);
 }
 
-void SaveSample(FileParts& files) {
-  const auto name = ChooseFile(files, "Save file", true);
-  if (!name) return;
+// The whole sample to the file of that name; the sample keeps the name
+// when asked to and all of it was written.
+void SaveWhole(FileParts& files, const std::string& name, bool nameKept) {
+  if (!MayWriteOver(files, name)) return Refused(files);
   {
-    ChosenName chosen(files, *name);
+    ChosenName chosen(files, name);
     if (WriteSampleFile(files) == 0) {
-      chosen.Keep();
+      if (nameKept) chosen.Keep();
       MarkSampleSaved(files.undo);
     }
   }
+  FollowFileName(files);
   RefreshScreen(files.ui, kRefreshAll);
+}
+
+void SaveSample(FileParts& files) {
+  if (const auto name = ChooseFile(files, "Save file", true)) SaveWhole(files, *name, true);
+}
+
+// To the file itself, wherever the dialogs have moved since; the sample
+// keeps the name as the title shows it.
+void SaveUnderFileName(FileParts& files) {
+  const std::string& name = files.sample.FileName;
+  if (name == kNoName || name == kNotFound)
+    SaveSample(files);
+  else
+    SaveWhole(files, files.sample.FilePath, false);
 }
 
 // Without a marked area there is no block to save: refused, silently.
@@ -133,6 +164,7 @@ void SaveBlock(FileParts& files) {
   if (files.sample.AreaBegin < 0) return;
   const auto name = ChooseFile(files, "Save block", true);
   if (!name) return;
+  if (!MayWriteOver(files, *name)) return Refused(files);
   {
     ChosenName chosen(files, *name);
     WriteBlockFile(files);

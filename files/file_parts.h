@@ -1,8 +1,10 @@
 // What the file commands work on: the sample and its history, the screen
-// for their dialogs and messages, and how sound files become bytes.
+// for their dialogs and messages, how sound files become bytes, and the
+// guard against a second editor of the same file.
 #pragma once
 #include "document/sample.h"
 #include "document/undo_history.h"
+#include "files/file_guard.h"
 #include "ui/ui.h"
 
 namespace wv {
@@ -12,6 +14,7 @@ struct FileParts {
   UndoHistory& undo;
   Ui& ui;
   bool ditherWanted = false;  // --dither: TPDF dither when sound files are converted to bytes
+  FileGuard guard{};
 };
 
 }  // namespace wv

@@ -15,7 +15,9 @@ constexpr size_t kChunkHeader = 8;  // the id and the size
 constexpr uint16_t kLoopBeginMarker = 1, kLoopEndMarker = 2;
 constexpr int8_t kBaseNote = 60;  // middle C: the sample plays at its own pitch
 constexpr int8_t kHighestNote = 127, kLowestVelocity = 1, kHighestVelocity = 127;
-constexpr uint16_t kForwardLoop = 1;
+// INST's play modes, and where the sustain loop's stands in the chunk.
+constexpr uint16_t kForwardLoop = 1, kForwardBackwardLoop = 2;
+constexpr size_t kInstSustainMode = 8;
 // COMM: numChannels, then numSampleFrames; SSND: offset and block size
 // before the sound.
 constexpr size_t kCommFrames = 2, kSsndPrefix = 8;
@@ -76,7 +78,7 @@ void InsertAiffLoop(FileImage& file, SoundLoop loop) {
   std::vector<uint8_t> instrument = {
       uint8_t(kBaseNote), 0, 0, uint8_t(kHighestNote), uint8_t(kLowestVelocity), uint8_t(kHighestVelocity)};
   PutBigEndian(instrument, 0, 2);  // gain
-  PutBigEndian(instrument, kForwardLoop, 2);
+  PutBigEndian(instrument, loop.type == LoopType::PingPong ? kForwardBackwardLoop : kForwardLoop, 2);
   PutBigEndian(instrument, kLoopBeginMarker, 2);
   PutBigEndian(instrument, kLoopEndMarker, 2);
   PutBigEndian(instrument, 0, 6);  // no release loop
@@ -114,6 +116,22 @@ bool FinishSvxFile(FileImage& file, SoundLoop loop) {
     SetFormSize(file);
   }
   return true;
+}
+
+LoopType ReadAiffLoopType(std::FILE* file) {
+  uint8_t chunk[kChunkHeader];
+  for (int64_t at = kFormHeader; ReadAt(file, at, chunk, sizeof chunk);) {
+    const uint32_t size = BigEndian(chunk + 4);
+    if (std::memcmp(chunk, "INST", 4) == 0) {
+      uint8_t mode[2];
+      const bool read = size >= kInstSustainMode + sizeof mode &&
+                        ReadAt(file, at + int64_t(kChunkHeader + kInstSustainMode), mode, sizeof mode);
+      return read && (mode[0] << 8 | mode[1]) == kForwardBackwardLoop ? LoopType::PingPong
+                                                                      : LoopType::Forward;
+    }
+    at += int64_t(kChunkHeader) + size + size % 2;
+  }
+  return LoopType::Forward;
 }
 
 SvxHeader ReadSvxHeader(std::FILE* file) {

@@ -1,6 +1,7 @@
 #include "files/resample_command.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -20,19 +21,22 @@ namespace {
 constexpr const char* kResamplePromptText = "Resample to rate: ";
 constexpr const char* kNoRoomText = "No room for the sample at that rate! Press a key...";
 
-// An offset at the old rate as the offset of the same moment at the new one.
-int32_t Scaled(int32_t offset, int32_t fromRate, int32_t toRate) {
-  return int32_t((int64_t(offset) * toRate + fromRate / 2) / fromRate);
+// An offset at the old rate as the offset of the same moment at the new one,
+// before and after rounding.
+double Moment(int32_t offset, double fromRate, double toRate) { return double(offset) * toRate / fromRate; }
+int32_t Scaled(int32_t offset, double fromRate, double toRate) {
+  return int32_t(std::floor(Moment(offset, fromRate, toRate) + 0.5));
 }
 
 // The sample at the new rate, or false when it would hold more than room
 // bytes (or the resampler failed). The length is known before any of it is
 // converted: the resampler gives the rounded product of length and ratio.
-bool Resampled(FileParts& files, int32_t toRate, int32_t room, std::vector<uint8_t>& bytes) {
+bool Resampled(FileParts& files, double toRate, int32_t room, std::vector<uint8_t>& bytes) {
+  if (std::floor(Moment(files.sample.EditLen, files.sample.Speed, toRate) + 0.5) > room) return false;
   RateConverter converter(files.sample.Speed, toRate);
   ByteConverter toByte(files.ditherWanted);
   std::vector<double> values;
-  bool fits = converter.Ready() && Scaled(files.sample.EditLen, files.sample.Speed, toRate) <= room;
+  bool fits = converter.Ready();
   const RateConverter::Sink keep = [&](const double* out, size_t count) {
     fits = fits && count <= size_t(room) - bytes.size();
     if (fits)
@@ -48,9 +52,8 @@ bool Resampled(FileParts& files, int32_t toRate, int32_t room, std::vector<uint8
   return fits && converter.Finish(keep) && fits;
 }
 
-}  // namespace
-
-ResampleOutcome ResampleTo(FileParts& files, int32_t rate) {
+// The whole sample from Speed to rate, Speed then speedAfter.
+ResampleOutcome Convert(FileParts& files, double rate, uint16_t speedAfter) {
   std::vector<uint8_t> bytes;
   const int32_t oldLength = files.sample.EditLen;
   if (!Resampled(files, rate, oldLength + files.sample.EditFree, bytes)) return ResampleOutcome::NoRoom;
@@ -63,7 +66,7 @@ ResampleOutcome ResampleTo(FileParts& files, int32_t rate) {
   // What the shorter sample gives up is silence again, as after a cut.
   ForEachPageRun(files.sample, newLength, oldLength,
                  [](uint8_t* run, int32_t n, int32_t) { std::memset(run, kSilence, size_t(n)); });
-  const int32_t fromRate = files.sample.Speed;
+  const double fromRate = files.sample.Speed;
   Grow(files.sample, newLength - oldLength);
   for (int32_t* offset : {&files.ui.view.ViewBegin, &files.ui.view.ViewEnd, &files.ui.view.Pos})
     *offset = Scaled(*offset, fromRate, rate);
@@ -75,9 +78,17 @@ ResampleOutcome ResampleTo(FileParts& files, int32_t rate) {
   files.ui.view.Pos = std::min(files.ui.view.Pos, files.sample.EditLen);
   files.ui.view.ViewEnd = std::min(files.ui.view.ViewEnd, files.sample.EditLen);
   files.ui.view.ViewBegin = std::min(files.ui.view.ViewBegin, files.ui.view.ViewEnd);
-  files.sample.Speed = uint16_t(rate);
+  files.sample.Speed = speedAfter;
   change.Finish();
   return ResampleOutcome::Done;
+}
+
+}  // namespace
+
+ResampleOutcome ResampleTo(FileParts& files, int32_t rate) { return Convert(files, rate, uint16_t(rate)); }
+
+ResampleOutcome Stretch(FileParts& files, double factor) {
+  return Convert(files, files.sample.Speed * factor, files.sample.Speed);
 }
 
 void ResampleSample(FileParts& files) {

@@ -1,4 +1,5 @@
-// Resample to rate (S): the whole sample brought from Speed to a new rate.
+// Resample to rate (S): the whole sample brought from Speed to a new rate;
+// and the same conversion with Speed kept, which changes the sample's pitch.
 #pragma once
 #include <cstdint>
 
@@ -20,5 +21,8 @@ enum class ResampleOutcome {
 // The whole sample from Speed to rate, marks, view and Pos scaled with it,
 // as one step of the undo history.
 ResampleOutcome ResampleTo(FileParts& files, int32_t rate);
+// The same conversion, to factor times the length, with Speed kept: played
+// as before, every pitch in it is factor times lower.
+ResampleOutcome Stretch(FileParts& files, double factor);
 
 }  // namespace wv

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "document/page_runs.h"
+#include "files/file_guard.h"
 #include "files/file_parts.h"
 #include "files/sound_file.h"
 #include "files/voice_file.h"
@@ -169,21 +170,23 @@ int16_t ReadRawBytes(FileParts& files, std::FILE* file, SampleReading reading) {
   return 0;
 }
 
-// A loaded file's loop becomes the area, held inside what was loaded.
+// A loaded file's loop becomes the area, held inside what was loaded, and
+// its type the sample's.
 void MarkLoop(FileParts& files, int32_t at, int32_t count, SoundLoop loop) {
   if (!loop.Present()) return;
   const int32_t begin = std::clamp(loop.begin, int32_t(0), count), end = std::clamp(loop.end, begin, count);
   if (begin == end) return;
   files.sample.AreaBegin = at + begin;
   files.sample.AreaEnd = at + end;
+  files.sample.loopType = loop.type;
 }
 
 // The marked area, where it lies inside the sample, travels as the file's
-// sustain loop.
+// sustain loop, of the sample's loop type.
 SoundLoop SampleLoop(const FileParts& files) {
   const bool loop = AreaMarked(files.sample) && files.sample.AreaBegin < files.sample.AreaEnd &&
                     files.sample.AreaEnd <= files.sample.EditLen;
-  return loop ? SoundLoop{files.sample.AreaBegin, files.sample.AreaEnd} : SoundLoop{};
+  return loop ? SoundLoop{files.sample.AreaBegin, files.sample.AreaEnd, files.sample.loopType} : SoundLoop{};
 }
 
 int16_t WriteRange(FileParts& files, int32_t begin, int32_t end, const char* message, SoundLoop loop = {}) {
@@ -192,6 +195,14 @@ int16_t WriteRange(FileParts& files, int32_t begin, int32_t end, const char* mes
   if (WriteStoreRange(files, files.sample.FileName, begin, end, FormatForName(files.sample.FileName),
                       files.sample.Speed, loop) != 0)
     return Complain(files, kWriteErrorMessage);
+  return 0;
+}
+
+// Makes the written file name's content; the file guard then knows it as
+// the program's own.
+int16_t Commit(FileParts& files, ReplacementFile& file, const std::string& name) {
+  if (file.Commit() != 0) return -1;
+  if (file.Committed()) RememberWritten(files, name, *file.Committed());
   return 0;
 }
 
@@ -240,7 +251,7 @@ int16_t WriteStoreRange(FileParts& files, const std::string& name, int32_t begin
   ReplacementFile file(files.ui.machine.dos);
   if (format != SoundFormat::Headerless) {
     const bool written = WriteSoundFile(files, file, name, begin, end, format, rate, loop) == 0;
-    return written && file.Commit() == 0 ? 0 : -1;
+    return written ? Commit(files, file, name) : -1;
   }
   if (file.Create(name) != 0) return -1;
   int64_t written = 0;
@@ -248,7 +259,7 @@ int16_t WriteStoreRange(FileParts& files, const std::string& name, int32_t begin
     if (written >= 0) written = file.Write(bytes, size_t(n)) == 0 ? written + n : -1;
   });
   // A page that could not be mapped leaves the file short: no success then.
-  return written == std::max(end - begin, int32_t(0)) && file.Commit() == 0 ? 0 : -1;
+  return written == std::max(end - begin, int32_t(0)) ? Commit(files, file, name) : -1;
 }
 
 int16_t WriteWaveFile(FileParts& files, const std::string& name, uint16_t rate) {

@@ -293,17 +293,23 @@ int32_t Scaled(int32_t offset, int32_t fromRate, int32_t toRate) {
   return int32_t((int64_t(offset) * toRate + fromRate / 2) / fromRate);
 }
 
-// The first loop of the file, every kind taken as forward. libsndfile reads
-// WAV's smpl (its end one past the loop's last sample) and AIFF's INST; an
-// 8SVX file's repeat part comes from its header.
-SoundLoop LoopOf(SNDFILE* sf, const SF_INFO& info, const SvxHeader& svx) {
-  if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_SVX) return svx.loop;
+// The first loop of the file: ping-pong where it alternates (WAV's smpl type
+// 1, AIFF's INST play mode 2), forward otherwise (a backward one too: there
+// is no such type here). libsndfile reads WAV's smpl (its end one past the
+// loop's last sample) and AIFF's INST, but not the AIFF loop's type; an
+// 8SVX file's repeat part, which only plays forward, comes from its header.
+SoundLoop LoopOf(SNDFILE* sf, std::FILE* file, const SF_INFO& info, const SvxHeader& svx) {
+  const int type = info.format & SF_FORMAT_TYPEMASK;
+  if (type == SF_FORMAT_SVX) return svx.loop;
   SF_INSTRUMENT instrument{};
   if (!sf_command(sf, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) || instrument.loop_count < 1)
     return {};
   const auto& first = instrument.loops[0];
   if (first.mode == SF_LOOP_NONE || first.start >= first.end || first.end > uint32_t(INT32_MAX)) return {};
-  return {int32_t(first.start), int32_t(first.end)};
+  const LoopType loopType = type == SF_FORMAT_AIFF              ? ReadAiffLoopType(file)
+                            : first.mode == SF_LOOP_ALTERNATING ? LoopType::PingPong
+                                                                : LoopType::Forward;
+  return {int32_t(first.start), int32_t(first.end), loopType};
 }
 
 }  // namespace
@@ -356,10 +362,10 @@ DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, FilePart
     return DecodeOutcome::Failed;
   }
   sound.count = writer.Written();
-  const SoundLoop loop = LoopOf(sf, info, svx);
+  const SoundLoop loop = LoopOf(sf, file, info, svx);
   if (loop.Present())
     sound.loop = {Scaled(loop.begin, info.samplerate, sound.rate),
-                  Scaled(loop.end, info.samplerate, sound.rate)};
+                  Scaled(loop.end, info.samplerate, sound.rate), loop.type};
   return DecodeOutcome::Decoded;
 }
 

@@ -44,8 +44,9 @@ SoundFormat FormatForName(const std::string& name);
 
 // Creates `file` as the new content of name and writes into it the store's
 // bytes [begin, end) in format (not Headerless) at rate, with loop (offsets
-// from begin) as its one forward sustain loop where the format has loops:
-// 0, or -1 when it cannot be encoded or written. The caller commits it.
+// from begin) as its one sustain loop where the format has loops, ping-pong
+// where it has that too: 0, or -1 when it cannot be encoded or written. The
+// caller commits it.
 int16_t WriteSoundFile(FileParts& files, ReplacementFile& file, const std::string& name, int32_t begin,
                        int32_t end, SoundFormat format, uint16_t rate, SoundLoop loop = {});
 

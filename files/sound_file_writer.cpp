@@ -172,14 +172,14 @@ int WrittenFormat(SoundFormat format) {
   return kFormatNone;
 }
 
-// libsndfile writes the smpl chunk: sample period 1e9 / rate ns, and the
-// loop's end as its last sample (end - 1).
+// libsndfile writes the smpl chunk: sample period 1e9 / rate ns, the loop's
+// end as its last sample (end - 1), and an alternating loop as type 1.
 void SetWaveLoop(SNDFILE* file, SoundLoop loop) {
   SF_INSTRUMENT instrument{};
   instrument.basenote = kUnityNote;
   instrument.velocity_hi = instrument.key_hi = kHighestMidiValue;
   instrument.loop_count = 1;
-  instrument.loops[0].mode = SF_LOOP_FORWARD;
+  instrument.loops[0].mode = loop.type == LoopType::PingPong ? SF_LOOP_ALTERNATING : SF_LOOP_FORWARD;
   instrument.loops[0].start = uint32_t(loop.begin);
   instrument.loops[0].end = uint32_t(loop.end);
   instrument.loops[0].count = 0;  // endless

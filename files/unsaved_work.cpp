@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "document/undo_history.h"
 #include "files/file_parts.h"
 #include "files/sample_file.h"
+#include "files/sound_file.h"
 #include "host/state_files.h"
 
 namespace wv {
@@ -15,9 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kRecoveryExtension = ".wav";
+constexpr std::string_view kRecoveryExtension = ".wav";
 
-bool IsRecovery(const std::string& name) { return IsTimeStamped(name) && name.ends_with(kRecoveryExtension); }
+bool IsRecovery(const std::string& name) {
+  return IsTimeStamped(name) && FormatForName(name) == SoundFormat::Wave;
+}
 
 // Named by time first, so the names sort oldest first.
 void KeepNewest(const fs::path& directory) {
@@ -29,20 +33,39 @@ void KeepNewest(const fs::path& directory) {
   for (size_t i = 0; i + kKeptRecoveries < kept.size(); ++i) fs::remove(kept[i], error);
 }
 
-}  // namespace
-
-std::string KeepUnsavedWork(FileParts& files) {
-  if (!SampleChanged(files.undo) || files.sample.EditLen <= 0) return "";
-  const fs::path directory = MadeStateDirectory();
-  if (directory.empty()) return "";
-  const std::string stem = TimeStamped(fs::path(files.sample.FileName).filename().string());
-  fs::path file = directory / (stem + kRecoveryExtension);
+// The file the sample went into in directory, or empty when it could not
+// be written there.
+std::string KeepIn(FileParts& files, const fs::path& directory) {
+  // A name that ends in ".wav" already (in any letter case) keeps its own.
+  std::string name = fs::path(files.sample.FileName).filename().string();
+  std::string extension(kRecoveryExtension);
+  if (FormatForName(name) == SoundFormat::Wave) {
+    extension = name.substr(name.size() - kRecoveryExtension.size());
+    name.resize(name.size() - extension.size());
+  }
+  const std::string stem = TimeStamped(name);
+  fs::path file = directory / (stem + extension);
   std::error_code error;
   for (int n = 1; fs::exists(file, error); ++n)
-    file = directory / (stem + "-" + std::to_string(n) + kRecoveryExtension);
+    file = directory / (stem + "-" + std::to_string(n) + extension);
   if (WriteWaveFile(files, file.string(), files.sample.Speed) != 0) return "";
-  KeepNewest(directory);
   return file.string();
+}
+
+}  // namespace
+
+bool HasUnsavedWork(const FileParts& files) { return SampleChanged(files.undo) && files.sample.EditLen > 0; }
+
+std::string KeepUnsavedWork(FileParts& files) {
+  if (!HasUnsavedWork(files)) return "";
+  if (const std::string directory = MadeStateDirectory(); !directory.empty()) {
+    if (std::string kept = KeepIn(files, directory); !kept.empty()) {
+      KeepNewest(directory);
+      return kept;
+    }
+  }
+  // Others' files lie there too: nothing is cleared away.
+  return KeepIn(files, TemporaryDirectory());
 }
 
 }  // namespace wv

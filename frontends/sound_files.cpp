@@ -19,14 +19,16 @@ AudioRenderer::Sink SoundFiles::AudioOutSink() {
   return [this](const int16_t* samples, size_t count) { wav.Write(samples, count); };
 }
 
-std::string SoundFiles::Open(Machine& machine, const std::string& deviceLog, const std::string& audioIn) {
-  SoundDevices& sound = machine.sound;
-  if (!deviceLog.empty()) {
-    log.reset(std::fopen(deviceLog.c_str(), "wbe"));  // "e": the DOS shell does not inherit it
-    if (!log) return "cannot write device log " + deviceLog;
-    logName = deviceLog;
-    sound.deviceLog = [this](uint8_t b) { logFailed |= std::fputc(b, log.get()) == EOF; };
-  }
+std::string SoundFiles::OpenDeviceLog(Machine& machine, const std::string& deviceLog) {
+  if (deviceLog.empty()) return "";
+  log.reset(std::fopen(deviceLog.c_str(), "wbe"));  // "e": the DOS shell does not inherit it
+  if (!log) return "cannot write device log " + deviceLog;
+  logName = deviceLog;
+  machine.sound.LogTo(*this);
+  return "";
+}
+
+std::string SoundFiles::OpenAudioIn(Machine& machine, const std::string& audioIn) {
   if (!audioIn.empty()) {
     std::error_code ignored;
     if (std::filesystem::is_directory(audioIn, ignored))
@@ -39,20 +41,22 @@ std::string SoundFiles::Open(Machine& machine, const std::string& deviceLog, con
         if (!wavInput.Next(s)) s = 0.0f;
         return true;
       });
-      sound.input = [this, &machine](uint64_t periods) {
-        return resampler->Read(periods, machine.timer.Channel0Divisor());
-      };
-    } else {
-      // Any other file: each read takes the next byte, from its first on.
-      sound.input = [this](uint64_t) {
-        const std::string& head = wavInput.Head();
-        if (headNext < head.size()) return uint8_t(head[headNext++]);
-        const int byte = std::getc(input.get());
-        return byte == EOF ? uint8_t(128) : uint8_t(byte);
-      };
     }
+    timer = &machine.timer;
+    machine.sound.soundBlaster.ConnectInput(*this);
   }
   return "";
+}
+
+void SoundFiles::Append(uint8_t byte) { logFailed |= std::fputc(byte, log.get()) == EOF; }
+
+uint8_t SoundFiles::Read(uint64_t periods) {
+  if (resampler) return resampler->Read(periods, timer->Channel0Divisor());
+  // Any other file: each read takes the next byte, from its first on.
+  const std::string& head = wavInput.Head();
+  if (headNext < head.size()) return uint8_t(head[headNext++]);
+  const int byte = std::getc(input.get());
+  return byte == EOF ? uint8_t(128) : uint8_t(byte);
 }
 
 std::string SoundFiles::Finish(Machine& machine) {

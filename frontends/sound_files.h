@@ -8,8 +8,11 @@
 #include <string>
 
 #include "frontends/wav_file.h"
+#include "host/device_log.h"
+#include "host/sound_input.h"
 #include "machine/audio_renderer.h"
 #include "machine/sound_input.h"
+#include "machine/timer.h"
 
 namespace wv {
 
@@ -18,11 +21,13 @@ class Machine;
 // What a sound card of today plays: --audio-out is rendered as a user hears it.
 constexpr uint32_t kAudioOutRate = 48000;
 
-class SoundFiles {
+class SoundFiles : private DeviceLog, private SoundInput {
  public:
-  // Connects the device log and the input file that are named (empty: none)
-  // to the machine's sound devices; the error to report, or empty.
-  std::string Open(Machine& machine, const std::string& deviceLog, const std::string& audioIn);
+  // Connect the file named (empty: none) to the machine's sound devices: the
+  // log of every byte they are handed, the Sound Blaster's input. The error
+  // to report, or empty.
+  std::string OpenDeviceLog(Machine& machine, const std::string& deviceLog);
+  std::string OpenAudioIn(Machine& machine, const std::string& audioIn);
   // Opens the WAV file that AudioOutSink() writes, at `rate`; the error to
   // report, or empty.
   std::string OpenAudioOut(const std::string& audioOut, uint32_t rate);
@@ -36,6 +41,9 @@ class SoundFiles {
   std::string Finish(Machine& machine);
 
  private:
+  void Append(uint8_t byte) override;
+  uint8_t Read(uint64_t periods) override;
+
   WavWriter wav;
   bool wavOpen = false;
   std::string wavName, logName;
@@ -46,6 +54,7 @@ class SoundFiles {
   WavReader wavInput;
   size_t headNext = 0;  // raw input: the next of the bytes the WAV check read
   std::unique_ptr<InputResampler> resampler;
+  const ProgrammableTimer* timer = nullptr;  // whose tick rate a WAV file is resampled to
 };
 
 }  // namespace wv

@@ -1,6 +1,8 @@
 // The command line: up to 16 arguments, one a line. Switches and "-"
 // arguments are taken as they are; sample names are kept inside the fuzzing
-// directory. Start-up must end in a usable editor, or with its own status.
+// directory (after a "--" every argument names one, and the machine's DOS
+// reaches nothing outside). Start-up must end in a usable editor, or with
+// its own status.
 #include <string>
 #include <vector>
 

@@ -10,6 +10,7 @@
 
 #include "document/page_runs.h"
 #include "files/sample_file.h"
+#include "files/voice_file.h"
 #include "fuzz/fuzz_harness.h"
 
 namespace {
@@ -17,9 +18,9 @@ namespace {
 constexpr char kSignature[] = "Creative Voice File";
 constexpr size_t kSignatureLength = 19;
 constexpr size_t kHeaderLength = 32;
-// A first block of type 9 has a longer header of its own.
-constexpr size_t kFirstBlock = 26, kTypeNineHeaderLength = 42;
-constexpr uint8_t kTypeNine = 9;
+// A first block of type 9 has a longer header of its own, left out too.
+constexpr size_t kFirstBlock = 26, kNewHeaderLength = 42;
+constexpr uint8_t kNewSoundBlock = 9;
 
 // libsndfile opens it, and it is neither a voice file nor MPEG (never
 // decoded under this name).
@@ -69,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (result != 0) std::abort();
-  const bool typeNine = voice && size > kFirstBlock && data[kFirstBlock] == kTypeNine;
-  const size_t first = typeNine ? kTypeNineHeaderLength : voice ? kHeaderLength : 0;
+  const bool newHeader = size > kFirstBlock && data[kFirstBlock] == kNewSoundBlock;
+  const size_t first = voice ? (newHeader ? kNewHeaderLength : kHeaderLength) : 0;
   const size_t stored = size > first ? size - first : 0;
   const size_t added = voice ? (stored ? stored - 1 : 0) : stored;
   if (ed.sample.EditLen != before + int32_t(added) || ed.view.ViewBegin != 0 ||

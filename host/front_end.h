@@ -1,7 +1,10 @@
 // What a front end (a real window, or the headless script runner) provides to
-// the machine: input delivery. Screens and sound are read from the machine's
-// devices by the front end itself.
+// the machine: input delivery, and the time base its sound is heard by.
+// Screens and sound are read from the machine's devices by the front end
+// itself.
 #pragma once
+
+#include "host/time_base.h"
 
 namespace wv {
 
@@ -24,6 +27,11 @@ class FrontEnd {
   // Before the program takes an event, one already waiting included: where
   // a run that must take no more events ends.
   virtual void BeforeEvent() {}
+  virtual TimeBase& Time() = 0;
+  // Whether someone is there to answer what the program cannot settle
+  // alone (a quit that would lose unsaved work): a window's user, not a
+  // scripted run without one.
+  virtual bool SomeoneToAsk() const { return false; }
 };
 
 }  // namespace wv

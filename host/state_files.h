@@ -1,6 +1,7 @@
 // Where the program keeps files of its own for the user: unsaved work kept
-// at the end, and the whole new content of a save that rewrites a file in
-// place, named until the rewrite is done.
+// at the end, the whole new content of a save that rewrites a file in place,
+// named until the rewrite is done, and notes of the temporaries saves name
+// beside their files.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -27,5 +28,15 @@ bool IsTimeStamped(const std::string& name);
 constexpr const char* kUnfinishedSaveEnding = ".unfinished";
 // Such files of this user, in both places.
 std::vector<std::string> UnfinishedSaves();
+
+// A save that gives its temporary a name beside the file notes it here first,
+// and forgets it once the temporary has taken the file's place (or gone): a
+// kill in between leaves the note. The note, or empty without a state
+// directory.
+std::string NoteTemporary(const std::string& temporary);
+void ForgetTemporary(const std::string& note);
+// The temporaries noted by processes that have gone, that are still there;
+// the notes of those that are not go.
+std::vector<std::string> LeftTemporaries();
 
 }  // namespace wv

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "host/utf8.h"
+#include "machine/code_page_437.h"
+
 namespace wv {
 
 namespace {
@@ -17,6 +20,8 @@ constexpr Row kRows[] = {
     {43, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
 };
 constexpr uint8_t kSpaceScan = 57;
+constexpr uint8_t kNoScan = 0;
+constexpr char32_t kFirstTextCharacter = 0x20, kFirstBeyondAscii = 0x80;
 
 struct Named {
   const char* name;
@@ -28,6 +33,15 @@ constexpr Named kNamed[] = {
     {"PGUP", 0, 73},   {"PGDN", 0, 81},   {"UP", 0, 72},   {"DOWN", 0, 80},      {"LEFT", 0, 75},
     {"RIGHT", 0, 77},  {"F11", 0, 133},   {"F12", 0, 134},
 };
+
+std::optional<BiosKey> TypedKey(char32_t character) {
+  if (character < kFirstTextCharacter) return std::nullopt;
+  if (character < kFirstBeyondAscii) return CharacterKey(char(character));
+  const std::optional<uint8_t> code = Cp437Code(character);
+  if (!code) return std::nullopt;
+  return BiosKey{*code, kNoScan};
+}
+
 }  // namespace
 
 std::optional<BiosKey> CharacterKey(char c) {
@@ -39,6 +53,16 @@ std::optional<BiosKey> CharacterKey(char c) {
       return BiosKey{uint8_t(c), uint8_t(row.firstScan + (at - row.shifted))};
   }
   return std::nullopt;
+}
+
+std::vector<std::optional<BiosKey>> TypedKeys(std::string_view utf8) {
+  std::vector<std::optional<BiosKey>> keys;
+  for (size_t at = 0; at < utf8.size();) {
+    const Utf8Step step = DecodeUtf8(utf8, at);
+    at += step.length;
+    keys.push_back(TypedKey(step.character));
+  }
+  return keys;
 }
 
 std::optional<BiosKey> NamedKey(std::string_view name) {

@@ -11,8 +11,6 @@ namespace {
 // Text glyphs keep to the right six columns of the cell, so the two empty columns on the left space the
 // characters apart; box drawing and blocks fill the whole cell so that they join their neighbours.
 
-constexpr uint8_t kStripeRow = 0x55;
-
 // Glyphs are drawn side by side, ten to a band of eight rows, one string per pixel row; 'X' is a set pixel.
 constexpr const char* kPrintableSheet[] = {
     //  !        "        #        $        %        &        '        (        )        *   (33-42)
@@ -107,6 +105,46 @@ constexpr const char* kPrintableSheet[] = {
     "........ ........ ........ ........ ........",
 };
 
+// The graphic characters the PC drew for the codes below 32: faces, card suits, notes, arrows, § and ¶.
+constexpr const char* kControlCodeSheet[] = {
+    //  ☺        ☻        ♥        ♦        ♣        ♠        •        ◘        ○        ◙   (1-10)
+    ".XXXXXX. .XXXXXX. ..XX.XX. ....X... ...XXX.. ....X... ........ XXXXXXXX ........ XXXXXXXX",
+    "X......X XXXXXXXX .XXXXXXX ...XXX.. ..XXXXX. ....X... ........ XXXXXXXX ...XXXX. XX....XX",
+    "X.X..X.X XX.XX.XX .XXXXXXX ..XXXXX. ...XXX.. ...XXX.. ...XX... XXX..XXX ..XX..XX X..XX..X",
+    "X......X XXXXXXXX .XXXXXXX .XXXXXXX .XXXXXXX ..XXXXX. ..XXXX.. XX....XX ..X....X X.XXXX.X",
+    "X.XXXX.X XX....XX ..XXXXX. ..XXXXX. .XXXXXXX .XXXXXXX ..XXXX.. XX....XX ..X....X X.XXXX.X",
+    "X..XX..X XXX..XXX ...XXX.. ...XXX.. .XX.X.XX ..XXXXX. ...XX... XXX..XXX ..XX..XX X..XX..X",
+    "X......X XXXXXXXX ....X... ....X... ....X... ...XXX.. ........ XXXXXXXX ...XXXX. XX....XX",
+    ".XXXXXX. .XXXXXX. ........ ........ ...XXX.. ..XXXXX. ........ XXXXXXXX ........ XXXXXXXX",
+    //  ♂        ♀        ♪        ♫        ☼        ►        ◄        ↕        ‼        ¶   (11-20)
+    "....XXXX ...XXXX. ..XXXXXX .XXXXXXX X..XX..X .X...... .......X ....XX.. ..XX..XX ...XXXXX",
+    ".....XXX ..XX..XX ..XX..XX .XX...XX .X.XX.X. .XXX.... .....XXX ...XXXX. ..XX..XX ..XXXX.X",
+    "....XXXX ..XX..XX ..XXXXXX .XXXXXXX ..XXXX.. .XXXXX.. ...XXXXX ..XXXXXX ..XX..XX ..XXXX.X",
+    ".XXXXX.X ..XX..XX ..XX.... .XX...XX XXX..XXX .XXXXXXX .XXXXXXX ....XX.. ..XX..XX ...XXX.X",
+    "XX..XX.. ...XXXX. ..XX.... .XX...XX XXX..XXX .XXXXX.. ...XXXXX ....XX.. ..XX..XX .....X.X",
+    "XX..XX.. ....XX.. .XXX.... .XX..XXX ..XXXX.. .XXX.... .....XXX ..XXXXXX ........ .....X.X",
+    "XX..XX.. ..XXXXXX XXXX.... XXX..XX. .X.XX.X. .X...... .......X ...XXXX. ..XX..XX .....X.X",
+    ".XXXX... ....XX.. XXX..... XX...... X..XX..X ........ ........ ....XX.. ........ ........",
+    //  §        ▬        ↨        ↑        ↓        →        ←        ∟        ↔        ▲   (21-30)
+    "...XXXX. ........ ...XX... ....XX.. ....XX.. ........ ........ ........ ........ ........",
+    "..XX.... ........ ..XXXX.. ...XXXX. ....XX.. ....XX.. ...XX... ........ ..X..X.. ...XX...",
+    "...XXX.. ........ .XXXXXX. ..XXXXXX ....XX.. .....XX. ..XX.... .XX..... .XX..XX. ..XXXX..",
+    "..XX.XX. ........ ...XX... ....XX.. ....XX.. .XXXXXXX .XXXXXXX .XX..... XXXXXXXX .XXXXXX.",
+    "...XXX.. ..XXXXXX .XXXXXX. ....XX.. ..XXXXXX .....XX. ..XX.... .XX..... .XX..XX. XXXXXXXX",
+    ".....XX. ..XXXXXX ..XXXX.. ....XX.. ...XXXX. ....XX.. ...XX... .XXXXXXX ..X..X.. XXXXXXXX",
+    "..XXXX.. ..XXXXXX ...XX... ....XX.. ....XX.. ........ ........ ........ ........ ........",
+    "........ ........ XXXXXXXX ........ ........ ........ ........ ........ ........ ........",
+    //  ▼   (31-31)
+    "........",
+    "XXXXXXXX",
+    "XXXXXXXX",
+    ".XXXXXX.",
+    "..XXXX..",
+    "...XX...",
+    "........",
+    "........",
+};
+
 constexpr const char* kSymbolSheet[] = {
     //  æ        Æ        ¢        £        ¥        ₧        ƒ        ª        º        ¿
     "........ ...XXXXX ....XX.. ....XXX. ..XX..XX ..XXX... .....XXX ...XXX.. ...XXXX. ....XX..",
@@ -167,6 +205,7 @@ constexpr const char* kGreekAndMathsSheet[] = {
     "........",
 };
 
+constexpr uint8_t kFirstControlCode = 1;
 constexpr uint8_t kFirstPrintable = 33;
 constexpr uint8_t kFirstGreekAndMaths = 224;
 constexpr uint8_t kSymbolCodes[] = {145, 146, 155, 156, 157, 158, 159, 166, 167,
@@ -325,7 +364,8 @@ Glyph BoxGlyph(std::string_view sides) {
 
 std::array<Glyph, 256> MakeFont() {
   std::array<Glyph, 256> font{};
-  for (int code = 1; code < 32; ++code) font[size_t(code)].fill(kStripeRow);
+  const std::vector<Glyph> controls = ReadSheet(kControlCodeSheet, 8);
+  std::copy(controls.begin(), controls.end(), font.begin() + kFirstControlCode);
 
   const std::vector<Glyph> printable = ReadSheet(kPrintableSheet, 8);
   std::copy(printable.begin(), printable.end(), font.begin() + kFirstPrintable);

@@ -26,7 +26,14 @@ bool Desktop::FileDropped(const std::string& path) {
 bool Desktop::WheelTurned(int notches) {
   if (!accepted || notches == 0 || !mouse.installed) return false;
   const BiosKey key = notches > 0 ? accepted->wheelUp : accepted->wheelDown;
+  wheelX = mouse.X();
   for (int i = std::min(std::abs(notches), kMostNotches); i > 0; --i) keyboard.StoreKey(key);
+  return true;
+}
+
+bool Desktop::WindowClosed() {
+  if (!accepted) return false;
+  keyboard.StoreKey(accepted->windowClosed);
   return true;
 }
 

@@ -97,6 +97,12 @@ std::string DosServices::GetCurrentDirectory() const {
   return error ? std::string(kCurrentDirectory) : path.string();
 }
 
+std::string DosServices::TrueName(const std::string& name) const {
+  std::error_code error;
+  const auto path = std::filesystem::absolute(name, error);
+  return error ? name : path.string();
+}
+
 int DosServices::ChangeDirectory(const std::string& path) {
   if (!Reachable(path)) return -1;
   return chdir(path.c_str()) == 0 ? 0 : -1;

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "host/file_identity.h"
 
 namespace wv {
 
@@ -44,13 +47,20 @@ class DosServices;
 // A file that takes the place of an existing one only once all of it is on
 // the disk. The new content goes into a temporary without a name (linked in
 // at commit, so a kill leaves nothing) beside the old file, and is renamed
-// over it; where a rename would lose something of the old file (other hard
-// links, its owner or group, a directory that refuses the temporary) the
-// temporary lies aside (the state directory, else the temporary one) and the
-// old file is rewritten in place once the new content is safe, named there,
-// and the room for it taken. Until Commit succeeds the old file stays whole;
-// only a rewrite in place cut short changes part of it, and then its whole
-// new content stays under that name (see UnfinishedSaves).
+// over it, with the old file's mode, owner, extended attributes and ACLs;
+// where a rename would lose something of the old file (other hard links, its
+// owner or group, extended attributes it cannot give, a directory that
+// refuses the temporary) the temporary lies aside (the state directory, else
+// the temporary one) and the old file is rewritten in place once the new
+// content is safe, named there, and the room for it taken. Until Commit
+// succeeds the old file stays whole; only a rewrite in place cut short changes
+// part of it, and then its whole new content stays under that name (see
+// UnfinishedSaves). Saves of one file, in this program or another, take the
+// file's lock (flock) to rewrite or rename over it, so they come one after the
+// other and the file is never part one and part another. A temporary named
+// beside its file is noted in the state directory until it has taken the
+// file's place: one that a kill left, the next start names (LeftTemporaries)
+// and the next save into its directory removes.
 class ReplacementFile {
  public:
   explicit ReplacementFile(DosServices& dos) : dos(dos) {}
@@ -71,12 +81,15 @@ class ReplacementFile {
   // as it was and no temporary left (but for a rewrite in place that failed
   // half way, which leaves its copy).
   int Commit();
+  // What the file is once a Commit succeeded.
+  const std::optional<FileIdentity>& Committed() const { return committed; }
 
  private:
   void Abandon();
+  void DropTemporary();
   int CommitByRename();
   int CommitInPlace();
-  bool RewriteInPlace(bool& touched);
+  bool RewriteInPlace(int target, bool& touched);
   // Gives the temporary the name as well; 0, or -1 with errno.
   int LinkTemporary(const std::string& name) const;
   std::string TemporaryName(const std::string& where, const std::string& base);
@@ -87,6 +100,8 @@ class ReplacementFile {
   bool inPlace = false;
   int64_t size = 0;
   std::string temporaryName;  // only where no unnamed temporary can be made
+  std::string temporaryNote;  // in the state directory, while temporaryName is beside the file
+  std::optional<FileIdentity> committed;
   std::string finalName, directory;
   std::string asideDirectory;  // where the temporary of a rewrite in place lies
 };
@@ -97,6 +112,9 @@ class DosServices {
   std::string GetCurrentDirectory() const;
   // 0 on success, -1 when the directory cannot be entered.
   int ChangeDirectory(const std::string& path);
+  // Function 60h, TRUENAME: the whole path of a name taken from the current
+  // directory (the name itself when the current directory has none).
+  std::string TrueName(const std::string& name) const;
   // Makes drive (1 = A) current where drives exist; returns the number of
   // logical drives, which is 1 here.
   int SelectDrive(int drive);
@@ -142,6 +160,9 @@ class DosServices {
   // Called in a rewrite in place after each stretch of the new content has
   // gone over the old file (tests end the process there).
   std::function<void()> afterRewriteStretch;
+  // Called in a save by rename once the temporary has its name beside the
+  // file, before it takes the file's place (tests end the process there).
+  std::function<void()> beforeRename;
   // Numbers the temporary files of replacements.
   uint32_t temporaryCount = 0;
   int errorsReported = 0;

@@ -1,72 +1,53 @@
-// The I/O ports the sound code reaches, as the IN and OUT instructions see
-// them: the interrupt controller, the timer, port 61h, the printer port and
-// the Sound Blaster DSP.
+// The I/O bus as the IN and OUT instructions see it: each device answers the
+// ports it decodes, and the bus hands every access to the device whose ports
+// these are. A read of a port nobody decodes finds the bus floating.
 #pragma once
+#include <array>
 #include <cstdint>
-
-#include "machine/sound_devices.h"
-#include "machine/timer.h"
 
 namespace wv {
 
-// The port addresses, as the old PC has them.
+// The interrupt controller's command port: the end of interrupt a handler
+// writes there needs no answer here, so no device decodes it.
 constexpr uint16_t kInterruptControllerPort = 0x20;
-constexpr uint16_t kTimerCounter0Port = 0x40;
-constexpr uint16_t kTimerCounter2Port = 0x42;
-constexpr uint16_t kTimerControlPort = 0x43;
-constexpr uint16_t kSystemControlPort = 0x61;  // port 61h: speaker gate and data
-constexpr uint16_t kDspReadData = 0x22A;
-constexpr uint16_t kDspWrite = 0x22C;  // read: the write status
-constexpr uint16_t kDspReadStatus = 0x22E;
-constexpr uint16_t kPrinterDataPort = 0x378;
+constexpr uint8_t kFloatingBus = 0xFF;
+
+struct PortRange {
+  uint16_t first, last;
+};
+
+class PortDevice {
+ public:
+  virtual uint8_t In(uint16_t port) = 0;
+  virtual void Out(uint16_t port, uint8_t value) = 0;
+
+ protected:
+  ~PortDevice() = default;
+};
 
 class IoPorts {
  public:
-  IoPorts(ProgrammableTimer& timer, SoundDevices& sound) : timer(timer), sound(sound) {}
+  // The ports the PC's cards decode: the first 1024.
+  static constexpr uint16_t kPortCount = 0x400;
 
-  void Out(uint16_t port, uint8_t value) {
-    switch (port) {
-      case kTimerCounter0Port:
-        timer.WriteCounter(0, value);
-        break;
-      case kTimerCounter2Port:
-        timer.WriteCounter(2, value);
-        break;
-      case kTimerControlPort:
-        timer.WriteControl(value);
-        break;
-      case kSystemControlPort:
-        timer.WritePort61(value);
-        break;
-      case kDspWrite:
-        sound.WriteDsp(value);
-        break;
-      case kPrinterDataPort:
-        sound.WritePrinterData(value);
-        break;
-      default:
-        break;  // the end of interrupt: nothing to acknowledge here
-    }
+  // From now on `device` answers the ports of `range`.
+  void Connect(PortRange range, PortDevice& device) {
+    for (uint32_t port = range.first; port <= range.last && port < kPortCount; ++port)
+      decoders[port] = &device;
   }
 
+  void Out(uint16_t port, uint8_t value) {
+    if (PortDevice* device = DecoderOf(port)) device->Out(port, value);
+  }
   uint8_t In(uint16_t port) {
-    switch (port) {
-      case kSystemControlPort:
-        return timer.ReadPort61();
-      case kDspReadData:
-        return sound.ReadDspData();
-      case kDspWrite:
-        return sound.ReadDspWriteStatus();
-      case kDspReadStatus:
-        return sound.ReadDspReadStatus();
-      default:
-        return 0xFF;  // nothing answers
-    }
+    PortDevice* device = DecoderOf(port);
+    return device ? device->In(port) : kFloatingBus;
   }
 
  private:
-  ProgrammableTimer& timer;
-  SoundDevices& sound;
+  PortDevice* DecoderOf(uint16_t port) const { return port < kPortCount ? decoders[port] : nullptr; }
+
+  std::array<PortDevice*, kPortCount> decoders{};
 };
 
 }  // namespace wv

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/front_end.h"
+#include "host/time_base.h"
 #include "machine/conventional_memory.h"
 #include "machine/desktop.h"
 #include "machine/dos_services.h"
@@ -43,7 +44,10 @@ class Machine {
 
   ProgrammableTimer timer;
   SoundDevices sound{timer};
-  IoPorts ports{timer, sound};
+  IoPorts ports;
+  // When the sound is heard: by the front end's time base, or by one a test
+  // puts in its place.
+  TimeBase* timeBase;
 
   // Catches emulated time up to `periods` of the timer clock: every tick
   // due runs in order, then the sound is rendered up to that moment. Front

@@ -1,14 +1,20 @@
 // The safe save of the DOS services stand-in (declared in dos_services.h).
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "host/file_lock.h"
+#include "host/processes.h"
 #include "host/state_files.h"
 #include "machine/dos_services.h"
 
@@ -23,6 +29,9 @@ constexpr size_t kTemporaryStemLength = 200;
 constexpr int kMostLinks = 40;
 constexpr mode_t kNewFileMode = 0666;  // less the umask
 constexpr size_t kCopyChunk = 1 << 20;
+// A temporary is named ".NAME.wvPID-COUNT".
+constexpr const char* kTemporaryMark = ".wv";
+constexpr size_t kTemporaryMarkLength = 3;
 
 std::string BaseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
@@ -84,6 +93,85 @@ bool SyncDirectory(const std::string& directory) {
 
 std::string ProcessPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+bool AllDigits(const std::string& text, size_t from, size_t to) {
+  return from < to && std::all_of(text.begin() + long(from), text.begin() + long(to),
+                                  [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process a temporary's name says made it, or 0 for any other name.
+long TemporaryMaker(const std::string& name) {
+  const size_t mark = name.rfind(kTemporaryMark);
+  if (name.empty() || name[0] != '.' || mark == std::string::npos || mark < 2) return 0;
+  const size_t pid = mark + kTemporaryMarkLength, dash = name.find('-', pid);
+  if (dash == std::string::npos || !AllDigits(name, pid, dash) || !AllDigits(name, dash + 1, name.size()))
+    return 0;
+  return std::strtol(name.c_str() + pid, nullptr, 10);
+}
+
+// A kill between naming a temporary and renaming it over its file leaves
+// it: this user's, whose process has gone, go.
+void RemoveLeftTemporaries(const std::string& where) {
+  DIR* listing = opendir(where.c_str());
+  if (!listing) return;
+  while (const dirent* entry = readdir(listing)) {
+    const long maker = TemporaryMaker(entry->d_name);
+    if (maker == 0 || maker == getpid() || ProcessRunning(maker)) continue;
+    const std::string path = where + "/" + entry->d_name;
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid())
+      unlink(path.c_str());
+  }
+  closedir(listing);
+}
+
+// What list or get (in listxattr's or getxattr's way) gives, asked again if
+// it grew meanwhile; nothing when it fails.
+template <class Read>
+std::optional<std::string> ReadAttributes(Read read) {
+  for (;;) {
+    const ssize_t length = read(nullptr, 0);
+    if (length < 0) return std::nullopt;
+    std::string bytes(size_t(length), '\0');
+    const ssize_t got = read(bytes.data(), bytes.size());
+    if (got >= 0) return bytes.substr(0, size_t(got));
+    if (errno != ERANGE) return std::nullopt;
+  }
+}
+
+// The names of a file's extended attributes; none where the file system
+// keeps none.
+template <class List>
+std::optional<std::vector<std::string>> AttributeNames(List list) {
+  const auto names = ReadAttributes(list);
+  if (!names) return errno == ENOTSUP ? std::optional(std::vector<std::string>{}) : std::nullopt;
+  std::vector<std::string> split;
+  for (size_t at = 0; at < names->size(); at += split.back().size() + 1)
+    split.emplace_back(names->c_str() + at);
+  return split;
+}
+
+// Gives the new file exactly the old one's extended attributes, its ACLs
+// (system.posix_acl_access) among them: those it already has alike stay,
+// those the directory gave it and the old file lacks go. False when one
+// cannot be given or taken.
+bool KeepExtendedAttributes(const std::string& old, int fd) {
+  const auto wanted = AttributeNames([&](char* b, size_t n) { return listxattr(old.c_str(), b, n); });
+  const auto present = AttributeNames([&](char* b, size_t n) { return flistxattr(fd, b, n); });
+  if (!wanted || !present) return false;
+  for (const std::string& name : *present)
+    if (std::find(wanted->begin(), wanted->end(), name) == wanted->end() &&
+        fremovexattr(fd, name.c_str()) != 0)
+      return false;
+  for (const std::string& name : *wanted) {
+    const auto value =
+        ReadAttributes([&](char* b, size_t n) { return getxattr(old.c_str(), name.c_str(), b, n); });
+    if (!value) return false;
+    const auto had = ReadAttributes([&](char* b, size_t n) { return fgetxattr(fd, name.c_str(), b, n); });
+    if (had != value && fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ReplacementFile::~ReplacementFile() { Abandon(); }
@@ -91,12 +179,13 @@ ReplacementFile::~ReplacementFile() { Abandon(); }
 // The longest names leave no room for the temporary's additions: it takes
 // only the start of the name.
 std::string ReplacementFile::TemporaryName(const std::string& where, const std::string& base) {
-  return where + "/." + base.substr(0, kTemporaryStemLength) + ".wv" + std::to_string(getpid()) + "-" +
-         std::to_string(dos.temporaryCount++);
+  return where + "/." + base.substr(0, kTemporaryStemLength) + kTemporaryMark + std::to_string(getpid()) +
+         "-" + std::to_string(dos.temporaryCount++);
 }
 
 int ReplacementFile::Create(const std::string& name) {
   Abandon();
+  committed.reset();
   const auto target = ResolveLinks(name);
   if (!target || !dos.Reachable(*target)) return -1;
   finalName = *target;
@@ -115,35 +204,40 @@ int ReplacementFile::Create(const std::string& name) {
   const mode_t mode = exists ? (old.st_mode & 07777) : kNewFileMode;
   inPlace = exists && !RenameKeepsAll(old, directory);
   const auto open = [&](const std::string& where) {
+    RemoveLeftTemporaries(where);
     fd = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return;
     // No unnamed files here: a hidden named one, removed on failure.
     while (fd < 0) {
       temporaryName = TemporaryName(where, base);
+      temporaryNote = NoteTemporary(temporaryName);
       fd = ::open(temporaryName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-      if (fd < 0 && errno != EEXIST) {
+      const int error = errno;
+      if (fd < 0) ForgetTemporary(std::exchange(temporaryNote, ""));
+      if (fd < 0 && error != EEXIST) {
         temporaryName.clear();
         return;
       }
     }
   };
   if (!inPlace) open(directory);
-  // A directory that takes no temporary: the old file is rewritten in place.
+  if (exists && fd >= 0) {
+    if (fchmod(fd, mode) != 0 ||
+        ((old.st_uid != geteuid() || old.st_gid != getegid()) && fchown(fd, old.st_uid, old.st_gid) != 0)) {
+      Abandon();
+      return -1;
+    }
+    if (!KeepExtendedAttributes(finalName, fd)) DropTemporary();
+  }
+  // A directory that takes no temporary, or a temporary that cannot have all
+  // the old file has: the old file is rewritten in place.
   inPlace = inPlace || (fd < 0 && exists);
   // Aside, where the new content can be named while the old file is
   // rewritten: where the program keeps its own files, else with temporaries.
   if (inPlace)
     for (const std::string& where : {MadeStateDirectory(), TemporaryDirectory()})
       if (fd < 0 && !where.empty()) open(asideDirectory = where);
-  if (fd < 0) return -1;
-  if (exists && !inPlace) {
-    if (fchmod(fd, mode) != 0 ||
-        ((old.st_uid != geteuid() || old.st_gid != getegid()) && fchown(fd, old.st_uid, old.st_gid) != 0)) {
-      Abandon();
-      return -1;
-    }
-  }
-  return 0;
+  return fd >= 0 ? 0 : -1;
 }
 
 int ReplacementFile::Write(const uint8_t* bytes, size_t count) { return WriteAt(size, bytes, count); }
@@ -171,19 +265,31 @@ int ReplacementFile::Commit() {
 }
 
 // The temporary gets a name beside the old file only now, and takes its
-// place at once.
+// place at once, once no other save is rewriting the old file in place.
 int ReplacementFile::CommitByRename() {
+  const int old = OpenLocked(finalName, O_RDONLY, true);
   while (temporaryName.empty()) {
     const std::string name = TemporaryName(directory, BaseOf(finalName));
-    if (LinkTemporary(name) == 0)
+    temporaryNote = NoteTemporary(name);
+    if (LinkTemporary(name) == 0) {
       temporaryName = name;
-    else if (errno != EEXIST)
-      return -1;
+      continue;
+    }
+    const int error = errno;
+    ForgetTemporary(std::exchange(temporaryNote, ""));
+    if (error == EEXIST) continue;
+    if (old >= 0) close(old);
+    return -1;
   }
-  if (std::rename(temporaryName.c_str(), finalName.c_str()) != 0) return -1;
-  temporaryName.clear();
-  SyncDirectory(directory);
-  return 0;
+  if (dos.beforeRename) dos.beforeRename();
+  const bool renamed = std::rename(temporaryName.c_str(), finalName.c_str()) == 0;
+  if (renamed) {
+    temporaryName.clear();
+    committed = IdentityOf(fd);
+    SyncDirectory(directory);
+  }
+  if (old >= 0) close(old);
+  return renamed ? 0 : -1;
 }
 
 int ReplacementFile::LinkTemporary(const std::string& name) const {
@@ -194,8 +300,11 @@ int ReplacementFile::LinkTemporary(const std::string& name) const {
 
 // The whole new content is named before the old file changes, and the name
 // goes only once the rewrite is on the disk: a kill in the middle leaves a
-// complete copy, which the next start names.
+// complete copy, which the next start names. Another save of the file, here
+// or in another program, finishes first.
 int ReplacementFile::CommitInPlace() {
+  const int target = OpenLocked(finalName, O_WRONLY, true);
+  if (target < 0) return -1;
   const std::string stem =
       asideDirectory + "/" + TimeStamped(BaseOf(finalName).substr(0, kTemporaryStemLength));
   std::string copy;
@@ -206,23 +315,23 @@ int ReplacementFile::CommitInPlace() {
     if (LinkTemporary(name) == 0)
       copy = name;
     else if (errno != EEXIST)
-      return -1;
+      break;
   }
   bool touched = false;
-  const bool rewritten = SyncDirectory(asideDirectory) && RewriteInPlace(touched);
+  const bool rewritten = !copy.empty() && SyncDirectory(asideDirectory) && RewriteInPlace(target, touched);
+  if (rewritten) committed = IdentityOf(target);
+  const bool closed = close(target) == 0;
   // A rewrite that failed half way keeps the copy too.
-  if (rewritten || !touched) {
+  if (!copy.empty() && (rewritten || !touched)) {
     std::remove(copy.c_str());
     SyncDirectory(asideDirectory);
   }
-  return rewritten ? 0 : -1;
+  return rewritten && closed ? 0 : -1;
 }
 
 // The old file is written over only with the room for all of the new content
 // taken first, so a full disk refuses before the first byte changes.
-bool ReplacementFile::RewriteInPlace(bool& touched) {
-  const int target = open(finalName.c_str(), O_WRONLY | O_CLOEXEC);
-  if (target < 0) return false;
+bool ReplacementFile::RewriteInPlace(int target, bool& touched) {
   struct stat old;
   bool done = fstat(target, &old) == 0;
   if (done && size > old.st_size) {
@@ -237,15 +346,19 @@ bool ReplacementFile::RewriteInPlace(bool& touched) {
     at += std::max<ssize_t>(n, 0);
     if (dos.afterRewriteStretch) dos.afterRewriteStretch();
   }
-  done = done && ftruncate(target, size) == 0 && fsync(target) == 0;
-  return close(target) == 0 && done;
+  return done && ftruncate(target, size) == 0 && fsync(target) == 0;
 }
 
-void ReplacementFile::Abandon() {
+void ReplacementFile::DropTemporary() {
   if (fd >= 0) close(fd);
   fd = -1;
   if (!temporaryName.empty()) std::remove(temporaryName.c_str());
   temporaryName.clear();
+  ForgetTemporary(std::exchange(temporaryNote, ""));
+}
+
+void ReplacementFile::Abandon() {
+  DropTemporary();
   failed = false;
   inPlace = false;
   size = 0;

@@ -1,5 +1,5 @@
-// Feeds the Sound Blaster's input from a stream of samples at the stream's
-// own rate: the stream's time starts at the card's first read, and each read
+// The resampler that brings a stream of samples at its own rate to the card's
+// reads: the stream's time starts at the card's first read, and each read
 // takes the stream brought to the tick rate by a band-limited resampler, so
 // what lies above the tick rate's band is not folded into the recording.
 #pragma once
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/band_limited_resampler.h"
+#include "host/sound_input.h"
 
 namespace wv {
 

@@ -35,9 +35,11 @@ void ProgrammableTimer::WriteCounter(int channel, uint8_t value) {
   }
 }
 
-void ProgrammableTimer::WritePort61(uint8_t value) {
-  port61 = value;
-  if (onPort61) onPort61();
+void ProgrammableTimer::Out(uint16_t port, uint8_t value) {
+  if (port == kTimerControlPort)
+    WriteControl(value);
+  else
+    WriteCounter(port - kTimerCounter0Port, value);
 }
 
 void ProgrammableTimer::RunUntil(uint64_t periods) {

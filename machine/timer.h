@@ -6,18 +6,29 @@
 #include <cstdint>
 #include <functional>
 
+#include "machine/io_ports.h"
+
 namespace wv {
 
 constexpr uint32_t kTimerClockHz = 1193180;
 
-class ProgrammableTimer {
+// Ports 40h to 42h: the counters of channels 0 to 2; 43h: the control word.
+constexpr uint16_t kTimerCounter0Port = 0x40;
+constexpr uint16_t kTimerCounter2Port = 0x42;
+constexpr uint16_t kTimerControlPort = 0x43;
+
+class ProgrammableTimer : public PortDevice {
  public:
-  // Port 43h: the control word (bits 7-6 channel, 5-4 access, 3-1 mode).
+  static constexpr PortRange kPorts{kTimerCounter0Port, kTimerControlPort};
+
+  // The counts cannot be read back: the editor never latches one.
+  uint8_t In(uint16_t) override { return kFloatingBus; }
+  void Out(uint16_t port, uint8_t value) override;
+
+  // The control word (bits 7-6 channel, 5-4 access, 3-1 mode).
   void WriteControl(uint8_t value);
-  // Ports 40h and 42h: the counts, a byte at a time as the access mode says.
+  // A channel's count, a byte at a time as the access mode says.
   void WriteCounter(int channel, uint8_t value);
-  uint8_t ReadPort61() const { return port61; }
-  void WritePort61(uint8_t value);
 
   // Interrupt 8: run once per channel 0 period while set.
   std::function<void()> interrupt8;
@@ -34,9 +45,8 @@ class ProgrammableTimer {
 
   // Channel 2 in mode 0: its output goes low when a count is loaded and high
   // again that many periods later. Told of every load, with whether the load
-  // was a single low byte (as a sound handler writes it), and of port 61h.
+  // was a single low byte (as a sound handler writes it).
   std::function<void(uint32_t count, bool lowByteOnly)> onChannel2Load;
-  std::function<void()> onPort61;
 
  private:
   struct Channel {
@@ -51,7 +61,6 @@ class ProgrammableTimer {
   uint64_t handlerStarts = 0;
   uint64_t now = 0;
   uint64_t nextTick = 65536;
-  uint8_t port61 = 0;
 };
 
 }  // namespace wv

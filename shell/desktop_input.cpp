@@ -7,7 +7,8 @@ namespace wv {
 
 namespace {
 
-constexpr BiosKey kInZoomKey{'i', 0x17}, kUnZoomKey{'u', 0x16};
+// Closing the window quits as Q does, asking what Q asks.
+constexpr BiosKey kQuitKey{'Q', 0x10};
 
 // The window is named after the file, without the directories before it.
 std::string DocumentName(const std::string& fileName) { return fileName.substr(fileName.rfind('/') + 1); }
@@ -16,8 +17,8 @@ std::string DocumentName(const std::string& fileName) { return fileName.substr(f
 
 CommandCode WaitMainLoopEvent(Editor& ed) {
   Desktop& desktop = ed.machine.desktop;
-  desktop.ShowDocumentName(DocumentName(ed.sample.FileName));
-  desktop.Accept({{0, kFileDroppedScan}, kInZoomKey, kUnZoomKey});
+  desktop.ShowDocument({DocumentName(ed.sample.FileName), SampleChanged(ed.undo)});
+  desktop.Accept({{0, kFileDroppedScan}, {0, kWheelInScan}, {0, kWheelOutScan}, kQuitKey});
   const CommandCode code = WaitEvent(ed.ui);
   desktop.Refuse();
   return code;

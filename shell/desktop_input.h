@@ -1,5 +1,6 @@
 // What the desktop hands the main loop beside keys and the mouse: a file
-// dropped onto the window and the mouse wheel; and the name it shows.
+// dropped onto the window, the mouse wheel and the window's close; and the
+// document's name and changed state it shows.
 #pragma once
 #include "ui/command_codes.h"
 
@@ -8,8 +9,10 @@ namespace wv {
 struct Editor;
 
 // WaitEvent as the main loop waits: a dropped file comes in as kFileDropped,
-// the wheel as InZoom (up) and UnZoom (down). Dialogs, menus and sound runs
-// wait by WaitEvent alone, so what is dropped or turned then is ignored.
+// the wheel as kWheelIn (up) and kWheelOut (down), a close as Q. Dialogs,
+// menus and sound runs wait by WaitEvent alone, so what is dropped or turned
+// then is ignored, and a close there ends the program at once
+// (ShutDownRequest).
 CommandCode WaitMainLoopEvent(Editor& ed);
 
 }  // namespace wv

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "effects/effects.h"
+#include "effects/loop_effects.h"
 #include "files/file_commands.h"
 #include "files/resample_command.h"
+#include "files/tuning_commands.h"
+#include "shell/draw_mode.h"
 #include "shell/editing.h"
 #include "shell/editor.h"
 #include "shell/help.h"
@@ -64,6 +67,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case kKeyCtrlR:
       SbSpeakerOn(ed.player);
       break;
+    case kKeyCtrlS:
+      SaveUnderFileName(ed.files);
+      break;
     case kKeyCtrlY:
       Redo(ed);
       break;
@@ -94,11 +100,26 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case '0':
       Digitize(ed.player);
       break;
+    case 'L':
+      ToggleLoopType(ed.player);
+      break;
+    case 'P':
+      ShowPitch(ed.files);
+      break;
     case 'Q':
       ed.QuitRequested = true;
       break;
     case 'S':
       ResampleSample(ed.files);
+      break;
+    case 'X':
+      CrossfadeLoop(ed.sample, ed.undo, ed.ui);
+      break;
+    case 'Z':
+      SnapToZeroCrossings(ed.sample, ed.ui);
+      break;
+    case 'T':
+      TuneToNote(ed.files);
       break;
     case '[':
       ZoomAreaBegin(ed);
@@ -118,6 +139,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
     case 'f':
       TogglePlayMode(ed.player);
       break;
+    case 'g':
+      ToggleSpectrogram(ed);
+      break;
     case 'h':
       ToggleDisplay(ed);
       break;
@@ -128,6 +152,7 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       ToggleLoop(ed.player);
       break;
     case 'l':
+    case kKeyCtrlO:
       LoadSample(ed.files);
       break;
     case 'm':
@@ -138,6 +163,9 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       break;
     case 'o':
       LoadOriginal(ed.files);
+      break;
+    case 'p':
+      ToggleDrawMode(ed);
       break;
     case 'r':
       Redraw(ed);
@@ -183,6 +211,10 @@ void DispatchCommand(Editor& ed, CommandCode code) {
       break;
     case kFileDropped:
       LoadDroppedFile(ed.files);
+      break;
+    case kWheelIn:
+    case kWheelOut:
+      WheelZoom(ed, code);
       break;
     case kDosShell:
       RunDosShell(ed);

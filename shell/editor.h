@@ -40,6 +40,7 @@ struct Editor {
   // Main loop.
   bool QuitRequested = false;
   bool firstEvent = false;
+  std::string keptWork;  // where the end kept the unsaved work, once it has
 
   MouseState mouse;
   ScreenState screen;

@@ -4,6 +4,7 @@
 
 #include "shell/desktop_input.h"
 #include "shell/dispatcher.h"
+#include "shell/draw_mode.h"
 #include "shell/editor.h"
 #include "ui/input.h"
 #include "ui/menus.h"
@@ -24,11 +25,12 @@ CommandCode InterpretMouseEvent(Editor& ed) {
   MouseState& m = ed.mouse;
   if (m.buttons == 1) {
     if (InWaveformBand(m.y)) {
+      // The rest of a stroke that a key ended early draws nothing.
+      if (m.DrawMode) return m.previousButtons == 0 ? DrawStroke(ed) : kMouseEvent;
       if (m.previousButtons == 0) {
         m.DragAnchor = OffsetInSample(ed, m.x);
         ed.sample.AreaBegin = ed.sample.AreaEnd = m.DragAnchor;
-        MouseHidden hidden(ed.ui);
-        FillPlane0(ed.machine.video, 0, kWaveformTop, kScreenWidth, kWaveformBottom, 0);
+        ClearAreaHighlight(ed.ui);
       } else {
         // A command during the drag may have shortened the sample since the
         // press, so the anchor is kept inside it too.

@@ -3,12 +3,15 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "document/sample_store.h"
 #include "document/undo_history.h"
+#include "files/file_guard.h"
 #include "files/sample_file.h"
 #include "files/unsaved_work.h"
+#include "host/file_lock.h"
 #include "host/state_files.h"
 #include "shell/editing.h"
 #include "shell/editor.h"
@@ -18,6 +21,7 @@
 #include "sound/sound_blaster.h"
 #include "ui/input.h"
 #include "ui/menus.h"
+#include "ui/message_box.h"
 #include "ui/status_panel.h"
 
 namespace wv {
@@ -72,7 +76,23 @@ void DrawStartupBox(Editor& ed) {
   PutCentred(ed, 20, kStartupHint);
 }
 
+constexpr const char* kWorkNotKeptQuestion = "Unsaved work cannot be kept! Quit anyway (Y/N)?";
+constexpr const char* kWorkNotKeptMessage = "Unsaved work cannot be kept!";
+
+// A quit from the main loop (Q, or the window closed there): where someone
+// can answer, the work is kept now, while the editor can still go on, and a
+// quit that cannot keep it asks first; true to end. Without anyone to ask,
+// the shutdown keeps it, after letting the history go.
+bool QuitStands(Editor& ed) {
+  if (!ed.machine.frontEnd.SomeoneToAsk() || !HasUnsavedWork(ed.files)) return true;
+  ed.keptWork = KeepUnsavedWork(ed.files);
+  if (!ed.keptWork.empty() || AskYesNo(ed.ui, kWorkNotKeptQuestion)) return true;
+  RefreshScreen(ed.ui, kRefreshAll);
+  return false;
+}
+
 constexpr const char* kDitherOption = "--dither";
+constexpr const char* kEndOfOptions = "--";
 
 // Names on this system begin with "/" too: such an argument is a file when it
 // names one or holds a second "/", so no switch is taken for a path.
@@ -94,6 +114,14 @@ bool HasOption(int argc, const char* const* argv, const char* option) {
   return false;
 }
 
+// The index of the first "--", after which every argument is a sample file;
+// argc when there is none.
+int EndOfOptions(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], kEndOfOptions) == 0) return i;
+  return argc;
+}
+
 }  // namespace
 
 int16_t FindSwitch(int argc, const char* const* argv, const char* name) {
@@ -112,9 +140,10 @@ int16_t FindSwitch(int argc, const char* const* argv, const char* name) {
 std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   Machine& m = ed.machine;
   ed.firstEvent = true;
+  const int endOfOptions = EndOfOptions(argc, argv);
   // Switches are looked for among the arguments that are not paths.
   std::vector<const char*> switchList;
-  for (int i = 0; i < argc; ++i)
+  for (int i = 0; i < endOfOptions; ++i)
     if (i == 0 || !IsPathArgument(m.dos, argv[i])) switchList.push_back(argv[i]);
   auto found = [&switchList](const char* name) {
     return FindSwitch(int(switchList.size()), switchList.data(), name) != 0;
@@ -126,11 +155,17 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   ed.videoModeChosen = found("M") ? kMonochromeMode : kEgaMode;
   m.graphics.SetVideoMode(ed.videoModeChosen);
   if (found("E")) ed.emsWanted = true;
-  ed.files.ditherWanted = HasOption(argc, argv, kDitherOption);
+  ed.files.ditherWanted = HasOption(endOfOptions, argv, kDitherOption);
   // A rewrite in place that an earlier run did not finish left the whole
   // new file aside; the file it rewrote may be part new.
   for (const std::string& copy : UnfinishedSaves())
     std::fprintf(stderr, "wv: a save was cut short; the whole new file is in %s\n", copy.c_str());
+  // A save killed before its temporary took the file's place left it
+  // beside the file, which is whole.
+  for (const std::string& temporary : LeftTemporaries())
+    std::fprintf(stderr, "wv: a save was cut short before it replaced the file; what it wrote is in %s\n",
+                 temporary.c_str());
+  RemoveFreeLocks();
   ed.savedDirectory = m.dos.GetCurrentDirectory();
   ed.sample.FileName.clear();
   BuildLineOffsetTable(ed.screen);
@@ -160,7 +195,7 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   m.dos.Printf("Resetting free memory... (amount: %li bytes)\n", long(ed.sample.StoreCapacity));
   Empty(ed.sample);
 
-  ed.sample.FileName = "noname";
+  ed.sample.FileName = kNoName;
   ed.view.ViewBegin = 0;
   ed.view.ViewEnd = 0;
   ed.sample.Speed = 13000;
@@ -170,15 +205,22 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
   ed.clipboard.CutLen = kClipboardEmpty;
 
   for (int i = 1; i < argc; ++i) {
-    if (!IsSampleArgument(m.dos, argv[i])) continue;
-    ed.sample.FileName = argv[i];
+    if (i == endOfOptions || (i < endOfOptions && !IsSampleArgument(m.dos, argv[i]))) continue;
     // Files after the first are joined on at the first one's rate.
-    if (ReadSampleFile(ed.files, ed.sample.EditLen == 0 ? SampleReading::Load : SampleReading::Merge) != 0) {
+    const SampleReading reading = ed.sample.EditLen == 0 ? SampleReading::Load : SampleReading::Merge;
+    std::optional<FileClaim> claim;
+    if (reading == SampleReading::Load && !(claim = ClaimFile(ed.files, argv[i]))) continue;
+    ed.sample.FileName = argv[i];
+    ed.sample.FilePath = m.dos.TrueName(argv[i]);
+    if (ReadSampleFile(ed.files, reading) != 0) {
       SetLength(ed.sample, 0);
-      ed.sample.FileName = "notfound";
+      ed.sample.FileName = kNotFound;
+    } else if (claim) {
+      KeepClaim(ed.files, std::move(*claim));
     }
     ed.view.ViewEnd = ed.sample.EditLen;
   }
+  FollowFileName(ed.files);
 
   m.dos.Print("Table Setup...\n");
   PadMenuItems(ed.ui);
@@ -194,13 +236,18 @@ std::optional<int> StartUp(Editor& ed, int argc, const char* const* argv) {
 
 void ShutDown(Editor& ed) {
   Machine& m = ed.machine;
-  // Quitting asks nothing, so work not saved is kept; standard output stays
-  // as it was. A command the end cut short (a load waiting on its message)
-  // has given back what it had emptied as its change closed. What the
-  // history held may be the memory keeping the work needs.
+  // Work not saved is kept, unless the quit kept it already; standard
+  // output stays as it was. A command the end cut short (a load waiting on
+  // its message) first gives back what it had emptied. What the history held
+  // may be the memory keeping the work needs. Work that cannot be kept is an
+  // error of the run, however it ended.
+  AbandonStep(ed.undo);
   ReleaseHistory(ed.undo);
-  const std::string kept = KeepUnsavedWork(ed.files);
-  if (!kept.empty()) std::fprintf(stderr, "wv: unsaved work kept in %s\n", kept.c_str());
+  if (ed.keptWork.empty() && HasUnsavedWork(ed.files)) {
+    ed.keptWork = KeepUnsavedWork(ed.files);
+    if (ed.keptWork.empty()) m.dos.ReportError(kWorkNotKeptMessage);
+  }
+  if (!ed.keptWork.empty()) std::fprintf(stderr, "wv: unsaved work kept in %s\n", ed.keptWork.c_str());
   if (ed.mouse.present) m.mouse.HidePointer();
   ReleasePages(ed.sample);
   m.dos.ChangeDirectory(ed.savedDirectory);
@@ -215,7 +262,10 @@ RunEnd RunUntilShutDown(Editor& ed, int argc, const char* const* argv) {
     if (const auto status = StartUp(ed, argc, argv)) {
       end.status = *status;
     } else {
-      RunMainLoop(ed);
+      do {
+        ed.QuitRequested = false;
+        RunMainLoop(ed);
+      } while (!QuitStands(ed));
       end.shutDownDue = true;
     }
   } catch (const ShutDownRequest& request) {

@@ -78,7 +78,9 @@ std::string StateJson(const Editor& ed) {
   field("Loop", ed.play.Loop);
   field("OutputDevice", ed.play.OutputDevice);
   field("EnvelopeView", ed.view.EnvelopeView);
-  json += "\"FileName\":" + Quoted(ed.sample.FileName) + "}";
+  json += "\"FileName\":" + Quoted(ed.sample.FileName);
+  // 0 forward, 1 ping-pong, as WAV's smpl numbers them.
+  json += ",\"LoopType\":" + std::to_string(int(ed.sample.loopType)) + "}";
   return json;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "document/undo_history.h"
+#include "files/file_guard.h"
 #include "shell/editor.h"
 #include "ui/message_box.h"
 #include "ui/status_panel.h"
@@ -22,7 +23,9 @@ void Travel(Editor& ed, bool (*step)(UndoHistory&), const char* nothingText) {
     ShowMessage(ed.ui, nothingText);
     return;
   }
-  // The title shows the file name: a step that changes it redraws it too.
+  // The title shows the file name: a step that changes it redraws it too,
+  // and the file's lock goes with it.
+  if (ed.sample.FileName != name) FollowFileName(ed.files);
   RefreshScreen(ed.ui, ed.sample.FileName == name ? kRefreshWaveform : kRefreshAll);
 }
 

@@ -4,6 +4,7 @@
 
 #include "shell/editor.h"
 #include "ui/status_panel.h"
+#include "ui/waveform_view.h"
 
 namespace wv {
 
@@ -15,6 +16,9 @@ void KeepViewInSample(Editor& ed) {
   if (ed.view.ViewEnd > ed.sample.EditLen) ed.view.ViewEnd = ed.sample.EditLen;
   if (ed.view.ViewBegin < 0) ed.view.ViewBegin = 0;
 }
+
+// How far i moves each end of the view in, u out: a third of its width.
+int32_t ZoomStep(const View& view) { return (view.ViewEnd - view.ViewBegin) / 3; }
 
 void ViewAroundMark(Editor& ed, int32_t mark) {
   ed.view.ViewBegin = std::max(mark - kMarkViewReach, int32_t(0));
@@ -39,7 +43,7 @@ void ZoomArea(Editor& ed) {
 }
 
 void UnZoom(Editor& ed) {
-  const int32_t d = (ed.view.ViewEnd - ed.view.ViewBegin) / 3;
+  const int32_t d = ZoomStep(ed.view);
   ed.view.ViewBegin -= d;
   ed.view.ViewEnd += d;
   KeepViewInSample(ed);
@@ -47,10 +51,28 @@ void UnZoom(Editor& ed) {
 }
 
 void InZoom(Editor& ed) {
-  const int32_t d = (ed.view.ViewEnd - ed.view.ViewBegin) / 3;
+  const int32_t d = ZoomStep(ed.view);
   ed.view.ViewBegin += d;
   ed.view.ViewEnd -= d;
   KeepViewInSample(ed);
+  RefreshScreen(ed.ui, kRefreshWaveform);
+}
+
+ViewSpan ZoomedAbout(const View& view, int32_t editLen, int16_t x, bool in) {
+  const int32_t length = std::max(editLen, int32_t(0));
+  const int32_t d = ZoomStep(view);
+  const int32_t width = std::clamp(view.ViewEnd - view.ViewBegin + (in ? -2 * d : 2 * d), int32_t(0), length);
+  const int32_t under = std::clamp(OffsetUnderMouse(view, x), int32_t(0), length);
+  const int32_t begin =
+      std::clamp(under - x * ZoomOfWidth(width), int32_t(0), std::max(length - width, int32_t(0)));
+  return {begin, begin + width};
+}
+
+void WheelZoom(Editor& ed, CommandCode code) {
+  const ViewSpan span =
+      ZoomedAbout(ed.view, ed.sample.EditLen, ed.machine.desktop.WheelX(), code == kWheelIn);
+  ed.view.ViewBegin = span.begin;
+  ed.view.ViewEnd = span.end;
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
@@ -64,8 +86,17 @@ void ZoomAreaEnd(Editor& ed) {
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 
+// Out of the spectrogram it brings the waveform back as it was.
 void ToggleDisplay(Editor& ed) {
-  ed.view.EnvelopeView = !ed.view.EnvelopeView;
+  if (ed.view.SpectrogramView)
+    ed.view.SpectrogramView = false;
+  else
+    ed.view.EnvelopeView = !ed.view.EnvelopeView;
+  RefreshScreen(ed.ui, kRefreshWaveform);
+}
+
+void ToggleSpectrogram(Editor& ed) {
+  ed.view.SpectrogramView = !ed.view.SpectrogramView;
   RefreshScreen(ed.ui, kRefreshWaveform);
 }
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "document/page_runs.h"
 #include "sound/playback_engine.h"
 #include "sound/player.h"
 #include "ui/input.h"
+#include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
 #include "ui/waveform_view.h"
@@ -15,6 +17,8 @@ namespace wv {
 
 namespace {
 constexpr uint8_t kMarkerPlanes = 0x0E;
+constexpr const char* kPingPongLoopText = "Loop: ping-pong";
+constexpr const char* kForwardLoopText = "Loop: forward";
 
 struct SpeedKey {
   CommandCode code;
@@ -71,11 +75,11 @@ class HeardPosition {
 RunProgress FollowRun(Player& player, int32_t start) {
   RunProgress r;
   HeardPosition heard;
-  SoundDevices& sound = player.ui.machine.sound;
+  TimeBase& time = *player.ui.machine.timeBase;
   const PlaybackEngine& e = player.engine;
   const bool drawn = player.play.OutputDevice != kDeviceSpeakerQuiet;
   const auto show = [&] {
-    const int32_t p = heard.At(sound.HeardAt());
+    const int32_t p = heard.At(time.HeardAt());
     if (p == r.newest) return;
     DrawMarker(player, r.older);
     r.older = r.newest;
@@ -93,12 +97,12 @@ RunProgress FollowRun(Player& player, int32_t start) {
   if (!drawn || !EndStillHeard(player)) return r;
   // The card still plays the run's last stretch: the marker goes on to its end.
   heard.Add(*e.passEndedAt, start + e.passLength);
-  sound.wakeWhenHeard = *e.passEndedAt;
+  time.WakeWhenHeard(*e.passEndedAt);
   while (EndStillHeard(player)) {
     player.ui.machine.frontEnd.PollInput();
     show();
   }
-  sound.wakeWhenHeard = 0;
+  time.WakeWhenHeard(std::nullopt);
   return r;
 }
 
@@ -140,8 +144,11 @@ void PlayCommand(Player& player, CommandCode code) {
   InstallHandler(player, kind);
   FastReadByte(player.sample, start);
   const int32_t length = std::max(end - start, int32_t(1));
+  // The area loops as its type says; the view and the whole sample always
+  // loop forward.
+  const bool pingPong = (code == 'a' || code == 'e') && player.sample.loopType == LoopType::PingPong;
   StartOutput(player, player.sample.store.mappedPage, uint16_t(start), DivisorFor(player.sample.Speed),
-              length, player.play.Loop);
+              length, player.play.Loop, pingPong);
   if (player.play.Loop == PlayLoopTest) player.play.Loop = PlayLoop;
   const RunProgress progress = FollowRun(player, start);
   RemoveHandler(player);
@@ -162,6 +169,16 @@ void ChangeSpeed(Player& player, CommandCode code) {
 void ToggleLoop(Player& player) {
   player.play.Loop ^= 1;
   RefreshScreen(player.ui, kRefreshFields);
+}
+
+// The redraw first takes away a message a previous press left, which may be
+// wider; this one then stays until the next event.
+void ToggleLoopType(Player& player) {
+  Sample& sample = player.sample;
+  const bool pingPong = sample.loopType != LoopType::PingPong;
+  sample.loopType = pingPong ? LoopType::PingPong : LoopType::Forward;
+  RefreshScreen(player.ui, kRefreshWaveform);
+  ShowMessage(player.ui, pingPong ? kPingPongLoopText : kForwardLoopText);
 }
 
 void TogglePlayMode(Player& player) {

@@ -17,6 +17,9 @@ void PlayCommand(Player& player, CommandCode code);
 // '+', '-', '<', '>'.
 void ChangeSpeed(Player& player, CommandCode code);
 void ToggleLoop(Player& player);
+// 'L': the sample's loop type, forward or ping-pong, said in a message that
+// needs no key. It changes no byte and is no undo step.
+void ToggleLoopType(Player& player);
 void TogglePlayMode(Player& player);
 
 // The handler kind that plays through OutputDevice.

@@ -72,7 +72,7 @@ std::function<void()> HandlerFor(Player& player, int16_t kind) {
 // A stop by the user is heard at once: whatever a front end has rendered
 // ahead is dropped, the end of a run that ended by itself included.
 void StopRun(Player& player) {
-  if (player.engine.activeFlag || EndStillHeard(player)) player.ui.machine.sound.DropUnplayed();
+  if (player.engine.activeFlag || EndStillHeard(player)) player.ui.machine.timeBase->DropUnplayed();
   player.engine.activeFlag = 0;
   player.engine.passEndedAt.reset();
 }
@@ -92,19 +92,9 @@ void MouseStopRoutine(Player& player) {
   StopRun(player);
 }
 
-}  // namespace
-
-uint8_t* CurrentByte(Player& player) {
-  return player.sample.store.pages.base[uint8_t(player.engine.curPage)] + player.engine.curOffset;
-}
-
-void AdvancePosition(Player& player, uint16_t n) {
+void RestartPass(Player& player) {
   PlaybackEngine& e = player.engine;
-  const uint32_t offset = uint32_t(e.curOffset) + n;
-  e.curOffset = uint16_t(offset);
-  if (offset > 0xFFFF) SelectPage(player.sample, ++e.curPage);
-  e.remaining -= n;
-  if (e.remaining > 0) return;
+  e.backward = false;
   e.curPage = e.restartPage;
   e.curOffset = e.restartOffset;
   e.remaining = e.passLength;
@@ -113,6 +103,56 @@ void AdvancePosition(Player& player, uint16_t n) {
     e.armedFlag = e.activeFlag = 0;
     e.passEndedAt = player.ui.machine.timer.Now();
   }
+}
+
+// The pass back starts at the region's last byte but one and counts down to
+// its second, so what remains of it is also where it stands in the region.
+void TurnBack(Player& player) {
+  PlaybackEngine& e = player.engine;
+  e.backward = true;
+  e.remaining = e.passLength - 2;
+  const int32_t at = int32_t(e.restartPage) * kPageBytes + e.restartOffset + e.remaining;
+  e.curPage = PageOf(at);
+  e.curOffset = uint16_t(at);
+  SelectPage(player.sample, e.curPage);
+}
+
+// A step that stays inside the pass back never goes below the region's
+// second byte, so never below the store's first page.
+void MoveBackward(Player& player, uint16_t n) {
+  PlaybackEngine& e = player.engine;
+  e.remaining -= n;
+  if (e.remaining <= 0) {
+    RestartPass(player);
+    return;
+  }
+  const int32_t offset = int32_t(e.curOffset) - n;
+  e.curOffset = uint16_t(offset);
+  if (offset < 0) SelectPage(player.sample, --e.curPage);
+}
+
+}  // namespace
+
+uint8_t* CurrentByte(Player& player) {
+  return player.sample.store.pages.base[uint8_t(player.engine.curPage)] + player.engine.curOffset;
+}
+
+void AdvancePosition(Player& player, uint16_t n) {
+  PlaybackEngine& e = player.engine;
+  if (e.backward) {
+    MoveBackward(player, n);
+    return;
+  }
+  const uint32_t offset = uint32_t(e.curOffset) + n;
+  e.curOffset = uint16_t(offset);
+  if (offset > 0xFFFF) SelectPage(player.sample, ++e.curPage);
+  e.remaining -= n;
+  if (e.remaining > 0) return;
+  // A region of one or two bytes has none between its ends to go back over.
+  if (e.pingPong && e.passLength > 2)
+    TurnBack(player);
+  else
+    RestartPass(player);
 }
 
 void InstallHandler(Player& player, int16_t kind) {
@@ -151,10 +191,12 @@ void InstallHandler(Player& player, int16_t kind) {
 }
 
 void StartOutput(Player& player, int16_t page, uint16_t offset, uint16_t divisor, int32_t length,
-                 int16_t mode) {
+                 int16_t mode, bool pingPong) {
   PlaybackEngine& e = player.engine;
   IoPorts& io = player.ui.machine.ports;
   e.mode = mode;
+  e.pingPong = pingPong && mode != PlayOnce;
+  e.backward = false;
   e.remaining = e.passLength = length;
   e.restartPage = page;
   e.restartOffset = offset;
@@ -185,7 +227,7 @@ int32_t PlayPosition(Player& player) {
   player.ui.machine.frontEnd.PollInput();
   const PlaybackEngine& e = player.engine;
   if (!e.activeFlag) return -1;
-  const int32_t position = e.passLength - e.remaining;
+  const int32_t position = e.backward ? e.remaining : e.passLength - e.remaining;
   // A loop test's lead-in can begin before the region; its byte just before
   // the region must not read as "stopped".
   return position == -1 ? -2 : position;
@@ -193,7 +235,7 @@ int32_t PlayPosition(Player& player) {
 
 bool EndStillHeard(const Player& player) {
   const std::optional<uint64_t> end = player.engine.passEndedAt;
-  return end && player.ui.machine.sound.HeardAt() < *end;
+  return end && player.ui.machine.timeBase->HeardAt() < *end;
 }
 
 void RemoveHandler(Player& player) {

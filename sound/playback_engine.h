@@ -38,6 +38,9 @@ struct PlaybackEngine {
   int32_t passLength = 0;
   int32_t remaining = 0;
   int16_t mode = PlayOnce;
+  // A looping run that turns at the region's ends, and whether it is on its
+  // way back.
+  bool pingPong = false, backward = false;
   uint8_t activeFlag = 0;
   uint8_t armedFlag = 0;
   bool keyFlag = false;
@@ -54,8 +57,10 @@ struct PlaybackEngine {
 };
 
 void InstallHandler(Player& player, int16_t kind);
+// pingPong makes a looping mode play the region forward, then back, and so
+// on; a run that plays once ignores it.
 void StartOutput(Player& player, int16_t page, uint16_t offset, uint16_t divisor, int32_t length,
-                 int16_t mode);
+                 int16_t mode, bool pingPong = false);
 int32_t PlayPosition(Player& player);
 // Whether the run that ended by itself is still being heard: until the card
 // has played up to its end, and unless the user stopped it meanwhile.
@@ -64,7 +69,12 @@ void RemoveHandler(Player& player);
 
 // A handler's step past n bytes: page switches at 64 KB boundaries and the
 // end of a pass, which restarts at the region start and, unless looping,
-// stops the engine.
+// stops the engine. A ping-pong run turns instead: its forward pass plays
+// the region up to its last byte, the pass back goes from the byte before
+// that down to the one after the first, and the next forward pass starts at
+// the first again, so each end byte is heard once per turn (a back-and-forth
+// of a region of L bytes takes 2L - 2). A step that overshoots an end turns
+// there, as a forward pass restarts at the region start.
 void AdvancePosition(Player& player, uint16_t n);
 // The byte at curPage/curOffset, through that page's base.
 uint8_t* CurrentByte(Player& player);

@@ -4,18 +4,11 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/sound_blaster_dsp.h"
+
 namespace wv {
 
 struct Player;
-
-// The DSP commands the editor sends.
-enum DspCommand : uint8_t {
-  kDspDirectDac = 0x10,  // the next byte goes straight to the converter
-  kDspDirectAdc = 0x20,  // one sample from the converter
-  kDspSetTimeConstant = 0x40,
-  kDspSpeakerOn = 0xD1,
-  kDspSpeakerOff = 0xD3,
-};
 
 struct SoundBlasterState {
   std::array<uint8_t, 256> scopeTrace{};

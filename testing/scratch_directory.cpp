@@ -22,6 +22,12 @@ struct OwnStateHome {
     fs::remove_all(path, ignored);
   }
 } ownStateHome;
+
+// GoogleTest's own temporary files (a captured stream) go beside the scratch
+// directories: it reads TEST_TMPDIR, and takes /tmp without it.
+struct TestFrameworkTemporaries {
+  TestFrameworkTemporaries() { setenv("TEST_TMPDIR", fs::temp_directory_path().c_str(), 0); }
+} testFrameworkTemporaries;
 }  // namespace
 
 ScratchDirectory::ScratchDirectory(const std::string& prefix) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "shell/state_json.h"
 #include "tests/file_fixture.h"
@@ -78,23 +79,48 @@ TEST_F(DesktopInput, DropsAndTheWheelAreIgnoredOutsideTheMainLoop) {
   EXPECT_NE(Value("Zoom"), testing::StateValue(before, "Zoom")) << "the main loop takes the wheel again";
 }
 
-TEST_F(DesktopInput, TheWheelZoomsInWhenTurnedUpAndOutWhenTurnedDown) {
+// The window's close, in the main loop, is Q (which may ask); a dialog does
+// not take it, and the front end ends the run at once instead.
+TEST_F(DesktopInput, AWindowCloseIsQuitInTheMainLoopAndRefusedElsewhere) {
+  std::vector<bool> taken;
+  wv.machine.describeState = [&] {
+    taken.push_back(wv.machine.desktop.WindowClosed());
+    return std::string("{}");
+  };
+  wv.RunScript("key l\nstate .state\nkey ESC\n");
+  EXPECT_FALSE(wv.ed.QuitRequested) << "the file dialog took it";
+  // The mouse only keeps the script from running out with the close typed.
+  wv.RunScript("state .state\nwait 10\nmouse 0 0 0\n");
+  EXPECT_EQ(taken, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(wv.ed.QuitRequested);
+}
+
+// Up zooms in, down out, by the steps of i and u, about the byte under the
+// pointer: it stays in the pointer's column while the sample's ends allow.
+TEST_F(DesktopInput, TheWheelZoomsAboutTheByteUnderThePointer) {
   const struct {
-    const char* wheel;
-    const char* keys;
+    int x;
+    const char* turns;
   } cases[] = {
-      {"wheel up\n", "key i\n"},
-      {"wheel down\n", "key u\n"},
-      {"wheel up\nwheel up\nwheel up\nwheel down\n", "key i\nwait 1\nkey i\nwait 1\nkey i\nwait 1\nkey u\n"},
+      {40, "wheel up\n"},
+      {160, "wheel up\nwheel up\n"},
+      {320, "wheel up\n"},
+      {590, "wheel up\nwheel up\nwheel up\n"},  // near the last column drawn
+      {160, "wheel up\nwheel up\nwheel down\n"},
   };
   for (const auto& c : cases) {
-    // Each from the sample as loaded; one key after the other, as the
-    // wheel's turns come (a key waiting cuts the redraw before it short).
-    wv.RunScript(std::string("drop start.raw\nwait 1\n") + c.keys);
-    const std::string byKeys = Loaded();
-    wv.RunScript(std::string("drop start.raw\nwait 1\n") + c.wheel);
-    EXPECT_EQ(Loaded(), byKeys) << c.wheel;
+    wv.RunScript("drop start.raw\nwait 1\n");
+    const int32_t under = c.x * wv.ed.view.Zoom + wv.ed.view.ViewBegin;
+    const int32_t zoom = wv.ed.view.Zoom;
+    wv.RunScript("mouse " + std::to_string(c.x) + " 100 0\n" + c.turns);
+    const View& view = wv.ed.view;
+    EXPECT_LT(view.Zoom, zoom) << c.x << " " << c.turns;
+    EXPECT_EQ((under - view.ViewBegin) / view.Zoom, c.x) << c.x << " " << c.turns;
   }
+  // Turned down over the whole sample, the view stays on all of it.
+  wv.RunScript("drop start.raw\nwait 1\nmouse 100 100 0\nwheel down\n");
+  EXPECT_EQ(Value("ViewBegin"), "0");
+  EXPECT_EQ(Value("ViewEnd"), "2995");
 }
 
 TEST_F(DesktopInput, TheWindowIsNamedAfterTheFileWithoutItsDirectories) {
@@ -112,7 +138,33 @@ TEST_F(DesktopInput, TheWindowIsNamedAfterTheFileWithoutItsDirectories) {
   };
   for (const auto& c : cases) {
     wv.RunScript(c.events);
-    EXPECT_EQ(desktop.DocumentName(), c.name) << c.events;
+    EXPECT_EQ(desktop.Document().name, c.name) << c.events;
+  }
+}
+
+// The title marks work that differs from its file: from a change until a
+// save, a load, or an undo back to what the file holds.
+TEST_F(DesktopInput, TheTitleMarksWorkThatDiffersFromItsFile) {
+  const Desktop& desktop = wv.machine.desktop;
+  const struct {
+    const char* events;
+    ShownDocument shown;
+  } cases[] = {
+      {"key r\n", {"start.raw", false}},
+      {"key n\nkey !\n", {"start.raw", true}},  // an effect on the whole sample
+      {"key CTRL-Z\n", {"start.raw", false}},
+      {"key CTRL-Y\n", {"start.raw", true}},
+      {"key s\ntext saved.raw\nkey ENTER\n", {"saved.raw", false}},
+      {"key t\n", {"saved.raw", true}},
+      {"key CTRL-S\n", {"saved.raw", false}},
+      {"key t\n", {"saved.raw", true}},
+      {"drop other.raw\n", {"other.raw", false}},
+      {"key CTRL-Z\n", {"saved.raw", true}},  // the sample before the load, not saved since
+  };
+  for (const auto& c : cases) {
+    wv.RunScript(c.events);
+    EXPECT_EQ(desktop.Document().name, c.shown.name) << c.events;
+    EXPECT_EQ(desktop.Document().changed, c.shown.changed) << c.events;
   }
 }
 

@@ -12,8 +12,10 @@
 
 #include "document/sample_store.h"
 #include "effects/effects.h"
+#include "effects/loop_effects.h"
 #include "files/file_commands.h"
 #include "files/resample_command.h"
+#include "files/tuning_commands.h"
 #include "frontends/sound_files.h"
 #include "machine/video_adapter.h"
 #include "shell/editing.h"
@@ -96,6 +98,8 @@ const std::vector<Command>& CommandTable() {
       {'"', "to 2-bit", {}, {}, Effect('"')},
       {'#', "to 3-bit", {}, {}, Effect('#')},
       {'$', "to 4-bit", {}, {}, Effect('$')},
+      {'(', "fade in", {}, {}, Effect('(')},
+      {')', "fade out", {}, {}, Effect(')')},
       {'*', "copy", {}, {}, CopyArea, {"/C1"}},
       {'+', "speed up 1000", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 14000); }},
       {',', "mark begin", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.AreaBegin, 2500); }},
@@ -115,22 +119,34 @@ const std::vector<Command>& CommandTable() {
       {'I', "centre", {}, {}, Effect('I')},
       {'J', "set volume", {}, {}, Effect('J')},
       {'K', "K: wait and redraw", SpoilWaveform, {}, Effect('K')},
-      {'L', "L: wait and redraw", SpoilWaveform, {}, Effect('L')},
+      {'L', "loop type", {}, [](Editor& ed) { EXPECT_EQ(ed.sample.loopType, LoopType::PingPong); }},
       {'M', "M: wait and redraw", SpoilWaveform, {}, Effect('M')},
-      {'N', "N: wait and redraw", SpoilWaveform, {}, Effect('N')},
+      {'N', "invert", {}, {}, Effect('N')},
       {'O', "SB un-oversample", OversampledArea, {}, Effect('O')},
-      {'P', "P: wait and redraw", SpoilWaveform, {}, Effect('P')},
+      {'P', "pitch", {}, {}, Of<&Editor::files>(ShowPitch)},
       {'Q', "quit", {}, [](Editor& ed) { EXPECT_TRUE(ed.QuitRequested); }},
       {'R', "enhance high frequencies", {}, {}, Effect('R')},
       {'S', "resample", [](HeadlessEditor& wv) { wv.Script("text 20000\nkey ENTER\n"); },
        [](Editor& ed) { EXPECT_EQ(ed.sample.Speed, 20000); }, Of<&Editor::files>(ResampleSample)},
-      {'T', "T: wait and redraw", SpoilWaveform, {}, Effect('T')},
+      {'T',
+       "tune to a note",
+       [](HeadlessEditor& wv) { wv.Script("text A-4\nkey ENTER\n"); },
+       {},
+       Of<&Editor::files>(TuneToNote)},
       {'U', "U: wait and redraw", SpoilWaveform, {}, Effect('U')},
-      {'V', "V: wait and redraw", SpoilWaveform, {}, Effect('V')},
-      {'W', "W: wait and redraw", SpoilWaveform, {}, Effect('W')},
-      {'X', "X: wait and redraw", SpoilWaveform, {}, Effect('X')},
+      {'V',
+       "volume ramp",
+       [](HeadlessEditor& wv) { wv.Script("text 0\nkey ENTER\ntext 300\nkey ENTER\n"); },
+       {},
+       Effect('V')},
+      {'W', "reverse", {}, {}, Effect('W')},
+      {'X',
+       "crossfade the loop",
+       [](HeadlessEditor& wv) { wv.Script("text 100\nkey ENTER\n"); },
+       {},
+       [](Editor& ed) { CrossfadeLoop(ed.sample, ed.undo, ed.ui); }},
       {'Y', "Y: wait and redraw", SpoilWaveform, {}, Effect('Y')},
-      {'Z', "Z: wait and redraw", SpoilWaveform, {}, Effect('Z')},
+      {'Z', "zero crossings", {}, {}, [](Editor& ed) { SnapToZeroCrossings(ed.sample, ed.ui); }},
       {'[',
        "zoom area begin",
        {},
@@ -151,6 +167,7 @@ const std::vector<Command>& CommandTable() {
       {'d', "scope", {}, {}, Of<&Editor::player>(ShowScope)},
       {'e', "loop test", {}, {}, Play('e')},
       {'f', "toggle play mode", {}, [](Editor& ed) { EXPECT_EQ(ed.play.OutputDevice, 2); }},
+      {'g', "toggle spectrogram", {}, [](Editor& ed) { EXPECT_TRUE(ed.view.SpectrogramView); }},
       {'h', "toggle display", {}, [](Editor& ed) { EXPECT_FALSE(ed.view.EnvelopeView); }},
       {'i', "inzoom", {}, [](Editor& ed) { EXPECT_EQ(ed.view.ViewBegin, 9984 / 3); }},
       {'k', "toggle loop", {}, [](Editor& ed) { EXPECT_EQ(ed.play.Loop, 0); }},
@@ -168,6 +185,7 @@ const std::vector<Command>& CommandTable() {
        [](HeadlessEditor& wv) { wv.ed.sample.FileName = "/nonexistent/drum.raw"; },
        {},
        Of<&Editor::files>(LoadOriginal)},
+      {'p', "toggle draw mode", {}, [](Editor& ed) { EXPECT_TRUE(ed.mouse.DrawMode); }},
       {'r', "redraw", [](HeadlessEditor& wv) { wv.machine.graphics.ClearScreen(); },
        [](Editor& ed) { EXPECT_EQ(ed.machine.video.PixelColour(0, 9), kDarkGrey); }},
       {'s', "save sample", {}, {}, Of<&Editor::files>(SaveSample)},
@@ -228,7 +246,7 @@ Outcome OutcomeOf(const Command& c, const std::function<void(Editor&)>& act) {
   HeadlessEditor wv(c.switches);
   Prepare(wv);
   Outcome out;
-  wv.machine.sound.deviceLog = [&](uint8_t) { ++out.deviceBytes; };
+  wv.LogDevices([&](uint8_t) { ++out.deviceBytes; });
   if (c.setup) c.setup(wv);
   try {
     act(wv.ed);
@@ -239,7 +257,7 @@ Outcome OutcomeOf(const Command& c, const std::function<void(Editor&)>& act) {
   out.planes = wv.machine.video.planes;
   for (int32_t i = 0; i < wv.ed.sample.EditLen; ++i) out.sample.push_back(ReadByte(wv.ed.sample, i));
   out.console = wv.Console();
-  out.sbSpeaker = wv.machine.sound.SbSpeakerIsOn();
+  out.sbSpeaker = wv.machine.sound.soundBlaster.SpeakerIsOn();
   out.micros = wv.frontEnd.NowMicros();
   return out;
 }
@@ -297,8 +315,8 @@ TEST(DispatchCommand, EveryCodeReachesItsCommand) {
 }
 
 TEST(DispatchCommand, CodesOutsideTheTableDoNothing) {
-  const CommandCode others[] = {'q',           'c',    'g',      'j',  'p', 'x',  '1',  '9',  kKeyEsc,
-                                kKeyBackspace, kKeyUp, kKeyDown, 1061, 502, 2000, 2002, 3000, -1};
+  const CommandCode others[] = {'q',    'c',      'j',  'x', '1',  '9',  kKeyEsc, kKeyBackspace,
+                                kKeyUp, kKeyDown, 1061, 502, 2000, 2002, 3000,    -1};
   for (CommandCode code : others) {
     HeadlessEditor wv;
     Prepare(wv);
@@ -401,7 +419,7 @@ TEST(DispatchCommand, DosShellInheritsNoneOfTheProgramsFiles) {
   HeadlessEditor wv;
   ASSERT_FALSE(wv.Start());
   SoundFiles sound;
-  ASSERT_EQ(sound.Open(wv.machine, (dir / "log.bin").string(), ""), "");
+  ASSERT_EQ(sound.OpenDeviceLog(wv.machine, (dir / "log.bin").string()), "");
   ASSERT_EQ(sound.OpenAudioOut((dir / "out.wav").string(), 48000), "");
   std::FILE* reading = wv.machine.dos.OpenForReading((dir / "sample.raw").string());
   ASSERT_NE(reading, nullptr);

@@ -6,9 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+#include <utility>
 
 #include "tests/run_wv.h"
 #include "tests/sample_bytes.h"
@@ -292,6 +297,183 @@ TEST_F(Replacement, RefusesWhatIsNoPlainFileAndMissingDirectories) {
   EXPECT_EQ(Replace("pipe", "x"), -1);
   EXPECT_EQ(Replace("missing/x.raw", "x"), -1);
   EXPECT_EQ(Names(), std::vector<std::string>{"pipe"});
+}
+
+ino_t InodeOf(const fs::path& file) {
+  struct stat status {};
+  stat(file.c_str(), &status);
+  return status.st_ino;
+}
+
+// Whether the process waits for a file lock: the kernel lists the waiters
+// in /proc/locks, "->" before each.
+bool WaitsForALock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  const std::string mark = " " + std::to_string(pid) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("->") != std::string::npos && line.find(mark) != std::string::npos) return true;
+  return false;
+}
+
+// Two saves of one file at once, the first rewriting it in place and held in
+// the middle: the second, in place or by rename, waits for it, so the file is
+// never part the one and part the other, and ends as the second left it.
+TEST_F(Replacement, TwoSavesOfOneFileAtOnceComeOneAfterTheOther) {
+  if (!fs::exists("/proc/locks")) GTEST_SKIP() << "no /proc/locks to see a save waiting";
+  static constexpr size_t kStretch = 1 << 20, kSize = 3 * kStretch;
+  const std::vector<uint8_t> one = testing::RandomBytes(kSize, 1), two = testing::RandomBytes(kSize, 2);
+  const std::string first(one.begin(), one.end()), second(two.begin(), two.end());
+  const struct {
+    const char* name;
+    bool secondByRename;
+  } cases[] = {{"both in place", false}, {"the second by rename", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.WriteFile("old.raw", std::string(kSize, 'o'));
+    fs::remove(dir / "other.raw");
+    fs::create_hard_link(dir / "old.raw", dir / "other.raw");  // so the first rewrites in place
+    int paused[2], resume[2];
+    ASSERT_EQ(pipe(paused), 0);
+    ASSERT_EQ(pipe(resume), 0);
+    const pid_t firstSave = fork();
+    if (firstSave == 0) {
+      bool held = false;
+      dos.afterRewriteStretch = [&] {
+        char byte = 0;
+        if (!std::exchange(held, true) && (write(paused[1], &byte, 1) != 1 || read(resume[0], &byte, 1) != 1))
+          _exit(2);
+      };
+      _exit(Replace("old.raw", first) == 0 ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(paused[0], &byte, 1), 1) << "the first rewrite never began";
+    if (c.secondByRename) fs::remove(dir / "other.raw");
+    const ino_t inode = InodeOf(dir / "old.raw");
+    const pid_t secondSave = fork();
+    if (secondSave == 0) _exit(Replace("old.raw", second) == 0 ? 0 : 1);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool waited = false, ended = false;
+    int status = 0;
+    while (!(waited = WaitsForALock(secondSave)) &&
+           !(ended = waitpid(secondSave, &status, WNOHANG) == secondSave) &&
+           std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(waited) << "the second save did not wait for the first";
+    EXPECT_EQ(InodeOf(dir / "old.raw"), inode) << "another file took its place in the middle of the rewrite";
+    ASSERT_EQ(write(resume[1], &byte, 1), 1);
+    for (int fd : {paused[0], paused[1], resume[0], resume[1]}) close(fd);
+    if (!ended) {
+      ASSERT_EQ(waitpid(secondSave, &status, 0), secondSave);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(waitpid(firstSave, &status, 0), firstSave);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string after = dir.ReadFile("old.raw");
+    EXPECT_TRUE(after == second) << (after == first ? "the first save came last"
+                                                    : "part one, part the other");
+    EXPECT_TRUE(Aside().empty());
+  }
+}
+
+// Killed between naming its temporary beside the file and renaming it over
+// it, a save leaves the old file whole and the temporary there: the next
+// start names it, and the next save into that directory removes it, as it
+// removes every such one whose process has gone, but no running one's.
+TEST_F(Replacement, ATemporaryAKillLeftIsNamedAtTheNextStartAndGoesWithTheNextSaveBesideIt) {
+  dir.WriteFile("old.raw", "old contents");
+  const pid_t killed = fork();
+  if (killed == 0) {
+    dos.beforeRename = [] { raise(SIGKILL); };
+    _exit(Replace("old.raw", "new contents") == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save never came to its rename";
+  const std::string left = ".old.raw.wv" + std::to_string(killed) + "-0";
+  EXPECT_EQ(Names(), (std::vector<std::string>{left, "old.raw"}));
+  EXPECT_EQ(dir.ReadFile("old.raw"), "old contents");
+  EXPECT_EQ(dir.ReadFile(left), "new contents");
+  const std::string running = ".old.raw.wv" + std::to_string(getppid()) + "-0";
+  dir.WriteFile(running, "a running process's");
+  ScratchDirectory elsewhere;
+  testing::WvStart start;
+  start.environment = "XDG_STATE_HOME=" + stateHome.Path().string();
+  const testing::WvRun named = testing::RunWv(elsewhere, {}, "key Q\n", start);
+  EXPECT_EQ(named.standardError,
+            "wv: a save was cut short before it replaced the file; what it wrote is in " +
+                (dir / left).string() + "\n");
+  ASSERT_EQ(Replace("new.raw", "new"), 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{running, "new.raw", "old.raw"}));
+  EXPECT_EQ(testing::RunWv(elsewhere, {}, "key Q\n", start).standardError, "");
+  EXPECT_TRUE(Aside().empty()) << "its note went with it";
+}
+
+bool Ran(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// Every extended attribute of the file, ACLs among them, as getfattr dumps them.
+std::string AttributesOf(const fs::path& file) {
+  std::string dump;
+  if (std::FILE* pipe = popen(("getfattr -d -m - -e hex " + Quoted(file) + " 2>/dev/null").c_str(), "r")) {
+    for (int c; (c = std::fgetc(pipe)) != EOF;) dump += char(c);
+    pclose(pipe);
+  }
+  return dump;
+}
+
+// A save by rename gives the new file what the old one had of extended
+// attributes and ACLs, and nothing its directory would give it beside.
+TEST_F(Replacement, ARenameKeepsTheOldFilesExtendedAttributesAndAcls) {
+  if (!Ran("command -v setfattr && command -v getfattr"))
+    GTEST_SKIP() << "setfattr and getfattr are missing (apt-get install attr)";
+  dir.WriteFile("probe", "");
+  if (!Ran("setfattr -n user.probe -v 1 " + Quoted(dir / "probe")))
+    GTEST_SKIP() << "this file system takes no user extended attributes";
+  // user::rw-, user 1234 r--, group::r--, mask::r--, other::---
+  static const std::string acl =
+      "0x0200000001000600ffffffff02000400d204000004000400ffffffff10000400ffffffff20000000ffffffff";
+  const struct {
+    const char* name;
+    bool (*prepare)(const fs::path& file, const fs::path& directory);
+  } cases[] = {
+      {"user attributes",
+       [](const fs::path& file, const fs::path&) {
+         return Ran("setfattr -n user.origin -v drum " + Quoted(file)) &&
+                Ran("setfattr -n user.bytes -v 0x00ff01 " + Quoted(file));
+       }},
+      {"an access ACL",
+       [](const fs::path& file, const fs::path&) {
+         return Ran("setfattr -n system.posix_acl_access -v " + acl + " " + Quoted(file));
+       }},
+      {"none, in a directory whose default ACL would give one",
+       [](const fs::path&, const fs::path& directory) {
+         return Ran("setfattr -n system.posix_acl_default -v " + acl + " " + Quoted(directory));
+       }},
+  };
+  std::string refused;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    const fs::path old = scratch / "old.raw";
+    scratch.WriteFile("old.raw", "old contents");
+    if (!c.prepare(old, scratch.Path())) {
+      refused += std::string(refused.empty() ? "" : ", ") + c.name;
+      continue;
+    }
+    const std::string attributes = AttributesOf(old);
+    const fs::perms mode = fs::status(old).permissions();
+    const ino_t inode = InodeOf(old);
+    ReplacementFile file(dos);
+    ASSERT_EQ(file.Create(old.string()), 0);
+    ASSERT_EQ(file.Write(reinterpret_cast<const uint8_t*>("new"), 3), 0);
+    ASSERT_EQ(file.Commit(), 0);
+    EXPECT_NE(InodeOf(old), inode) << "renamed over, not rewritten in place";
+    EXPECT_EQ(scratch.ReadFile("old.raw"), "new");
+    EXPECT_EQ(AttributesOf(old), attributes);
+    EXPECT_EQ(fs::status(old).permissions(), mode);
+  }
+  if (!refused.empty()) GTEST_SKIP() << "this file system refuses " << refused;
 }
 
 TEST(OpenForReading, DirectoriesAreNoFiles) {

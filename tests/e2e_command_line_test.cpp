@@ -68,11 +68,13 @@ TEST(CommandLine, HelpListsEverySwitchAndOptionAndVersionNamesTheProgram) {
                            "--strict-ems ",
                            "--no-mouse ",
                            "--key-log FILE ",
+                           "--scale N ",
                            "--square-pixels ",
                            "--list-audio-devices ",
                            "--audio-device NAME ",
                            "--capture-device NAME ",
-                           "--dither "})
+                           "--dither ",
+                           "-- "})
     EXPECT_NE(help.standardOutput.find(std::string("\n  ") + name), std::string::npos) << name;
   const auto version = RunWv(dir, {"--version"}, "", Window());
   EXPECT_EQ(version.exitStatus, 0);
@@ -100,6 +102,18 @@ TEST(CommandLine, AnUnknownOptionOrAMissingValueIsNamedAndEndsWithStatusTwo) {
   }
 }
 
+// The window's scale is a whole number the window can be opened at.
+TEST(CommandLine, AScaleOutsideOneToSixteenIsNamedAndEndsWithStatusTwo) {
+  ScratchDirectory dir;
+  for (const char* scale : {"0", "17", "2x", "-1", ""}) {
+    const auto run = RunWv(dir, {"--scale", scale}, "", Window());
+    EXPECT_EQ(run.exitStatus, kBadStartStatus) << scale;
+    EXPECT_EQ(run.standardError, "wv: --scale needs a number from 1 to 16\n") << scale;
+  }
+  const auto run = RunWv(dir, {"--scale", "16", "--version"}, "", Window());
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+}
+
 TEST(CommandLine, TheWvVariableHoldsSwitchesTakenBeforeTheCommandLine) {
   ScratchDirectory dir;
   const auto run = RunWv(dir, {"/E"}, "state s.json\n", WithEnvironment("WV='/C8 --quiet'"));
@@ -108,6 +122,46 @@ TEST(CommandLine, TheWvVariableHoldsSwitchesTakenBeforeTheCommandLine) {
   const std::string state = dir.ReadFile("s.json");
   EXPECT_EQ(StateValue(state, "ClipboardSize"), "524288");
   EXPECT_EQ(StateValue(state, "StoreCapacity"), "16711664");  // /E from the command line: 255 pages
+}
+
+// "--" ends the options and the switches: every later argument is a sample
+// file. Before it, an argument that begins with "-" is passed over.
+TEST(CommandLine, TwoDashesMakeEveryLaterArgumentASampleFile) {
+  ScratchDirectory dir;
+  dir.WriteFile("-kick.raw", std::string(100, 'k'));
+  dir.WriteFile("--quiet", std::string(200, 'q'));
+  const struct {
+    std::vector<std::string> arguments;
+    const char* fileName;  // the last one loaded or tried
+    const char* length;
+    bool quiet;
+    int status;
+  } cases[] = {
+      {{"-kick.raw"}, "noname", "0", false, 0},
+      {{"--", "-kick.raw"}, "-kick.raw", "100", false, 0},
+      {{"--quiet", "--", "--quiet"}, "--quiet", "200", true, 0},
+      {{"--", "--quiet", "-kick.raw"}, "-kick.raw", "300", false, 0},  // the second joined on
+      {{"--", "/C1"}, "/C1", "0", false, kRunWentWrongStatus},         // a file that is not there
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const auto run = RunWv(dir, c.arguments, "state s.json\n");
+    EXPECT_EQ(run.exitStatus, c.status) << run.standardError;
+    const std::string state = dir.ReadFile("s.json");
+    EXPECT_EQ(StateValue(state, "FileName"), std::string("\"") + c.fileName + "\"");
+    EXPECT_EQ(StateValue(state, "EditLen"), c.length);
+    EXPECT_EQ(StateValue(state, "ClipboardSize"), "0");
+    EXPECT_EQ(run.standardOutput.empty(), c.quiet);
+  }
+  // WV's words come first: a "--" there makes the command line's options
+  // files too.
+  dir.WriteFile("wv.events", "state s.json\n");
+  WvStart twoDashesInWv = WithEnvironment("WV='--headless --events wv.events --'");
+  twoDashesInWv.headless = false;
+  const auto run = RunWv(dir, {"--quiet", "-kick.raw"}, "", twoDashesInWv);
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_NE(run.standardOutput, "");
+  EXPECT_EQ(StateValue(dir.ReadFile("s.json"), "EditLen"), "300");
 }
 
 TEST(CommandLine, QuietLeavesStandardOutputEmpty) {
@@ -203,6 +257,27 @@ TEST(BatchRun, AFileThatCannotBeWrittenEndsWithStatusThree) {
     const auto run = RunWv(dir, c.arguments, c.events);
     EXPECT_EQ(run.exitStatus, kRunWentWrongStatus) << run.standardError;
     EXPECT_NE(run.standardError.find(c.message), std::string::npos) << run.standardError;
+  }
+}
+
+// A file to write that cannot even be opened at the start is the same: the
+// run could not write what it was asked to, in either front end.
+TEST(BatchRun, AnOutputFileThatCannotBeOpenedEndsWithStatusThree) {
+  ScratchDirectory dir;
+  const struct {
+    const char* option;
+    const char* message;
+  } cases[] = {
+      {"--audio-out", "wv: cannot write audio file nodir/out.wav\n"},
+      {"--device-log", "wv: cannot write device log nodir/out.wav\n"},
+  };
+  for (const auto& c : cases) {
+    for (const WvStart& start : {WvStart(), Window()}) {
+      SCOPED_TRACE(std::string(c.option) + (start.headless ? " headless" : " window"));
+      const auto run = RunWv(dir, {c.option, "nodir/out.wav"}, "key v\n", start);
+      EXPECT_EQ(run.exitStatus, kRunWentWrongStatus);
+      EXPECT_EQ(run.standardError, c.message);
+    }
   }
 }
 

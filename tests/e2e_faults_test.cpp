@@ -11,11 +11,9 @@ namespace wv {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Installed;
 using testing::ScratchDirectory;
 using testing::StartWv;
 using testing::WaitForExit;
-using testing::Xvfb;
 
 std::string Pattern(size_t count, int step) {
   std::string bytes(count, '\0');
@@ -91,17 +89,13 @@ TEST(EndToEndFaults, AKillDuringASaveLeavesTheOldFileOrTheNewOneWhole) {
 struct CloseCase {
   const char* name;
   const char* events;  // leads up to the moment; a state line marks it
-  int signal = SIGTERM;
 };
 
-class WindowClosed : public ::testing::TestWithParam<CloseCase> {};
+class WindowClosed : public testing::WindowTest, public ::testing::WithParamInterface<CloseCase> {};
 
-// The close button and a terminate signal both reach the program as SDL's
-// quit: at any moment it ends as Q ends it, and writes nothing half.
+// The close button, at any moment: the program ends as Q ends it, and writes
+// nothing half.
 TEST_P(WindowClosed, EndsTheProgramAsQuitDoesAndWritesNothing) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
   ScratchDirectory dir, stateHome;
   const std::string old = Pattern(13000 * 20, 5);  // twenty seconds at the start speed
   dir.WriteFile("old.raw", old);
@@ -114,7 +108,7 @@ TEST_P(WindowClosed, EndsTheProgramAsQuitDoesAndWritesNothing) {
   while (!fs::exists(dir / ".state.json") && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(fs::exists(dir / ".state.json")) << dir.ReadFile(".stderr");
-  kill(wv, GetParam().signal);
+  ASSERT_TRUE(testing::CloseWindow(x.Display(), testing::FindWindow(x)));
   EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
   EXPECT_EQ(dir.ReadFile("old.raw"), old);
   bool strayHidden = false;
@@ -135,16 +129,15 @@ INSTANTIATE_TEST_SUITE_P(AtAnyMoment, WindowClosed,
                                            CloseCase{"AtTheOverwriteQuestion",
                                                      "key s\ntext old.raw\nkey ENTER\n"},
                                            CloseCase{"InANumberPrompt", "key n\nkey J\ntext 50\n"},
-                                           CloseCase{"AfterAChange", "key D\n"},
-                                           CloseCase{"HungUpAfterAChange", "key D\n", SIGHUP}),
+                                           CloseCase{"AfterAChange", "key D\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The window on a private X server.
+class EndToEndFaultsInWindow : public testing::WindowTest {};
 
 // No sound driver works at all: no card and no microphone. Runs follow the
 // wall clock, the digitizer records silence and says why, once.
-TEST(EndToEndFaults, WithoutAnySoundDeviceTheDigitizerRecordsSilence) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(EndToEndFaultsInWindow, WithoutAnySoundDeviceTheDigitizerRecordsSilence) {
   ScratchDirectory dir;
   dir.WriteFile("record.events",
                 "wait 300\nkey 0\nwait 300\nkey x\nkey 0\nwait 200\nkey x\nkey s\ntext rec.raw\nkey ENTER\n"

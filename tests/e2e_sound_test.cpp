@@ -89,6 +89,45 @@ TEST_P(PlayedTone, IsHeardAtTheToneOfTheSampleAtSpeed) {
   EXPECT_EQ(testing::StateValue(dir.ReadFile("after.json"), "Speed"), "13000");
 }
 
+// A ping-pong loop, marked with the mouse, switched with L and saved, comes
+// back with the file and plays forward, then back, in the loop test and in
+// the area played with Loop on: each end byte once at the turn.
+TEST(EndToEndPingPong, TheLoopTestAndTheLoopedAreaPlayForwardThenBack) {
+  ScratchDirectory dir;
+  std::string bytes;
+  for (int i = 0; i < 600; ++i) bytes += char(i % 241);
+  dir.WriteFile("in.raw", bytes);
+  // At zoom 1 the column is the offset: the area is 100 ... 400.
+  const auto saved = RunWv(dir, {"in.raw"},
+                           "mouse 100 100 1\nmouse 400 100 1\nmouse 400 100 0\nkey L\n"
+                           "key s\ntext loop.wav\nkey ENTER\n");
+  ASSERT_EQ(saved.exitStatus, 0) << saved.standardError;
+  constexpr int kBegin = 100, kEnd = 400;
+  const struct {
+    const char* key;
+    int leadInFrom;
+  } runs[] = {{"e", 0}, {"a", kBegin}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.key);
+    const auto played = RunWv(dir, {"--device-log", "log.bin", "/X1", "loop.wav"},
+                              "state loaded.json\nkey " + std::string(run.key) + "\nwait 300\nkey x\n");
+    ASSERT_EQ(played.exitStatus, 0) << played.standardError;
+    const std::string state = dir.ReadFile("loaded.json");
+    EXPECT_EQ(testing::StateValue(state, "AreaBegin"), std::to_string(kBegin));
+    EXPECT_EQ(testing::StateValue(state, "AreaEnd"), std::to_string(kEnd));
+    EXPECT_EQ(testing::StateValue(state, "LoopType"), "1");
+    std::string expected = bytes.substr(size_t(run.leadInFrom), size_t(kEnd - run.leadInFrom));
+    const std::string log = dir.ReadFile("log.bin");
+    while (expected.size() < log.size()) {
+      for (int p = kEnd - 2; p > kBegin; --p) expected += bytes[size_t(p)];
+      expected += bytes.substr(kBegin, kEnd - kBegin);
+    }
+    expected.resize(log.size());
+    ASSERT_GT(log.size(), 3000u);
+    EXPECT_TRUE(log == expected) << log.size() << " bytes played";
+  }
+}
+
 // The digitizer takes a tone from --audio-in at the tick rate; the saved
 // sample holds it.
 TEST(EndToEndDigitizer, RecordsAToneFromAWavFile) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "document/undo_history.h"
 #include "effects/scale_to_peak.h"
 #include "tests/editor_fixture.h"
 #include "tests/sample_bytes.h"
@@ -60,6 +61,7 @@ const EffectCase kAmplitudeCases[] = {
     {'B', {128, 145, 146, 255, 127, 0}, {0, 0, 1, 55, 56, 120}},
     {'D', {0, 255, 128, 127}, {32, 223, 128, 128}},
     {'E', {0, 200, 128, 127}, {0, 224, 128, 127}},
+    {'N', {0, 1, 127, 128, 129, 255}, {255, 255, 129, 128, 127, 1}},
     {'K', {5, 6, 7}, {5, 6, 7}},
 };
 
@@ -84,6 +86,53 @@ const EffectCase kFilterCases[] = {
     {'O', {0, 9, 210, 5, 0, 50, 0}, {0, 0, 0, 0, 0, 50, 0}},  // resumes past the stopping zero
 };
 
+Bytes Ascending(int count) {
+  Bytes bytes;
+  for (int i = 0; i < count; ++i) bytes.push_back(uint8_t(i));
+  return bytes;
+}
+
+// Byte i of n scaled by i/(n − 1), (n − 1 − i)/(n − 1), or the ramp's
+// percentage, truncated toward zero and clipped.
+const EffectCase kPositionCases[] = {
+    {'(', {228, 28, 228, 28}, {128, 95, 194, 28}},
+    {'(', {0, 255}, {128, 255}},
+    {'(', {200}, {128}},  // one byte takes the ramp's start
+    {')', {228, 28, 228, 28}, {228, 62, 161, 128}},
+    {')', {200}, {200}},
+    {'V',
+     {228, 28, 228, 28, 228},
+     {128, 28, 255, 0, 255},
+     {128, 128},
+     "text 0\nkey ENTER\ntext 400\nkey ENTER\n"},
+    {'V', {228, 28, 228, 28}, {138, 115, 144, 108}, {128, 128}, "text 10\nkey ENTER\ntext 20\nkey ENTER\n"},
+    {'V', {129, 0, 255}, {132, 0, 128}, {128, 128}, "text 400\nkey ENTER\ntext 0\nkey ENTER\n"},
+    {'V', {127, 126, 129}, {128, 127, 128}, {128, 128}, "text 50\nkey ENTER\ntext 50\nkey ENTER\n"},
+    // Refused: the second percentage is not asked for after a bad first.
+    {'V', {10, 200}, {10, 200}, {128, 128}, "text 401\nkey ENTER\n"},
+    {'V', {10, 200}, {10, 200}, {128, 128}, "text -1\nkey ENTER\n"},
+    {'V', {10, 200}, {10, 200}, {128, 128}, "key ESC\n"},
+    {'V', {10, 200}, {10, 200}, {128, 128}, "text 50\nkey ENTER\ntext 401\nkey ENTER\n"},
+    {'V', {10, 200}, {10, 200}, {128, 128}, "text 50\nkey ENTER\nkey ESC\n"},
+    {'W', {1, 2, 3, 4, 5}, {5, 4, 3, 2, 1}},
+    {'W', {7, 9}, {9, 7}},
+    {'W', {42}, {42}},
+    {'W', Ascending(17), {16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},  // past one word
+};
+
+// An effect that changed bytes is one step: undone, the input is back, and
+// redone, the result; one that changed none left no step.
+void ExpectOneStepBackAndForth(Editor& ed, const EffectCase& c, int32_t at) {
+  const int32_t count = int32_t(c.input.size());
+  const bool changed = c.input != c.expected;
+  ASSERT_EQ(ed.undo.undoSteps.size(), changed ? 1u : 0u) << Name(c);
+  if (!changed) return;
+  ASSERT_TRUE(StepBack(ed.undo)) << Name(c);
+  EXPECT_EQ(GetBytes(ed, at, count), c.input) << Name(c);
+  ASSERT_TRUE(StepForward(ed.undo)) << Name(c);
+  EXPECT_EQ(GetBytes(ed, at, count), c.expected) << Name(c);
+}
+
 void ExpectWholeSample(const EffectCase& c) {
   HeadlessEditor wv;
   ASSERT_FALSE(wv.Start());
@@ -98,6 +147,7 @@ void ExpectWholeSample(const EffectCase& c) {
   EXPECT_EQ(ed.sample.EditLen, length) << Name(c);
   EXPECT_EQ(ed.sample.EditFree, room) << Name(c);
   EXPECT_EQ(ed.sample.AreaBegin, -1) << Name(c);
+  ExpectOneStepBackAndForth(ed, c, 0);
 }
 
 // The range as a marked area at begin, inside a longer sample: the bytes
@@ -119,6 +169,7 @@ void ExpectArea(const EffectCase& c, const std::vector<std::string>& args, int32
   EXPECT_EQ(ed.sample.AreaBegin, begin) << Name(c);
   EXPECT_EQ(ed.sample.AreaEnd, begin + count) << Name(c);
   EXPECT_EQ(ed.view.Pos, 3) << Name(c);
+  ExpectOneStepBackAndForth(ed, c, begin);
 }
 
 template <size_t N>
@@ -136,6 +187,8 @@ void ExpectEveryPlacement(const EffectCase (&cases)[N]) {
 TEST(AmplitudeEffects, RewriteEachByteOfTheRange) { ExpectEveryPlacement(kAmplitudeCases); }
 
 TEST(FilterEffects, ReadPastTheRangeButWriteOnlyInIt) { ExpectEveryPlacement(kFilterCases); }
+
+TEST(PositionEffects, RewriteEachByteByWhereItLies) { ExpectEveryPlacement(kPositionCases); }
 
 // Every byte at every peak there can be, against the rule itself, over
 // lengths and starts that reach the ends of a vector loop.
@@ -190,6 +243,71 @@ TEST(FilterEffects, MatchTheThreeTapRulesOverManyPagesOfEms) {
       expected.resize(sample.size());
       EXPECT_TRUE(GetBytes(ed, 0, length) == expected) << char(f.code) << " " << r.begin << "-" << r.end;
     }
+  }
+}
+
+// The ramp's rule in whole numbers: byte i of the n in [begin, end) scaled by
+// (from·(n − 1) + (to − from)·i) / (100·(n − 1)), truncated toward zero.
+Bytes Ramped(const Bytes& sample, int32_t begin, int32_t end, int64_t from, int64_t to) {
+  Bytes out = sample;
+  const int64_t span = std::max(end - begin - 1, 1);
+  for (int32_t p = begin; p < end; ++p) {
+    const int64_t x = int64_t(sample[size_t(p)]) - 128;
+    const int64_t scaled = x * (from * span + (to - from) * (p - begin)) / (100 * span);
+    out[size_t(p)] = uint8_t(std::clamp<int64_t>(scaled + 128, 0, 255));
+  }
+  return out;
+}
+
+struct Range {
+  int32_t begin, end;
+};
+
+// Marked (or the whole sample, from 0), the effect run on a long sample
+// over EMS pages; the whole sample after it.
+Bytes AfterEffect(const Bytes& sample, Range r, CommandCode code, const std::string& answers = "") {
+  HeadlessEditor wv({"/E"});
+  EXPECT_FALSE(wv.Start());
+  Editor& ed = wv.ed;
+  LoadBytes(ed, sample);
+  if (r.begin != 0) ed.sample.AreaBegin = r.begin, ed.sample.AreaEnd = r.end;
+  wv.Script(answers);
+  ApplyEffect(ed.sample, ed.undo, ed.ui, code);
+  return GetBytes(ed, 0, int32_t(sample.size()));
+}
+
+TEST(PositionEffects, FadesAndRampsFollowTheRuleOverManyPagesOfEms) {
+  struct Ramp {
+    CommandCode code;
+    int from, to;
+  } ramps[] = {{'(', 0, 100},  {')', 100, 0},   {'V', 0, 400}, {'V', 400, 0},
+               {'V', 37, 263}, {'V', 150, 150}, {'V', 399, 1}};
+  const int32_t length = 20 * 65536 + 300;
+  const Bytes sample = RandomBytes(size_t(length), 24);
+  // The second range's n − 1 = 720720 has many divisors: its gain meets many
+  // fractions exactly.
+  const Range ranges[] = {{16 * 65536 - 5, 19 * 65536 + 7}, {65536 - 3, 65536 - 3 + 720721}, {0, length}};
+  for (const Ramp& ramp : ramps) {
+    const std::string answers = ramp.code != 'V'
+                                    ? ""
+                                    : "text " + std::to_string(ramp.from) + "\nkey ENTER\ntext " +
+                                          std::to_string(ramp.to) + "\nkey ENTER\n";
+    for (const Range& r : ranges)
+      EXPECT_TRUE(AfterEffect(sample, r, ramp.code, answers) ==
+                  Ramped(sample, r.begin, r.end, ramp.from, ramp.to))
+          << char(ramp.code) << " " << ramp.from << "-" << ramp.to << " over " << r.begin << "-" << r.end;
+  }
+}
+
+TEST(PositionEffects, ReverseMirrorsTheRangeOverManyPagesOfEms) {
+  const int32_t length = 20 * 65536 + 300;
+  const Bytes sample = RandomBytes(size_t(length), 25);
+  // An odd count across three page ends, two whole chunks that meet, all.
+  const Range ranges[] = {{16 * 65536 - 5, 19 * 65536 + 8}, {3, 3 + 2 * 65536 + 2}, {0, length}};
+  for (const Range& r : ranges) {
+    Bytes expected = sample;
+    std::reverse(expected.begin() + r.begin, expected.begin() + r.end);
+    EXPECT_TRUE(AfterEffect(sample, r, 'W') == expected) << r.begin << "-" << r.end;
   }
 }
 

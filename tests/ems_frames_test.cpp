@@ -53,7 +53,7 @@ Outcome Edit(const ScratchDirectory& dir, const EditCase& c, EmsFrame frame) {
   settings.emsFrame = frame;
   HeadlessEditor wv({"/E", "/C8", "/X1", "in.raw"}, settings);
   Outcome out;
-  wv.machine.sound.deviceLog = [&out](uint8_t b) { out.deviceLog.push_back(b); };
+  wv.LogDevices([&out](uint8_t b) { out.deviceLog.push_back(b); });
   EXPECT_FALSE(wv.Start());
   Editor& ed = wv.ed;
   if (c.areaBegin >= 0) ed.sample.AreaBegin = c.areaBegin, ed.sample.AreaEnd = c.areaEnd;

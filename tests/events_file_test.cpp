@@ -57,6 +57,22 @@ TEST(EventsFile, LinesBecomeEventsAtTheirEmulatedTimes) {
   EXPECT_EQ(script.events[11].notches, -1);
 }
 
+// Beyond ASCII, text and keys type what a national keyboard types: the
+// character's code page 437 code, with no key's scan code.
+TEST(EventsFile, CharactersOfThePcsSetAreTypedAsTheirCodes) {
+  const ParsedScript script = ParseEventsText(
+      "text \xc3\xa9\xc2\xa7"  // é §
+      "a\n"
+      "key \xc3\x9f\n");  // ß
+  ASSERT_EQ(script.error, "");
+  const BiosKey expected[] = {{0x82, 0}, {0x15, 0}, {'a', 30}, {0xE1, 0}};
+  ASSERT_EQ(script.events.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(script.events[i].key.ascii, expected[i].ascii) << i;
+    EXPECT_EQ(script.events[i].key.scan, expected[i].scan) << i;
+  }
+}
+
 TEST(EventsFile, ATrailingWaitKeepsTheScriptGoingUntilItRunsOut) {
   const ParsedScript script = ParseEventsText("key w\nwait 2000\n");
   ASSERT_EQ(script.events.size(), 2u);
@@ -75,7 +91,8 @@ TEST(EventsFile, MalformedLinesAreNamedByNumber) {
                {"wait -1\n", "line 1"},       {"wait soon\n", "line 1"},
                {"screenshot\n", "line 1"},    {"drop\n", "line 1"},
                {"wheel\n", "line 1"},         {"wheel left\n", "line 1"},
-               {"jump 3\n", "line 1"},        {"text caf\xc3\xa9\n", "line 1"}};
+               {"jump 3\n", "line 1"},        {"text 5 \xe2\x82\xac\n", "line 1"},
+               {"text a\xff\n", "line 1"},    {"key \xe2\x82\xac\n", "line 1"}};
   for (const Case& c : cases) {
     const ParsedScript script = ParseEventsText(c.text);
     EXPECT_NE(script.error.find(c.line), std::string::npos) << c.text << " gave: " << script.error;

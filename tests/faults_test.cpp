@@ -12,6 +12,7 @@
 
 #include "files/file_commands.h"
 #include "files/sample_file.h"
+#include "frontends/sdl/card_clock.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "tests/file_fixture.h"
 #include "ui/file_selector.h"
@@ -39,28 +40,19 @@ class Faults : public testing::InScratchDirectory {
   std::string MessageShown(const std::string& text) {
     return wv.TextAt(40 - int(text.size()) / 2, 14, int(text.size()), TextNormal);
   }
-  // Types name byte by byte, as a keyboard with those keys would (no scan
-  // code), then ENTER, for operation; false when it waited for more.
+  // Types name (UTF-8), then ENTER, for operation; false when it waited for more.
   template <class Operation>
   bool Typed(const std::string& name, Operation&& operation) {
-    ParsedScript parsed = ParseEventsText("text " + std::string(name.size(), 'x') + "\nkey ENTER\n");
-    for (size_t i = 0; i < name.size(); ++i) parsed.events[i].key = BiosKey{uint8_t(name[i]), 0};
-    wv.frontEnd.SetEvents(std::move(parsed.events));
-    try {
-      operation();
-    } catch (const testing::ScriptEnded&) {
-      return false;
-    }
-    return true;
+    return WithEvents("text " + name + "\nkey ENTER\n", operation);
   }
 };
 
-// Linux takes any byte but '/' and NUL in a name, up to 255 of them.
-TEST_F(Faults, NamesWithBlanksForeignBytesAndTheLongestLengthSaveAndLoadBack) {
+// Linux takes any byte but '/' and NUL in a name, up to 255 of them; typed,
+// a character of the PC's set becomes its UTF-8.
+TEST_F(Faults, NamesWithBlanksForeignLettersAndTheLongestLengthSaveAndLoadBack) {
   const std::string names[] = {
       "two  blanks .raw",
-      "m\xC3\xB6we \xE9\x9F\xB3.raw",  // UTF-8
-      "\xFF\xFE\x80 bad.raw",          // bytes that are no UTF-8
+      "m\xC3\xB6we \xCE\xA9 \xC2\xA7.raw",  // möwe Ω §
       std::string(251, 'n') + ".raw",
       std::string(249, 'l') + "\xC3\xA9.raw",
   };
@@ -76,6 +68,36 @@ TEST_F(Faults, NamesWithBlanksForeignBytesAndTheLongestLengthSaveAndLoadBack) {
     EXPECT_EQ(wv.ed.sample.EditLen, 5000);
     EXPECT_EQ(StoreBytes(0, 5000), Ramp(5000, 11));
     fs::remove(dir / name);
+  }
+}
+
+// What the screen cannot show (bytes that are no UTF-8, a character the
+// PC's set lacks) shows as '?', but the name keeps its own bytes: the file
+// loads, is saved over from the dialog, and again with CTRL-S.
+TEST_F(Faults, NamesTheScreenCannotShowLoadAndSaveUnderTheirOwnBytes) {
+  const struct {
+    std::string name;
+    const char *pattern, *shown;
+  } cases[] = {
+      {"\xFF\xFE\x80 bad.raw", "*bad.raw", "??? bad.raw"},
+      {"m\xC3\xB6we \xE9\x9F\xB3.raw", "m*we*", "m\x94we ?.raw"},  // möwe 音
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    dir.WriteFile(c.name, Ramp(3000, 7));
+    wv.RunScript(std::string("key l\ntext ") + c.pattern + "\nkey ENTER\n");
+    EXPECT_EQ(wv.ed.sample.FileName, c.name);
+    EXPECT_EQ(StoreBytes(0, 3000), Ramp(3000, 7));
+    const std::string title = std::string(" Wavecarver V2.5 - ") + c.shown + " ";
+    EXPECT_EQ(wv.TextAt(17, 0, int(title.size()), TextNormal), title);
+    wv.RunScript(std::string("key t\nkey s\ntext ") + c.pattern + "\nkey ENTER\nkey y\n");
+    EXPECT_EQ(dir.ReadFile(c.name).size(), 13000u);
+    wv.RunScript("key t\nkey CTRL-S\n");
+    EXPECT_EQ(dir.ReadFile(c.name).size(), 23000u);
+    std::vector<std::string> expected{c.name, "src.raw"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(DirectoryNames(), expected);
+    fs::remove(dir / c.name);
   }
 }
 
@@ -95,10 +117,11 @@ TEST_F(Faults, ADeviceOrAPipeGivesAReadErrorWithoutWaitingOnIt) {
 }
 
 // Saves over files a plain user may or may not replace, run as that user in
-// a child (root may write anything). Where a rename would lose the old
-// file's owner, or the directory takes no temporary, the file is rewritten
-// in place; a file the user may not write is refused with the message. The
-// old file is whole or wholly new, its owner kept, nothing left beside it.
+// a child (root may write anything), with a state directory of the user's
+// own. Where a rename would lose the old file's owner, or the directory takes
+// no temporary, the file is rewritten in place; a file the user may not write
+// is refused with the message. The old file is whole or wholly new, its owner
+// kept, nothing left beside it.
 TEST_F(Faults, SavesAsAPlainUserKeepWhatTheyReplace) {
   constexpr uid_t kPlainUser = 65534;
   const fs::perms all = fs::perms::all,
@@ -118,6 +141,9 @@ TEST_F(Faults, SavesAsAPlainUserKeepWhatTheyReplace) {
       {"another owner's file the user may not write", readOnly | fs::perms::owner_write, all, false, false},
   };
   fs::permissions(dir.Path(), all);
+  const fs::path usersState = dir / "state";
+  fs::create_directory(usersState);
+  ASSERT_EQ(chown(usersState.c_str(), kPlainUser, kPlainUser), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path where = dir / "d";
@@ -133,6 +159,7 @@ TEST_F(Faults, SavesAsAPlainUserKeepWhatTheyReplace) {
     const pid_t child = fork();
     if (child == 0) {
       if (setgid(kPlainUser) != 0 || setuid(kPlainUser) != 0) _exit(10);
+      setenv("XDG_STATE_HOME", usersState.c_str(), 1);
       bool finished = false;
       try {
         finished = WithEvents("text d/old.raw\nkey ENTER\nkey y\n", [&] { SaveSample(wv.ed.files); });
@@ -284,6 +311,8 @@ class CardRemoval : public ::testing::Test {
 
 TEST_F(CardRemoval, ARemovedCardLeavesTheRunToTheWallClock) {
   SdlAudio audio;
+  CardClock clock(audio);
+  clock.Attach(wv.machine);
   audio.Open(wv.machine);
   if (!audio.HasCard()) GTEST_SKIP() << "SDL's disk sound driver did not open";
   int ticks = 0;
@@ -295,7 +324,7 @@ TEST_F(CardRemoval, ARemovedCardLeavesTheRunToTheWallClock) {
   audio.DeviceRemoved(audio.Card(), false);
   EXPECT_FALSE(audio.HasCard());
   const uint64_t wallMicros = 300000;
-  audio.CatchUp(wv.machine, wallMicros);
+  clock.CatchUp(wallMicros);
   EXPECT_EQ(wv.machine.timer.Now(), wallMicros * kTimerClockHz / 1000000);
   EXPECT_GT(ticks, 0);
 }

@@ -27,6 +27,14 @@ class FileCommands : public testing::InScratchDirectory {
   bool Command(CommandCode code, const std::string& events) {
     return WithEvents(events, [&] { DispatchCommand(wv.ed, code); });
   }
+  // A script's state line, while a command waits, reads these cells into `seen`.
+  void WatchCells(int column, int row, int length) {
+    wv.machine.describeState = [=, this] {
+      seen = wv.TextAt(column, row, length, TextNormal);
+      return std::string("{}");
+    };
+  }
+  std::string seen;
 };
 
 TEST_F(FileCommands, LoadEmptiesTheSampleAndReadsTheChosenFile) {
@@ -145,6 +153,55 @@ TEST_F(FileCommands, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(dir.ReadFile("ten.raw"), "0123456789");
   EXPECT_EQ(wv.ed.sample.FileName, "noname") << "the sample was not saved under the name";
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"ten.raw", "voice.voc"}));
+}
+
+// CTRL-S writes the whole sample to the file it came from without a dialog,
+// there although the dialogs have moved the current directory since; CTRL-O
+// is the load dialog.
+TEST_F(FileCommands, SaveUnderItsNameWritesTheFileItCameFrom) {
+  std::filesystem::create_directory(dir / "sub");
+  dir.WriteFile("sub/ten.raw", "abcdefghij");
+  ASSERT_TRUE(Command(kKeyCtrlO, "text sub\nkey ENTER\ntext ten.raw\nkey ENTER\n"));
+  EXPECT_EQ(wv.ed.sample.FileName, "ten.raw");
+  EXPECT_EQ(StoreBytes(0, 10), "abcdefghij");
+  ASSERT_TRUE(Command('l', "text ..\nkey ENTER\nkey ESC\n"));  // a dialog left in another directory
+  ASSERT_TRUE(Command('t', ""));
+  ASSERT_TRUE(SampleChanged(wv.ed.undo));
+  ASSERT_TRUE(Command(kKeyCtrlS, "")) << "it waited for input";
+  EXPECT_EQ(dir.ReadFile("sub/ten.raw").size(), 10010u);
+  EXPECT_EQ(dir.ReadFile("ten.raw"), "0123456789");
+  EXPECT_EQ(wv.ed.sample.FileName, "ten.raw");
+  EXPECT_FALSE(SampleChanged(wv.ed.undo));
+  // An undone load gives back the name and where its file lies.
+  ASSERT_TRUE(Command(kKeyCtrlO, "text voice.voc\nkey ENTER\n"));
+  ASSERT_TRUE(Command(kKeyCtrlZ, ""));
+  ASSERT_TRUE(Command('t', ""));
+  ASSERT_TRUE(Command(kKeyCtrlS, ""));
+  EXPECT_EQ(dir.ReadFile("sub/ten.raw").size(), 20010u);
+  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"sub", "ten.raw", "voice.voc"}));
+}
+
+TEST_F(FileCommands, SaveUnderItsNameAsksForANameWhenThereIsNoFile) {
+  Have("new bytes");
+  ASSERT_TRUE(Command(kKeyCtrlS, "text out.raw\nkey ENTER\n"));  // "noname"
+  EXPECT_EQ(dir.ReadFile("out.raw"), "new bytes");
+  EXPECT_EQ(wv.ed.sample.FileName, "out.raw");
+  wv.ed.sample.FileName = "notfound";  // as a start-up file that could not be read leaves it
+  WatchCells(26, 4, 9);
+  ASSERT_TRUE(Command(kKeyCtrlS, "state .state\nkey ESC\n"));
+  EXPECT_EQ(seen, "Save file");
+  EXPECT_FALSE(std::filesystem::exists(dir / "notfound"));
+}
+
+TEST_F(FileCommands, SaveUnderItsNameThatFailsSaysSoAndKeepsTheOldFile) {
+  ASSERT_TRUE(Command('l', "text ten.raw\nkey ENTER\n"));
+  ASSERT_TRUE(Command('t', ""));
+  wv.machine.dos.diskRoom = 10;
+  WatchCells(27, 14, 27);
+  ASSERT_TRUE(Command(kKeyCtrlS, "state .state\nkey SPACE\n"));
+  EXPECT_EQ(seen, "Write error! Press a key...");
+  EXPECT_EQ(dir.ReadFile("ten.raw"), "0123456789");
+  EXPECT_TRUE(SampleChanged(wv.ed.undo));
 }
 
 }  // namespace

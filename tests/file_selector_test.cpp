@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "machine/code_page_437.h"
 #include "tests/file_fixture.h"
 #include "ui/message_box.h"
 
@@ -208,6 +209,44 @@ TEST_F(FileSelector, LongNamesAreCutInTheRowButChosenWhole) {
   EXPECT_EQ(Select("key DOWN\nkey DOWN\nkey DOWN\nkey ESC\n"), std::nullopt);
   EXPECT_EQ(wv.TextAt(26, 12, 22, TextNormal), "a rather long sam 1234");
   EXPECT_EQ(Select("key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"), name);
+}
+
+// Names are UTF-8; the list, the directory line and the name field show
+// them one cell a character in the PC's set, '?' for what it lacks.
+TEST_F(FileSelector, NamesInAnyLanguageShowAsThePcsCharacters) {
+  fs::create_directory(dir / "M\xC3\xBCll");  // Müll
+  fs::current_path(dir / "M\xC3\xBCll");
+  for (const char* name : {"caf\xC3\xA9.raw", "\xCE\xA9\xE2\x94\xBC\xC3\x9F.raw", "\xE9\x9F\xB3\xFF.raw",
+                           "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F\xC3\xA9\xC3\xA8\xC3\xB1"
+                           "\xC3\xA7\xC3\xA5\xC3\xA6\xC3\xB8\xC2\xBF\xC2\xA1\xC2\xA7\xC2\xB6.raw"})
+    dir.WriteFile(std::string("M\xC3\xBCll/") + name, "12");
+  // The directory line shows as much of the path as it has room for.
+  EXPECT_EQ(Select("key ESC\n"), std::nullopt);
+  const std::string directory = ShownInCp437(Scratch("M\xC3\xBCll")).substr(0, 30);
+  EXPECT_EQ(wv.TextAt(26, 6, int(directory.size()), TextNormal), directory);
+  // Sorted by their bytes, after "." and "..".
+  EXPECT_EQ(wv.TextAt(26, 12, 22, TextInverse), Row("caf\x82.raw", 13, "2"));
+  // 18 characters (ø is none of the set) and ".raw": cut at a character, not a byte.
+  EXPECT_EQ(wv.TextAt(26, 13, 22, TextInverse),
+            "\x84\x94\x81\x8E\x99\x9A\xE1\x82\x8A\xA4\x87\x86\x91?\xA8\xAD\x15\x14.r 2");
+  EXPECT_EQ(wv.TextAt(26, 14, 22, TextInverse), Row("\xEA\xC5\xE1.raw", 14, "2"));
+  EXPECT_EQ(wv.TextAt(26, 15, 22, TextInverse), Row("??.raw", 15, "2"));
+}
+
+// A typed character goes in as its UTF-8, one cell whatever its bytes, and
+// goes again whole; a name chosen from the list keeps bytes no key types.
+TEST_F(FileSelector, TheNameFieldEditsCharactersAndKeepsTheirBytes) {
+  EXPECT_EQ(Select("text \xC3\xA4x\xC2\xA7\nkey LEFT\nkey BACKSPACE\nkey ESC\n"), std::nullopt);  // ä x §
+  EXPECT_EQ(dialog().NameField, "\xC3\xA4\xC2\xA7");
+  EXPECT_EQ(dialog().nameCursor, 1);
+  EXPECT_EQ(wv.TextAt(26, 8, 1, TextInverse), "\x84");
+  EXPECT_EQ(wv.TextAt(27, 8, 1, TextNormal), "\x15");  // the cursor's cell
+  EXPECT_EQ(Select("text \xC3\xA4.raw\nkey END\nkey BACKSPACE\nkey HOME\nkey DEL\nkey ESC\n"), std::nullopt);
+  EXPECT_EQ(dialog().NameField, ".ra");
+  const std::string name = "\xE9\x9F\xB3\xFF.raw";
+  dir.WriteFile(name, "");
+  EXPECT_EQ(Select("key DOWN\nkey DOWN\nkey DOWN\nkey ENTER\n"), name);
+  EXPECT_EQ(Select("text \xC3\xA4.raw\nkey ENTER\n", true), "\xC3\xA4.raw");
 }
 
 // A left click at the middle of a text cell: press and release.

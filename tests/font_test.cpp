@@ -23,22 +23,20 @@ int PixelCount(const Glyph& glyph) {
   return count;
 }
 
-TEST(BuiltInFont, BlanksStripesAndTheLetterA) {
+TEST(BuiltInFont, BlanksAndTheLetterA) {
   for (int code : {0, 32, 255}) EXPECT_TRUE(IsBlank(GlyphOf(code))) << code;
-  for (int code = 1; code < 32; ++code)
-    for (uint8_t row : GlyphOf(code)) EXPECT_EQ(row, 0x55) << code;
   EXPECT_EQ(GlyphOf('A'), (Glyph{0x0C, 0x1E, 0x33, 0x33, 0x3F, 0x33, 0x33, 0x00}));
+  EXPECT_EQ(GlyphOf(0x15), (Glyph{0x1E, 0x30, 0x1C, 0x36, 0x1C, 0x06, 0x3C, 0x00}));  // §
 }
 
-// Text is read back from the screen by matching cells against the font, so every drawn code needs a shape
-// of its own.
+// Text is read back from the screen by matching cells against the font, so every drawn code (the graphic
+// characters below 32 among them) needs a shape of its own.
 TEST(BuiltInFont, EveryDrawnCodeHasItsOwnShape) {
-  const Glyph stripes = GlyphOf(1);
   std::set<Glyph> seen;
-  for (int code = 33; code < 255; ++code) {
+  for (int code = 1; code < 255; ++code) {
+    if (code == ' ') continue;
     const Glyph& glyph = GlyphOf(code);
     EXPECT_FALSE(IsBlank(glyph)) << code;
-    EXPECT_NE(glyph, stripes) << code;
     EXPECT_TRUE(seen.insert(glyph).second) << "code " << code << " repeats an earlier glyph";
   }
 }

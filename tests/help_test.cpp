@@ -55,6 +55,15 @@ TEST(HelpPages, RowsReadAsWrittenWithTheirOwnSpelling) {
   }
 }
 
+// The desktop's ways in are on the new keys' page, each on a row of its own.
+TEST(HelpPages, TheNewKeysPageTellsTheDesktopsWaysIn) {
+  const std::string page = HelpPageText(kNewKeysPage);
+  for (const char* text :
+       {"\nCTRL-S = save the whole sample under its file name", "\nCTRL-O = load a file", "Alt+Enter",
+        "mouse wheel", "dropped onto the window", "A * before the name", "~/.local/state/wavecarver/"})
+    EXPECT_NE(page.find(text), std::string::npos) << text;
+}
+
 class Help : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "machine/bios_keys.h"
 #include "machine/expanded_memory.h"
 #include "machine/mouse_driver.h"
+#include "tests/editor_fixture.h"
 
 namespace wv {
 namespace {
@@ -136,6 +139,57 @@ TEST(BiosKeys, NamesAndCharactersGiveTheBiosCodes) {
     ASSERT_TRUE(key) << c;
     EXPECT_EQ(key->ascii, uint8_t(c));
     EXPECT_NE(key->scan, 0);
+  }
+}
+
+// Each access of a case goes through the machine's bus: a write, or a read
+// and the byte it must give.
+TEST(IoPorts, EachSoundDeviceAnswersItsOwnPortsAndNoOther) {
+  constexpr uint8_t kHeard = 77;
+  struct Access {
+    bool write;
+    uint16_t port;
+    uint8_t value;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Access> accesses;
+    std::vector<uint8_t> logged;
+  } const cases[] = {
+      {"Covox", {{true, 0x378, 0x9A}, {false, 0x378, 0xFF}}, {0x9A}},
+      {"PC speaker",
+       {{true, 0x43, 0x90}, {true, 0x42, 0x21}, {true, 0x61, 0x03}, {false, 0x61, 0x03}},
+       {0x21}},
+      {"DSP's DAC",
+       {{true, 0x22C, 0x10}, {true, 0x22C, 0x55}, {false, 0x22C, 0x00}, {false, 0x22E, 0x00}},
+       {0x55}},
+      {"DSP's ADC",
+       {{true, 0x22C, 0x20}, {false, 0x22E, 0x80}, {false, 0x22A, kHeard}, {false, 0x22E, 0x00}},
+       {}},
+      {"nobody",
+       {{true, 0x379, 0x12},
+        {true, 0x20, 0x20},
+        {true, 0x22A, 0x10},
+        {true, 0x300, 0x55},
+        {false, 0x379, 0xFF},
+        {false, 0x20, 0xFF},
+        {false, 0x226, 0xFF},
+        {false, 0x41, 0xFF},
+        {false, 0x22E, 0x00}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    testing::HeadlessEditor wv;
+    std::vector<uint8_t> logged;
+    wv.LogDevices([&](uint8_t b) { logged.push_back(b); });
+    wv.HearInput([](uint64_t) { return kHeard; });
+    for (const Access& a : c.accesses) {
+      if (a.write)
+        wv.machine.ports.Out(a.port, a.value);
+      else
+        EXPECT_EQ(wv.machine.ports.In(a.port), a.value) << c.name << ": port " << std::hex << a.port;
+    }
+    EXPECT_EQ(logged, c.logged) << c.name;
   }
 }
 

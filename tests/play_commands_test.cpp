@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "document/page_runs.h"
+#include "document/undo_history.h"
 #include "shell/dispatcher.h"
 #include "sound/playback_engine.h"
 #include "tests/sound_fixture.h"
@@ -13,6 +17,26 @@ namespace {
 
 using testing::kNoStop;
 using testing::SoundEditor;
+
+// A card that plays `lag` behind the emulated time.
+class LaggingCard : public TimeBase {
+ public:
+  LaggingCard(const ProgrammableTimer& timer, uint64_t lag) : timer(timer), lag(lag) {}
+  uint64_t HeardAt() const override {
+    const uint64_t now = timer.Now(), heard = now > lag ? now - lag : 0;
+    if (onHeard) onHeard(heard);
+    return heard;
+  }
+  void DropUnplayed() override { ++drops; }
+  void WakeWhenHeard(std::optional<uint64_t>) override {}
+
+  std::function<void(uint64_t heard)> onHeard;
+  int drops = 0;
+
+ private:
+  const ProgrammableTimer& timer;
+  const uint64_t lag;
+};
 
 TEST(SpeedKeys, StepWithinTheirBounds) {
   struct Case {
@@ -101,11 +125,11 @@ TEST(PlayCommand, MarkersFollowTheRunAndLeaveNoTrace) {
     wv.ed.mouse.x = 400, wv.ed.mouse.y = 100;  // where the main loop last saw it
     const auto before = wv.machine.video.planes;
     int changedTicks = 0, ticks = 0, pinnedTicks = 0;
-    wv.machine.sound.deviceLog = [&](uint8_t) {
+    wv.LogDevices([&](uint8_t) {
       ++ticks;
       changedTicks += wv.machine.video.planes != before;
       pinnedTicks += wv.machine.mouse.X() == 32 && wv.machine.mouse.Y() == 312;
-    };
+    });
     wv.Script(kNoStop);
     PlayCommand(wv.ed.player, 'w');
     ASSERT_GT(ticks, 100);
@@ -127,10 +151,8 @@ TEST(PlayCommand, TheMarkerFollowsWhatIsHeard) {
   wv.LoadPattern(65536);
   constexpr uint64_t kLagPeriods = kTimerClockHz * 30 / 1000;  // 30 ms
   constexpr uint16_t kDivisor = 91;
-  wv.machine.sound.heardAt = [&] {
-    const uint64_t now = wv.machine.timer.Now();
-    return now > kLagPeriods ? now - kLagPeriods : 0;
-  };
+  LaggingCard card(wv.machine.timer, kLagPeriods);
+  wv.machine.timeBase = &card;
   wv.ScriptFromNow("wait 300\nkey x\n");
   InstallHandler(wv.ed.player, HandlerCovox);
   FastReadByte(wv.ed.sample, 0);
@@ -151,7 +173,8 @@ class EndOfARun {
   static constexpr int32_t kBytesWithin = int32_t(kWithin * kSpeed / kTimerClockHz);
   static constexpr int kRow = 112;
 
-  EndOfARun(OutputDeviceCode device, uint64_t lagPeriods, int32_t length) : lag(lagPeriods), length(length) {
+  EndOfARun(OutputDeviceCode device, uint64_t lagPeriods, int32_t length)
+      : lag(lagPeriods), length(length), card(wv.machine.timer, lagPeriods) {
     wv.LoadPattern(length);
     wv.ed.view.Zoom = 1;
     wv.ed.play.Loop = 0;
@@ -160,15 +183,12 @@ class EndOfARun {
     before = wv.machine.video.planes;
     // Each tick plays the byte at the engine's position (these handlers hand
     // it over before moving on).
-    wv.machine.sound.deviceLog = [this](uint8_t) {
+    wv.LogDevices([this](uint8_t) {
       const PlaybackEngine& e = wv.ed.player.engine;
       ticks.push_back({wv.machine.timer.Now(), e.passLength - e.remaining});
-    };
-    wv.machine.sound.heardAt = [this] {
-      const uint64_t now = wv.machine.timer.Now(), heard = now > lag ? now - lag : 0;
-      seen.push_back({heard, NewestMarker()});
-      return heard;
-    };
+    });
+    card.onHeard = [this](uint64_t heard) { seen.push_back({heard, NewestMarker()}); };
+    wv.machine.timeBase = &card;
   }
 
   uint64_t LastTick() const { return ticks.back().moment; }
@@ -195,6 +215,7 @@ class EndOfARun {
   testing::SoundEditor wv;
   const uint64_t lag;
   const int32_t length;
+  LaggingCard card;
   decltype(VideoAdapter::planes) before;
 
  private:
@@ -257,17 +278,57 @@ TEST(PlayCommand, TheMarkerFollowsWhatIsHeardToTheEnd) {
 TEST(PlayCommand, AKeyWhileTheEndIsStillHeardStopsIt) {
   constexpr uint64_t kLag = kTimerClockHz * 30 / 1000;
   EndOfARun run(kDeviceCovox, kLag, 600);
-  int drops = 0;
-  run.wv.machine.sound.dropUnplayed = [&] { ++drops; };
   run.wv.ScriptFromNow("wait 610\nkey k\n" + std::string(kNoStop));
   PlayCommand(run.wv.ed.player, 'w');
   const uint64_t over = run.wv.machine.timer.Now();
-  EXPECT_EQ(drops, 1);
+  EXPECT_EQ(run.card.drops, 1);
   EXPECT_LT(over, run.LastTick() + kLag - EndOfARun::kWithin);
   EXPECT_GT(over, run.LastTick());
   EXPECT_EQ(run.wv.ed.play.Loop, 0) << "the key 'k' would have switched Loop on";
   EXPECT_TRUE(run.wv.machine.keyboard.Empty());
   EXPECT_TRUE(run.wv.machine.video.planes == run.before);
+}
+
+// L switches the loop type and says which it is, waiting for no key: the
+// message stays over the redrawn screen until the next event, and a second
+// press puts its narrower box in place of the first one's. No byte changes
+// and no step is recorded.
+TEST(LoopTypeKey, SaysTheTypeAndChangesNoByte) {
+  SoundEditor wv;
+  wv.LoadPattern(5000);
+  wv.ed.sample.AreaBegin = 1000, wv.ed.sample.AreaEnd = 2000;
+  wv.RunScript("key r\n");
+  const struct {
+    LoopType type;
+    std::string message;
+  } presses[] = {{LoopType::PingPong, "Loop: ping-pong"}, {LoopType::Forward, "Loop: forward"}};
+  constexpr int kMessageRow = 14;
+  for (const auto& press : presses) {
+    wv.RunScript("key L\n");
+    EXPECT_EQ(wv.ed.sample.loopType, press.type);
+    const int column = 40 - int(press.message.size()) / 2;
+    EXPECT_EQ(wv.TextAt(column, kMessageRow, int(press.message.size()), TextNormal), press.message);
+  }
+  VideoAdapter shown;
+  shown.planes = wv.machine.video.planes;
+  wv.RunScript("key r\n");
+  // The box of "Loop: forward" with its edges, three pixels round its cells.
+  const int left = 34 * kCellWidth - 3, right = 47 * kCellWidth + 2;
+  const int top = kMessageRow * kCellHeight - 3, bottom = (kMessageRow + 1) * kCellHeight + 2;
+  int differing = 0;
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool inBox = x >= left && x <= right && y >= top && y <= bottom;
+      if (!inBox) differing += shown.PixelColour(x, y) != wv.Pixel(x, y);
+    }
+  EXPECT_EQ(differing, 0) << "pixels outside the message that a redraw (r) changes";
+  EXPECT_TRUE(wv.ed.undo.undoSteps.empty());
+  EXPECT_FALSE(SampleChanged(wv.ed.undo));
+  std::vector<uint8_t> bytes;
+  for (int32_t i = 0; i < 5100; ++i) bytes.push_back(ReadByte(wv.ed.sample, i));
+  std::vector<uint8_t> expected = wv.Pattern(0, 5000);
+  expected.resize(5100, kSilence);
+  EXPECT_TRUE(bytes == expected);
 }
 
 TEST(PlayCommand, ChoosesItsRegionAndPlaysAtLeastOneByte) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
+#include "document/sample_store.h"
 #include "machine/audio_renderer.h"
 #include "machine/timer.h"
 #include "sound/play_commands.h"
@@ -193,7 +196,7 @@ TEST(PlaybackEngine, TheTimerTicksAtTheSpeedDivisor) {
   wv.LoadPattern(100);
   wv.ed.play.Loop = 0;
   std::vector<uint32_t> divisors;
-  wv.machine.sound.deviceLog = [&](uint8_t) { divisors.push_back(wv.machine.timer.Channel0Divisor()); };
+  wv.LogDevices([&](uint8_t) { divisors.push_back(wv.machine.timer.Channel0Divisor()); });
   wv.Script(kNoStop);
   PlayCommand(wv.ed.player, 'w');
   ASSERT_EQ(divisors.size(), 100u);
@@ -268,10 +271,10 @@ TEST(PlaybackEngine, TheSpeakerStepsThroughTheRegionAtItsOwnRate) {
     wv.ed.play.Loop = 0;
     wv.ed.sample.Speed = c.speed;
     std::vector<uint32_t> divisors;
-    wv.machine.sound.deviceLog = [&](uint8_t b) {
+    wv.LogDevices([&](uint8_t b) {
       wv.log.push_back(b);
       divisors.push_back(wv.machine.timer.Channel0Divisor());
-    };
+    });
     wv.Script(kNoStop);
     PlayCommand(wv.ed.player, 'w');
     EXPECT_EQ(wv.ed.player.engine.stepWhole, c.whole) << c.speed;
@@ -327,6 +330,144 @@ TEST(PlaybackEngine, TheLoopTestPlaysTheLeadInThenTheAreaRepeatedly) {
     EXPECT_EQ(wv.log.size(), SoundEditor::TicksIn(8000, 91)) << c.begin;
     EXPECT_TRUE(wv.log == expected) << c.begin << "-" << c.end;
   }
+}
+
+// What a ping-pong run of the region [begin, end) plays, count bytes of it,
+// after a lead-in from `from` up to the region's end (from = begin: none):
+// back from the last byte but one down to the second, then forward from the
+// first to the last, and so on.
+std::vector<uint8_t> PingPongPattern(int32_t from, int32_t begin, int32_t end, size_t count) {
+  std::vector<uint8_t> bytes;
+  for (int32_t p = from; p < end; ++p) bytes.push_back(PatternByte(p));
+  while (bytes.size() < count) {
+    for (int32_t p = end - 2; p > begin; --p) bytes.push_back(PatternByte(p));
+    for (int32_t p = begin; p < end; ++p) bytes.push_back(PatternByte(p));
+  }
+  bytes.resize(count);
+  return bytes;
+}
+
+// The area played with Loop on, and the loop test, turn at the area's ends
+// when its loop type is ping-pong: each end byte once, across page and EMS
+// page boundaries both ways, on both DACs.
+TEST(PlaybackEngine, APingPongAreaPlaysForwardThenBack) {
+  struct Case {
+    std::vector<std::string> args;
+    OutputDeviceCode device;
+    CommandCode key;
+    int32_t begin, end, leadInFrom;
+  } cases[] = {
+      {{"/X1"}, kDeviceCovox, 'a', 1000, 1010, 1000},
+      {{"/X1"}, kDeviceCovox, 'a', 5000, 5001, 5000},  // one byte over and over
+      {{"/X1"}, kDeviceCovox, 'a', 5000, 5002, 5000},
+      {{"/X1"}, kDeviceCovox, 'a', 5000, 5003, 5000},
+      {{"/X1"}, kDeviceCovox, 'a', 65536 - 700, 65536 + 800, 65536 - 700},
+      {{"/S", "/E"}, kDeviceSoundBlaster, 'a', 17 * 65536 - 1500, 17 * 65536 + 1500, 17 * 65536 - 1500},
+      {{"/X1"}, kDeviceCovox, 'e', 10000, 15000, 0},  // the lead-in from the sample's start
+      {{"/X1"}, kDeviceCovox, 'e', 30000, 35000, 15000},
+      {{"/X1"}, kDeviceCovox, 'e', 10000, 50000, 30000},  // the lead-in within the area
+      {{"/S", "/E"}, kDeviceSoundBlaster, 'e', 16 * 65536 - 3, 16 * 65536 + 3, 16 * 65536 + 3 - 20000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, char(c.key)) + " " + std::to_string(c.begin) + "-" + std::to_string(c.end));
+    SoundEditor wv(c.args);
+    wv.LoadPattern(c.end + 100);
+    wv.ed.sample.AreaBegin = c.begin, wv.ed.sample.AreaEnd = c.end;
+    wv.ed.sample.loopType = LoopType::PingPong;
+    wv.ed.play.OutputDevice = c.device;
+    wv.Script("wait 16000\nkey x\n");
+    PlayCommand(wv.ed.player, c.key);
+    const size_t roundTrip = size_t(std::max(2 * (c.end - c.begin) - 2, 1));
+    ASSERT_GT(wv.log.size(), size_t(c.end - c.leadInFrom) + 2 * roundTrip);
+    EXPECT_TRUE(wv.log == PingPongPattern(c.leadInFrom, c.begin, c.end, wv.log.size()));
+  }
+}
+
+// Only the area loops as its type says: the view and the whole sample, and
+// the area with Loop off, play as they always did.
+TEST(PlaybackEngine, APingPongAreaLeavesEveryOtherRunForward) {
+  struct Case {
+    CommandCode key;
+    int16_t loop;
+    int32_t begin, end;  // what is played
+  } cases[] = {{'w', 1, 0, 1000}, {' ', 1, 0, 1000}, {'a', 0, 200, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, char(c.key)));
+    SoundEditor wv({"/X1"});
+    wv.LoadPattern(1000);
+    wv.ed.sample.AreaBegin = 200, wv.ed.sample.AreaEnd = 300;
+    wv.ed.sample.loopType = LoopType::PingPong;
+    wv.ed.play.Loop = c.loop;
+    wv.Script("wait 250\nkey x\n");
+    PlayCommand(wv.ed.player, c.key);
+    std::vector<uint8_t> expected;
+    while (expected.size() < (c.loop ? wv.log.size() : 1)) {
+      const std::vector<uint8_t> pass = wv.Pattern(c.begin, c.end);
+      expected.insert(expected.end(), pass.begin(), pass.end());
+    }
+    if (c.loop) expected.resize(wv.log.size());
+    EXPECT_TRUE(wv.log == expected) << wv.log.size() << " bytes played";
+  }
+}
+
+// The speaker covers several bytes in some ticks: a step that would pass an
+// end of a ping-pong area turns there, as a forward loop's pass restarts at
+// the area's start.
+TEST(PlaybackEngine, TheSpeakerTurnsAPingPongAreaAtItsEnds) {
+  for (const uint16_t speed : {uint16_t(40000), uint16_t(60999)}) {
+    SCOPED_TRACE(speed);
+    constexpr int32_t kBegin = 65536 - 300, kEnd = 65536 + 301;
+    SoundEditor wv;
+    wv.LoadPattern(kEnd + 100);
+    wv.ed.sample.AreaBegin = kBegin, wv.ed.sample.AreaEnd = kEnd;
+    wv.ed.sample.loopType = LoopType::PingPong;
+    wv.ed.sample.Speed = speed;
+    wv.Script("wait 300\nkey x\n");
+    PlayCommand(wv.ed.player, 'a');
+    // Tick k covers the bytes the 16.16 step reaches in it.
+    const uint64_t step = uint64_t(speed) * 65536 / kSpeakerSpeed;
+    std::vector<uint8_t> expected;
+    int32_t p = kBegin;
+    bool back = false;
+    int turns = 0;
+    for (uint64_t k = 0; expected.size() < wv.log.size(); ++k) {
+      expected.push_back(wv.ed.player.engine.pulseTable[PatternByte(p)]);
+      const int32_t n = int32_t(((k + 1) * step >> 16) - (k * step >> 16));
+      if (!back && p + n >= kEnd) {
+        back = true, p = kEnd - 2, ++turns;
+      } else if (back && p - n <= kBegin) {
+        back = false, p = kBegin;
+      } else {
+        p = back ? p - n : p + n;
+      }
+    }
+    ASSERT_GE(turns, 4);
+    EXPECT_TRUE(wv.log == expected) << wv.log.size() << " ticks";
+  }
+}
+
+// On its way back too, the position the run reports, which the marker
+// shows, is that of the byte it plays next: one beside the byte just played.
+TEST(PlaybackEngine, APingPongRunReportsWhereItIsOnTheWayBack) {
+  constexpr int32_t kBegin = 70000, kLength = 200;
+  SoundEditor wv({"/X1"});
+  wv.LoadPattern(kBegin + kLength);
+  for (int32_t i = 0; i < kLength; ++i) WriteByte(wv.ed.sample, kBegin + i, uint8_t(i));
+  wv.Script(kNoStop);
+  InstallHandler(wv.ed.player, HandlerCovox);
+  FastReadByte(wv.ed.sample, kBegin);
+  StartOutput(wv.ed.player, wv.ed.sample.store.mappedPage, uint16_t(kBegin), 91, kLength, PlayLoop, true);
+  int forward = 0, back = 0;
+  for (int poll = 0; poll < 300; ++poll) {
+    const int32_t q = PlayPosition(wv.ed.player);
+    ASSERT_FALSE(wv.log.empty());
+    const int32_t played = wv.log.back();
+    ASSERT_EQ(std::abs(q - played), 1) << "poll " << poll;
+    (q > played ? forward : back) += 1;
+  }
+  RemoveHandler(wv.ed.player);
+  EXPECT_GT(forward, 50);
+  EXPECT_GT(back, 50);
 }
 
 TEST(PlaybackEngine, TheLoopTestWithoutAnAreaDoesNothing) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "frontends/headless/headless_front_end.h"
+#include "frontends/headless/script_clock.h"
 #include "testing/console.h"
 #include "testing/scratch_directory.h"
 #include "testing/test_machine.h"
@@ -31,7 +32,9 @@ class EndingFrontEnd : public FrontEnd {
   void PollInput() override {
     if (atPoll && machine->timer.HandlerInstalled()) throw ShutDownRequest{status};
   }
+  TimeBase& Time() override { return clock; }
   Machine* machine = nullptr;
+  ScriptClock clock;  // never moves: a run ends at its first poll
   std::string keys;
   size_t typed = 0;
   int status = 0;

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/collected_run.h"
+
 namespace wv::testing {
 
 namespace fs = std::filesystem;
@@ -29,27 +31,39 @@ std::string ShellQuoted(const std::string& s) {
 
 WvRun RunWv(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
             const std::string& eventsText, const WvStart& start) {
+  std::vector<std::string> argv;
+  // End-to-end runs take the strict frame, as every test does.
+  if (start.headless) argv = {"--headless", "--strict-ems"};
+  if (!eventsText.empty()) {
+    directory.WriteFile(".events", eventsText);
+    argv.insert(argv.end(), {"--events", ".events"});
+  }
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const fs::path out = directory / ".stdout", err = directory / ".stderr";
+  std::string in = "/dev/null";
+  if (!start.standardInput.empty()) {
+    directory.WriteFile(".stdin", start.standardInput);
+    in = (directory / ".stdin").string();
+  }
+  // A run under limits or fed by a command tests the machine's bounds, not
+  // what the program does: the differential run leaves it out.
+  if (start.limits.empty() && start.inputCommand.empty()) {
+    CollectedRun collected;
+    std::string seen = start.environment + "\n" + eventsText;
+    for (const std::string& a : argv) seen.append("\n").append(a);
+    collected.TakeFiles(directory.Path(), seen);
+    collected.Finish(argv, {start.environment, in, out.string(), err.string()});
+  }
+
   // Default switches of whoever runs the tests stay out of them.
   std::string command = "cd " + ShellQuoted(directory.Path().string()) + " && ";
   if (!start.inputCommand.empty()) command += "{ " + start.inputCommand + "; } | ";
   command += "env -u WV " + start.environment + " ";
   if (!start.limits.empty()) command += "prlimit " + start.limits + " ";
   command += ShellQuoted(WV_BINARY);
-  // End-to-end runs take the strict frame, as every test does.
-  if (start.headless) command += " --headless --strict-ems";
-  if (!eventsText.empty()) {
-    directory.WriteFile(".events", eventsText);
-    command += " --events .events";
-  }
-  for (const std::string& a : arguments) command.append(" ").append(ShellQuoted(a));
-  const fs::path out = directory / ".stdout", err = directory / ".stderr";
+  for (const std::string& a : argv) command.append(" ").append(ShellQuoted(a));
   command.append(" >").append(ShellQuoted(out.string())).append(" 2>").append(ShellQuoted(err.string()));
-  if (!start.standardInput.empty()) {
-    directory.WriteFile(".stdin", start.standardInput);
-    command.append(" <.stdin");
-  } else if (start.inputCommand.empty()) {
-    command.append(" </dev/null");
-  }
+  if (start.inputCommand.empty()) command.append(" <").append(ShellQuoted(in));
   const int status = std::system(command.c_str());
   WvRun run;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

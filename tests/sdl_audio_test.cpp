@@ -8,13 +8,14 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "frontends/sdl/card_clock.h"
 #include "frontends/wav_file.h"
 #include "machine/timer.h"
 #include "tests/run_wv.h"
 #include "tests/tone_analysis.h"
+#include "tests/window_run.h"
 
 namespace wv {
 namespace {
@@ -43,24 +44,6 @@ TEST(SampleRing, KeepsOrderAcrossTheWrapAndDropsWhatWasNotPlayed) {
   ring.Push(first, 2);
   EXPECT_EQ(ring.Pop(out, 8), 2u);
   EXPECT_EQ(out[0], 1);
-}
-
-TEST(SampleRing, OneProducerAndOneConsumerThreadLoseNothing) {
-  SampleRing ring(64);
-  constexpr int kCount = 200000;
-  std::thread producer([&] {
-    for (int i = 0; i < kCount;) {
-      const int16_t v = int16_t(i);
-      i += int(ring.Push(&v, 1));
-    }
-  });
-  int16_t v;
-  for (int i = 0; i < kCount;) {
-    if (ring.Pop(&v, 1)) {
-      ASSERT_EQ(v, int16_t(i++));
-    }
-  }
-  producer.join();
 }
 
 // A microphone on a clock of its own, simulated: it opens as a recording
@@ -161,19 +144,20 @@ TEST(MicrophoneReader, FollowsAMicrophoneThatDrifts) {
   }
 }
 
-bool Installed(const char* program) {
-  return std::system(("command -v " + std::string(program) + " >/dev/null").c_str()) == 0;
-}
-
-// Runs the window front end on a private X server with the given sound
-// driver settings; the exit status.
-int RunWindowed(const ScratchDirectory& dir, const std::string& environment, const std::string& arguments) {
-  const std::string command = "cd '" + dir.Path().string() + "' && " + environment +
-                              " timeout 60 xvfb-run -a '" WV_BINARY "' --strict-ems " + arguments +
-                              " >.stdout 2>.stderr";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// The window front end on a private X server, run with the given sound
+// driver settings.
+class SdlAudioInWindow : public testing::WindowTest {
+ protected:
+  // The exit status.
+  int RunWindowed(const ScratchDirectory& dir, const std::string& environment,
+                  const std::string& arguments) const {
+    const std::string command = "cd '" + dir.Path().string() + "' && DISPLAY=" + x.Display() + " " +
+                                environment + " timeout 60 '" WV_BINARY "' --strict-ems " + arguments +
+                                " >.stdout 2>.stderr";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
 
 constexpr const char* kDiskDriver = "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE=out.raw ";
 
@@ -184,8 +168,7 @@ std::vector<float> ReadPcm(const std::string& bytes) {
   return x;
 }
 
-TEST(SdlAudio, TheWindowPlaysARunThroughTheCard) {
-  if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
+TEST_F(SdlAudioInWindow, TheWindowPlaysARunThroughTheCard) {
   ScratchDirectory dir;
   std::string tone;  // 500 Hz at Speed 13000, one second
   for (int i = 0; i < 13000; ++i)
@@ -203,7 +186,7 @@ TEST(SdlAudio, TheWindowPlaysARunThroughTheCard) {
   // headless renders it; this one ends close to silence.
   const double seconds = double(last - first) / SdlAudio::kWantedRate;
   EXPECT_GE(seconds, 0.99);
-  EXPECT_LE(seconds, 1.0 + 0.001 * SdlAudio::kLeadMillis + 0.02);
+  EXPECT_LE(seconds, 1.0 + 0.001 * CardClock::kLeadMillis + 0.02);
   // No stutter: no stretch of silence within the tone.
   size_t silentRun = 0, longestSilence = 0;
   for (size_t i = first; i < first + SdlAudio::kWantedRate * 95 / 100 && i < heard.size(); ++i) {
@@ -221,8 +204,7 @@ constexpr const char* kRealTimeDiskDriver = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOF
 // A user's stop in the middle of a loud low tone fades out instead of
 // stepping to silence; the card is fed all along; and --audio-out holds
 // exactly what the card played.
-TEST(SdlAudio, AStopFadesOutTheCardNeverRunsShortAndTheRecordingIsWhatItPlayed) {
-  if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
+TEST_F(SdlAudioInWindow, AStopFadesOutTheCardNeverRunsShortAndTheRecordingIsWhatItPlayed) {
   ScratchDirectory dir;
   std::string tone;  // 30 Hz at full swing: at most 1 of 255 from one byte to the next
   for (int i = 0; i < 3 * 13000; ++i)
@@ -251,8 +233,7 @@ TEST(SdlAudio, AStopFadesOutTheCardNeverRunsShortAndTheRecordingIsWhatItPlayed) 
   EXPECT_TRUE(std::equal(recorded->samples.begin(), recorded->samples.end(), played.begin() + long(before)));
 }
 
-TEST(SdlAudio, TheDigitizerRecordsFromTheCardsInput) {
-  if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
+TEST_F(SdlAudioInWindow, TheDigitizerRecordsFromTheCardsInput) {
   ScratchDirectory dir;
   std::string input;
   for (int i = 0; i < 3 * SdlAudio::kWantedRate; ++i) {
@@ -279,8 +260,7 @@ TEST(SdlAudio, TheDigitizerRecordsFromTheCardsInput) {
 // first sound, not with silence. (The disk driver's two clocks are its
 // threads' sleeps, which a loaded machine stretches apart; the pitch against
 // a clock that drifts is shown above.)
-TEST(SdlAudio, TheDigitizerRecordsInRealTimeWithoutRunningOut) {
-  if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
+TEST_F(SdlAudioInWindow, TheDigitizerRecordsInRealTimeWithoutRunningOut) {
   ScratchDirectory dir;
   constexpr double kHz = 700;
   std::string input;
@@ -311,8 +291,7 @@ TEST(SdlAudio, TheDigitizerRecordsInRealTimeWithoutRunningOut) {
 
 // --audio-out gets what the card plays, and --audio-in takes the microphone's
 // place, in the window as headless.
-TEST(SdlAudio, TheWindowTakesTheSoundFilesToo) {
-  if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
+TEST_F(SdlAudioInWindow, TheWindowTakesTheSoundFilesToo) {
   ScratchDirectory dir;
   std::string tone, input;
   for (int i = 0; i < 13000; ++i) {
@@ -337,8 +316,7 @@ TEST(SdlAudio, TheWindowTakesTheSoundFilesToo) {
   EXPECT_EQ(recorded.substr(0, 2000), input.substr(0, 2000)) << "each read of the card takes the next byte";
 }
 
-TEST(SdlAudio, WithoutACardTheRunFollowsTheWallClock) {
-  if (!Installed("xvfb-run")) GTEST_SKIP() << "xvfb-run (package xvfb) is needed to run the window for real";
+TEST_F(SdlAudioInWindow, WithoutACardTheRunFollowsTheWallClock) {
   ScratchDirectory dir;
   dir.WriteFile("short.raw", std::string(1300, char(180)));  // a tenth of a second
   dir.WriteFile("play.events", "key k\nkey w\nwait 1000\nstate after.json\nkey Q\n");

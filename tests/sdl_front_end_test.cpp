@@ -21,6 +21,7 @@
 #include "frontends/sdl/sdl_keys.h"
 #include "frontends/sdl/window_mapping.h"
 #include "frontends/sdl/window_renderer.h"
+#include "host/end_signals.h"
 #include "shell/startup.h"
 #include "testing/console.h"
 #include "testing/test_machine.h"
@@ -31,7 +32,7 @@
 namespace wv {
 namespace {
 
-using testing::Installed;
+using testing::FindWindow;
 using testing::ScratchDirectory;
 using testing::StartWv;
 using testing::WaitForExit;
@@ -120,15 +121,20 @@ TEST(SdlKeys, TypedCharactersGetTheCodesOfTheUsKeys) {
   }
 }
 
-TEST(SdlKeys, TextBeyondAsciiIsLeftOutAndEachCharacterCounts) {
-  EXPECT_TRUE(TextKeys("\xC3\xA9").empty());  // e acute: no key of the PC keyboard types it
+// Beyond ASCII a character of code page 437 comes as its code with no key's
+// scan code, as a national keyboard's driver typed it; the others are left out.
+TEST(SdlKeys, TextBeyondAsciiComesAsItsCodeAndEachCharacterCounts) {
   const std::vector<BiosKey> keys = TextKeys(
-      "a\xE2\x82\xAC"
-      "B");
-  ASSERT_EQ(keys.size(), 2u);
+      "a\xE2\x82\xAC"        // a, the euro sign (not in the set)
+      "B\xC3\xA4\xC2\xA7");  // B ä §
+  ASSERT_EQ(keys.size(), 4u);
   EXPECT_EQ(keys[0].ascii, 'a');
   EXPECT_EQ(keys[1].ascii, 'B');
   EXPECT_EQ(keys[1].scan, 48);
+  EXPECT_EQ(keys[2].ascii, 0x84);
+  EXPECT_EQ(keys[2].scan, 0);
+  EXPECT_EQ(keys[3].ascii, 0x15);
+  EXPECT_EQ(keys[3].scan, 0);
 }
 
 // Mesa's, Windows' and macOS's own rasterizers by the names their OpenGL
@@ -216,15 +222,6 @@ TEST(SdlFrontEnd, ANamedSoundDeviceThatDoesNotExistIsAnError) {
   }
 }
 
-// The program's window, by its class (the title changes with the file);
-// "" when none appeared.
-std::string FindWindow(const Xvfb& x) {
-  std::istringstream found(x.Run("xdotool search --sync --onlyvisible --classname '^wv$'"));
-  std::string window;
-  found >> window;
-  return window;
-}
-
 // The window's title once it reads `wanted`, or as it stands after a while.
 std::string TitleBecomes(const Xvfb& x, const std::string& window, const std::string& wanted) {
   std::string title;
@@ -236,16 +233,40 @@ std::string TitleBecomes(const Xvfb& x, const std::string& window, const std::st
   return title.empty() ? "" : title.substr(0, title.size() - 1);
 }
 
+// The window on a private X server: driven there by xdotool, and looked at
+// with imagemagick's import.
+class SdlWindow : public testing::WindowTest {};
+class SdlWindowWithXdotool : public testing::WindowTest {
+ protected:
+  SdlWindowWithXdotool() : WindowTest({"xdotool"}) {}
+};
+class SdlWindowWithXdotoolAndImport : public testing::WindowTest {
+ protected:
+  SdlWindowWithXdotoolAndImport() : WindowTest({"xdotool", "import"}) {}
+};
+
 int ShellValue(const std::string& shellLines, const std::string& name) {
   const size_t at = shellLines.find(name + "=");
   return at == std::string::npos ? -1 : std::atoi(shellLines.c_str() + at + name.size() + 1);
 }
 
-TEST(SdlFrontEnd, RealKeysAndMouseReachTheMachine) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+constexpr int kEgaScreenHeight = 350;
+
+// The window's size as X has it.
+PixelSize WindowSize(const Xvfb& x, const std::string& window) {
+  const std::string geometry = x.Run("xdotool getwindowgeometry --shell " + window);
+  return {ShellValue(geometry, "WIDTH"), ShellValue(geometry, "HEIGHT")};
+}
+
+// The 640x350 screen's pixel under window point (wx, wy): the picture fills a
+// 4:3 shape, and X gives the window's size in its pixels.
+ScreenPoint ScreenPointOf(const Xvfb& x, const std::string& window, int wx, int wy) {
+  const PixelSize size = WindowSize(x, window);
+  return WindowToScreen(wx, wy, {size.w, size.h, size.w, size.h, kMonitorShape}, kScreenWidth,
+                        kEgaScreenHeight);
+}
+
+TEST_F(SdlWindowWithXdotool, RealKeysAndMouseReachTheMachine) {
   ScratchDirectory dir;
   std::string sample;
   for (int i = 0; i < 4000; ++i) sample += char(128 + (i / 25 % 2 ? 90 : -90));
@@ -296,13 +317,13 @@ TEST(SdlFrontEnd, RealKeysAndMouseReachTheMachine) {
             "key 81 16\n");  // Q
 }
 
-TEST(SdlFrontEnd, AnEventsFileDrivesTheWindow) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindow, AnEventsFileDrivesTheWindow) {
   ScratchDirectory dir;
   dir.WriteFile("tiny.smp", std::string(4000, char(200)));
+  // The pointer's own motion as the window maps under it comes first, so
+  // the scripted drag is the only one.
   dir.WriteFile("drag.events",
+                "wait 300\n"
                 "mouse 100 100 1\n"
                 "mouse 200 100 1\n"
                 "mouse 200 100 0\n"
@@ -322,10 +343,7 @@ TEST(SdlFrontEnd, AnEventsFileDrivesTheWindow) {
 
 // Devices chosen by the names SDL lists open as the system's own would: the
 // run plays, and the digitizer hears the capture device.
-TEST(SdlFrontEnd, NamedSoundDevicesPlayAndRecord) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindow, NamedSoundDevicesPlayAndRecord) {
   ScratchDirectory dir;
   std::string square;  // 0.2 s at the start speed
   for (int i = 0; i < 2600; ++i) square += char(i / 13 % 2 ? 250 : 6);
@@ -357,24 +375,25 @@ TEST(SdlFrontEnd, NamedSoundDevicesPlayAndRecord) {
 // The title names the file; the wheel turned over the window zooms as the
 // keys do, and a file dropped (through SDL's queue, as the desktop's drops
 // come) loads and renames the window.
-TEST(SdlFrontEnd, TheWindowIsNamedAfterTheFileAndTakesTheWheelAndDrops) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindowWithXdotool, TheWindowIsNamedAfterTheFileAndTakesTheWheelAndDrops) {
   ScratchDirectory dir;
   dir.WriteFile("tiny.smp", std::string(4000, char(200)));
+  // The headless twin loads a file of its own: the window holds tiny.smp.
+  dir.WriteFile("twin.smp", std::string(4000, char(200)));
   dir.WriteFile("other.raw", std::string(6000, char(60)));
-  // The same turns as keys, headless: the zoom they give.
-  const testing::WvRun byKeys =
-      testing::RunWv(dir, {"tiny.smp"}, "key i\nwait 1\nkey i\nwait 1\nkey u\nstate keys.json\n");
-  ASSERT_EQ(byKeys.exitStatus, 0) << byKeys.standardError;
   dir.WriteFile("desktop.events", "wait 2000\nstate wheel.json\ndrop other.raw\nwait 500\nstate drop.json\n");
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
                            {"--key-log", "keys.log", "--events", "desktop.events", "tiny.smp"});
   const std::string window = FindWindow(x);
   ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << dir.ReadFile(".stderr");
   EXPECT_EQ(TitleBecomes(x, window, "Wavecarver — tiny.smp"), "Wavecarver — tiny.smp");
+  // The same turns at the same screen pixel, headless: the zoom they give.
+  const ScreenPoint at = ScreenPointOf(x, window, 100, 100);
+  const testing::WvRun headless =
+      testing::RunWv(dir, {"twin.smp"},
+                     "mouse " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                         " 0\nwheel up\nwait 1\nwheel up\nwait 1\nwheel down\nstate keys.json\n");
+  ASSERT_EQ(headless.exitStatus, 0) << headless.standardError;
   x.Run("xdotool mousemove --window " + window + " 100 100");
   for (const char* button : {"4", "4", "5"}) {  // up, up, down
     x.Run(std::string("xdotool click ") + button);
@@ -396,10 +415,7 @@ TEST(SdlFrontEnd, TheWindowIsNamedAfterTheFileAndTakesTheWheelAndDrops) {
 
 // Emulated time follows the wall clock: a short run ends by itself, so the Q
 // typed well after it quits (a key during a run would only stop the run).
-TEST(SdlFrontEnd, ASoundRunEndsByTheWallClock) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindow, ASoundRunEndsByTheWallClock) {
   ScratchDirectory dir;
   dir.WriteFile("short.smp", std::string(1300, char(180)));  // 0.1 s at the start speed
   dir.WriteFile("play.events",
@@ -412,52 +428,45 @@ TEST(SdlFrontEnd, ASoundRunEndsByTheWallClock) {
   EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
 }
 
-// The window's close button reaches the program as SDL's quit event, as an
-// interrupt or terminate signal does: the editor's shutdown runs (it writes
-// the --screenshot), then the program exits 0.
-TEST(SdlFrontEnd, TheQuitEventShutsTheEditorDown) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+// The window's close button reaches the program as SDL's quit event: the
+// editor's shutdown runs (it writes the --screenshot), then the program
+// exits 0.
+TEST_F(SdlWindowWithXdotool, TheQuitEventShutsTheEditorDown) {
   ScratchDirectory dir;
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"},
                            {"--screenshot", "last.png"});
-  ASSERT_FALSE(FindWindow(x).empty());
-  kill(wv, SIGTERM);
+  const std::string window = FindWindow(x);
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(testing::CloseWindow(x.Display(), window));
   EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
   EXPECT_EQ(dir.ReadFile("last.png").substr(1, 3), "PNG");
 }
 
-// Started with hang-ups ignored, as nohup starts it, the window stays open
-// through a hang-up; a terminate signal still closes it.
-TEST(SdlFrontEnd, AHangUpIgnoredFromTheStartStaysIgnored) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+// Started with the end signals ignored, as nohup ignores a hang-up, the
+// window stays open through every one of them; a terminate signal not
+// ignored still ends it.
+TEST_F(SdlWindowWithXdotool, EndSignalsIgnoredFromTheStartStayIgnored) {
   ScratchDirectory dir;
-  struct sigaction ignore {
-  }, was{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGHUP, &ignore, &was);
+  testing::IgnoredEndSignals ignored(SIGTERM);
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"}, {});
-  sigaction(SIGHUP, &was, nullptr);
+  ignored.Restore();
   ASSERT_FALSE(FindWindow(x).empty());
-  kill(wv, SIGHUP);
+  for (const int signal : testing::kEndSignals)
+    if (signal != SIGTERM) kill(wv, signal);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(waitpid(wv, nullptr, WNOHANG), 0) << "the hang-up closed the window";
+  EXPECT_EQ(waitpid(wv, nullptr, WNOHANG), 0) << "an ignored signal closed the window";
   kill(wv, SIGTERM);
-  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 128 + SIGTERM) << dir.ReadFile(".stderr");
 }
 
 // How the window's own process ended a hang-up, for the test below.
-enum HangUpEnding { kEndedAsClosed, kSdlCalledFromTheHandler, kNotEnded, kEndedOtherwise };
+enum HangUpEnding { kEndedAsSignalled, kSdlCalledFromTheHandler, kNotEnded, kEndedOtherwise };
 
 // A window on the display, hung up: the handler only notes it, SDL's queue
-// gets nothing from there, and the next poll shuts the program down as a
-// closed window does.
+// gets nothing from there, and the next poll shuts the program down with the
+// signal's status.
 int HangUpInTheWindow() {
+  CatchEndSignals();
   testing::DiscardedConsole console;
   Program<SdlFrontEnd> program({}, testing::StrictMachine(), console.console, SdlFrontEndSettings{});
   program.frontEnd.PollInput();  // opens the window
@@ -473,15 +482,12 @@ int HangUpInTheWindow() {
   try {
     program.frontEnd.PollInput();
   } catch (const ShutDownRequest& request) {
-    return request.status == 0 ? kEndedAsClosed : kEndedOtherwise;
+    return request.status == 128 + SIGHUP ? kEndedAsSignalled : kEndedOtherwise;
   }
   return kNotEnded;
 }
 
-TEST(SdlFrontEnd, AHangUpIsNotedByItsHandlerAndEndsTheRunAtTheNextPoll) {
-  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed to run the window for real (./test installs it)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindow, AHangUpIsNotedByItsHandlerAndEndsTheRunAtTheNextPoll) {
   const pid_t child = fork();
   if (child == 0) {
     setenv("DISPLAY", x.Display().c_str(), 1);
@@ -489,16 +495,12 @@ TEST(SdlFrontEnd, AHangUpIsNotedByItsHandlerAndEndsTheRunAtTheNextPoll) {
     unsetenv("SDL_VIDEODRIVER");
     _exit(HangUpInTheWindow());
   }
-  EXPECT_EQ(WaitForExit(child, std::chrono::seconds(20)), kEndedAsClosed);
+  EXPECT_EQ(WaitForExit(child, std::chrono::seconds(20)), kEndedAsSignalled);
 }
 
 // Xvfb alone has no window manager to make a window full screen: the
 // window covers its 1280x1024 screen itself, and goes back where it was.
-TEST(SdlFrontEnd, AltEnterFillsTheDisplayWithoutAWindowManager) {
-  if (!Installed("Xvfb") || !Installed("xdotool"))
-    GTEST_SKIP() << "Xvfb and xdotool are needed to run the window for real (./test installs them)";
-  Xvfb x;
-  ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+TEST_F(SdlWindowWithXdotool, AltEnterFillsTheDisplayWithoutAWindowManager) {
   ScratchDirectory dir;
   const pid_t wv = StartWv(dir, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"}, {});
   const std::string window = FindWindow(x);
@@ -529,10 +531,7 @@ TEST(SdlFrontEnd, AltEnterFillsTheDisplayWithoutAWindowManager) {
 // old place among them. Checked where the program picks its renderer (on
 // Xvfb, whose OpenGL runs on the processor, SDL's software renderer) and
 // with OpenGL asked for.
-TEST(SdlFrontEnd, TheWindowShowsTheScreenAsItChanges) {
-  if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("import"))
-    GTEST_SKIP()
-        << "Xvfb, xdotool and import (imagemagick) are needed to look at the window (./test installs them)";
+TEST_F(SdlWindowWithXdotoolAndImport, TheWindowShowsTheScreenAsItChanges) {
   struct Shot {
     const char* file;
     int pointerX, pointerY;  // where the pointer is drawn over the screen
@@ -541,8 +540,6 @@ TEST(SdlFrontEnd, TheWindowShowsTheScreenAsItChanges) {
   constexpr int kPointerWidth = 10, kPointerHeight = 14;
   for (const char* renderer : {"SDL_RENDER_DRIVER", "SDL_RENDER_DRIVER=opengl"}) {
     SCOPED_TRACE(renderer);
-    Xvfb x;
-    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     ScratchDirectory dir;
     std::string sample;
     for (int i = 0; i < 20000; ++i) sample += char(128 + (i / 300 % 2 ? 90 : -90));
@@ -585,6 +582,171 @@ TEST(SdlFrontEnd, TheWindowShowsTheScreenAsItChanges) {
     }
     EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
   }
+}
+
+// --- The desktop: title, icon, size, wheel, names, CTRL-S and CTRL-O ----
+
+// The program's environment for a window on x.
+std::vector<std::string> OnDisplay(const Xvfb& x) {
+  return {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"};
+}
+
+// Reads `file` once it holds something, or "" after a while.
+std::string WhenWritten(const ScratchDirectory& dir, const std::string& file) {
+  for (int tries = 0; tries < 100 && dir.ReadFile(file).empty(); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return dir.ReadFile(file);
+}
+
+// The window on a private X server, driven by xdotool, its properties read
+// by xprop and its picture by import.
+class SdlDesktop : public testing::WindowTest {
+ protected:
+  SdlDesktop() : WindowTest({"xdotool", "xprop", "import", "setxkbmap"}) {}
+};
+
+// The icon is the window's own; the title marks a change until CTRL-S has
+// written the file; CTRL-O is the load dialog.
+TEST_F(SdlDesktop, TheWindowHasItsIconAndItsTitleMarksWorkNotSaved) {
+  ScratchDirectory dir;
+  dir.WriteFile("tiny.raw", std::string(4000, char(200)));
+  dir.WriteFile("other.raw", std::string(6000, char(60)));
+  const pid_t wv = StartWv(dir, OnDisplay(x), {"tiny.raw"});
+  const std::string window = FindWindow(x);
+  ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << dir.ReadFile(".stderr");
+  EXPECT_NE(x.Run("xprop -id " + window + " _NET_WM_ICON").find("Icon (48 x 48)"), std::string::npos);
+  ASSERT_EQ(TitleBecomes(x, window, "Wavecarver — tiny.raw"), "Wavecarver — tiny.raw");
+  x.Run("xdotool type t");  // 10,000 bytes of silence at the end
+  EXPECT_EQ(TitleBecomes(x, window, "Wavecarver — *tiny.raw"), "Wavecarver — *tiny.raw");
+  x.Run("xdotool key ctrl+s");
+  EXPECT_EQ(TitleBecomes(x, window, "Wavecarver — tiny.raw"), "Wavecarver — tiny.raw");
+  EXPECT_EQ(dir.ReadFile("tiny.raw").size(), 14000u);
+  x.Run("xdotool key ctrl+o");
+  x.Run("xdotool type --delay 50 other.raw");
+  x.Run("xdotool key Return");
+  EXPECT_EQ(TitleBecomes(x, window, "Wavecarver — other.raw"), "Wavecarver — other.raw");
+  x.Run("xdotool type Q");
+  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+}
+
+// Without a window manager the frame takes nothing, but the room for one is
+// kept: 1280x960 would not leave it on a 1280x1024 screen, 2880x2160 not on
+// 3840x2160. --scale asks for its size whatever the screen. Each on a
+// server with a screen of that size.
+TEST(SdlFirstWindow, IsAsLargeAsTheScreenHasRoomFor) {
+  const std::string missing = Xvfb::Missing({"xdotool"});
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const struct {
+    const char* screen;
+    std::vector<std::string> arguments;
+    int width, height;
+  } cases[] = {
+      {"1280x1024x24", {}, 960, 720},
+      {"3840x2160x24", {}, 2560, 1920},
+      {"3840x2160x24", {"--scale", "2"}, 1280, 960},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen + std::string(c.arguments.empty() ? "" : " --scale 2"));
+    Xvfb screen;
+    ASSERT_TRUE(screen.Start(c.screen)) << "Xvfb did not start";
+    ScratchDirectory dir;
+    const pid_t wv = StartWv(dir, OnDisplay(screen), c.arguments);
+    const std::string window = FindWindow(screen);
+    ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << dir.ReadFile(".stderr");
+    const PixelSize size = WindowSize(screen, window);
+    EXPECT_EQ(size.w, c.width);
+    EXPECT_EQ(size.h, c.height);
+    screen.Run("xdotool type Q");
+    EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+  }
+}
+
+// A turn of the real wheel over the left quarter of the view zooms in about
+// the byte under the pointer: afterwards it lies in the same column, give or
+// take one.
+TEST_F(SdlDesktop, TheWheelKeepsTheByteUnderThePointer) {
+  ScratchDirectory dir;
+  std::string ramp;
+  for (int i = 0; i < 40000; ++i) ramp += char(i / 100);
+  dir.WriteFile("ramp.raw", ramp);
+  dir.WriteFile("look.events", "state before.json\nwait 5000\nstate after.json\n");
+  const pid_t wv =
+      StartWv(dir, OnDisplay(x), {"--key-log", "keys.log", "--events", "look.events", "ramp.raw"});
+  const std::string window = FindWindow(x);
+  ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << dir.ReadFile(".stderr");
+  ASSERT_EQ(TitleBecomes(x, window, "Wavecarver — ramp.raw"), "Wavecarver — ramp.raw");
+  const PixelSize size = WindowSize(x, window);
+  const int wx = size.w / 8, wy = size.h / 4;  // a quarter of the screen's width, in the waveform
+  const ScreenPoint at = ScreenPointOf(x, window, wx, wy);
+  x.Run("xdotool mousemove --window " + window + " " + std::to_string(wx) + " " + std::to_string(wy));
+  x.Run("xdotool click 4");
+  const std::string after = WhenWritten(dir, "after.json"), before = dir.ReadFile("before.json");
+  x.Run("xdotool type Q");
+  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+  ASSERT_EQ(dir.ReadFile("keys.log"), "wheel 1\nkey 81 16\n") << "the turn came too late for after.json";
+  const auto value = [](const std::string& state, const char* name) {
+    return std::atoi(testing::StateValue(state, name).c_str());
+  };
+  const int under = at.x * value(before, "Zoom") + value(before, "ViewBegin");
+  ASSERT_LT(value(after, "Zoom"), value(before, "Zoom")) << after;
+  const int column = (under - value(after, "ViewBegin")) / value(after, "Zoom");
+  EXPECT_LE(std::abs(column - at.x), 1) << "byte " << under << " left column " << at.x << " for " << column;
+}
+
+// The 640x350 screen as the window shows it: each screen pixel from the
+// middle of the window pixels that show it.
+testing::Picture ScreenInWindow(const testing::Picture& shown, const PixelRect& r) {
+  testing::Picture screen;
+  screen.width = kScreenWidth, screen.height = kEgaScreenHeight;
+  for (int y = 0; y < screen.height; ++y)
+    for (int sx = 0; sx < screen.width; ++sx) {
+      const uint8_t* p = shown.At(r.x + (2 * sx + 1) * r.w / (2 * screen.width),
+                                  r.y + (2 * y + 1) * r.h / (2 * screen.height));
+      screen.rgb.insert(screen.rgb.end(), p, p + 3);
+    }
+  return screen;
+}
+
+// In the real window the list shows UTF-8 names one cell a character, in
+// the PC's glyphs; and "ä" typed on a German keyboard is saved as UTF-8 "ä".
+TEST_F(SdlDesktop, NamesShowAsThePcsCharactersAndTypedUmlautsBecomeUtf8) {
+  // The key for it is on the layout: typed without remapping a key for the moment.
+  x.Run("setxkbmap de");
+  ScratchDirectory dir;
+  dir.WriteFile("tiny.raw", std::string(4000, char(200)));
+  dir.WriteFile("caf\xC3\xA9.raw", "1");                    // café
+  dir.WriteFile("\xCE\xA9\xE2\x94\xBC\xC2\xA7.raw", "22");  // Ω┼§
+  dir.WriteFile("\xE6\x97\xA5\xE6\x9C\xAC.raw", "333");     // 日本: none of the set
+  const pid_t wv = StartWv(dir, OnDisplay(x), {"tiny.raw"});
+  const std::string window = FindWindow(x);
+  ASSERT_FALSE(window.empty()) << "no window appeared; stderr: " << dir.ReadFile(".stderr");
+  ASSERT_EQ(TitleBecomes(x, window, "Wavecarver — tiny.raw"), "Wavecarver — tiny.raw");
+  const PixelSize size = WindowSize(x, window);
+  const PixelRect r = PictureRect(size.w, size.h, kMonitorShape);
+  // The pointer out of the list's way, then the load dialog.
+  x.Run("xdotool mousemove --window " + window + " " + std::to_string(size.w - 1) + " " +
+        std::to_string(size.h - 1));
+  x.Run("xdotool type l");
+  // Rows 10 and 11 are "." and ".."; then the names sorted by their bytes.
+  const std::string expected[] = {"caf\x82.raw             1", "tiny.raw          4000",
+                                  "\xEA\xC5\x15.raw              2", "??.raw               3"};
+  std::string rows[4];
+  for (int tries = 0; tries < 50 && rows[3] != expected[3]; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const testing::Picture screen =
+        ScreenInWindow(testing::ParsePpm(x.Run("import -window " + window + " -depth 8 ppm:-")), r);
+    if (screen.rgb.empty()) continue;
+    for (int k = 0; k < 4; ++k) rows[k] = testing::CellsShown(screen, 26, 12 + k, 22, kLightGrey);
+  }
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(rows[k], expected[k]) << k;
+  x.Run("xdotool key Escape");
+  x.Run("xdotool type s");
+  x.Run("xdotool type --delay 50 '\xC3\xA4.raw'");
+  x.Run("xdotool key Return");
+  EXPECT_EQ(TitleBecomes(x, window, "Wavecarver — \xC3\xA4.raw"), "Wavecarver — \xC3\xA4.raw");
+  EXPECT_EQ(dir.ReadFile("\xC3\xA4.raw"), std::string(4000, char(200)));
+  x.Run("xdotool type Q");
+  EXPECT_EQ(WaitForExit(wv, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
 }
 
 }  // namespace

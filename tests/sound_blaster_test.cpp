@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/sound_devices.h"
+#include "machine/sound_blaster_dsp.h"
 #include "sound/play_commands.h"
 #include "sound/playback_engine.h"
 #include "tests/sound_fixture.h"
@@ -17,24 +17,27 @@ using testing::SoundEditor;
 
 TEST(SoundBlasterCard, TakesDirectOutputTheTimeConstantAndTheSpeakerSwitch) {
   ProgrammableTimer timer;
-  SoundDevices card(timer);
+  AudioRenderer mix;
+  SoundBlasterDsp card(timer, mix);
   std::vector<uint8_t> log;
-  card.deviceLog = [&](uint8_t b) { log.push_back(b); };
+  testing::LogCalls logged([&](uint8_t b) { log.push_back(b); });
+  card.LogTo(logged);
   int reads = 0;
-  card.input = [&](uint64_t) { return uint8_t(40 + reads++); };
-  EXPECT_FALSE(card.SbSpeakerIsOn());
-  for (const uint8_t b : {0xD1, 0x10, 0x99, 0x40, 0xB4, 0x10, 0x40}) card.WriteDsp(b);
-  EXPECT_TRUE(card.SbSpeakerIsOn());
-  EXPECT_EQ(card.SbTimeConstant(), 0xB4);
+  testing::InputCalls input([&](uint64_t) { return uint8_t(40 + reads++); });
+  card.ConnectInput(input);
+  EXPECT_FALSE(card.SpeakerIsOn());
+  for (const uint8_t b : {0xD1, 0x10, 0x99, 0x40, 0xB4, 0x10, 0x40}) card.Out(kDspWrite, b);
+  EXPECT_TRUE(card.SpeakerIsOn());
+  EXPECT_EQ(card.TimeConstant(), 0xB4);
   EXPECT_EQ(log, (std::vector<uint8_t>{0x99, 0x40}));  // a data byte is never a command
-  EXPECT_EQ(card.ReadDspReadStatus() & 0x80, 0);
-  card.WriteDsp(0x20);
-  EXPECT_EQ(card.ReadDspReadStatus() & 0x80, 0x80);
-  EXPECT_EQ(card.ReadDspData(), 40);
-  EXPECT_EQ(card.ReadDspReadStatus() & 0x80, 0);
-  card.WriteDsp(0xD3);
-  EXPECT_FALSE(card.SbSpeakerIsOn());
-  EXPECT_EQ(card.ReadDspWriteStatus() & 0x80, 0);
+  EXPECT_EQ(card.In(kDspReadStatus) & 0x80, 0);
+  card.Out(kDspWrite, 0x20);
+  EXPECT_EQ(card.In(kDspReadStatus) & 0x80, 0x80);
+  EXPECT_EQ(card.In(kDspReadData), 40);
+  EXPECT_EQ(card.In(kDspReadStatus) & 0x80, 0);
+  card.Out(kDspWrite, 0xD3);
+  EXPECT_FALSE(card.SpeakerIsOn());
+  EXPECT_EQ(card.In(kDspWrite) & 0x80, 0);
 }
 
 TEST(Digitizer, ProgramsTheTimeConstantOfTheSpeed) {
@@ -44,11 +47,11 @@ TEST(Digitizer, ProgramsTheTimeConstantOfTheSpeed) {
   } cases[] = {{13000, 180}, {1000, 24}, {60999, 241}, {62798, 241}, {62799, 255}, {65535, 255}};
   for (const Case& c : cases) {
     SoundEditor wv;
-    wv.machine.sound.input = [](uint64_t) { return uint8_t(128); };
+    wv.HearInput([](uint64_t) { return uint8_t(128); });
     wv.ed.sample.Speed = c.speed;
     wv.Script("wait 5\nkey x\n");
     Digitize(wv.ed.player);
-    EXPECT_EQ(wv.machine.sound.SbTimeConstant(), c.constant) << c.speed;
+    EXPECT_EQ(wv.machine.sound.soundBlaster.TimeConstant(), c.constant) << c.speed;
     EXPECT_EQ(wv.ed.sample.Speed, c.speed);
   }
 }
@@ -63,7 +66,7 @@ TEST(Digitizer, RecordsTheInputUntilAKeyAndMakesItTheSample) {
     wv.ed.view.Pos = 55;
     wv.ed.sample.AreaBegin = 10, wv.ed.sample.AreaEnd = 20;
     uint32_t reads = 0;
-    wv.machine.sound.input = [&](uint64_t) { return uint8_t(reads++ * 3); };
+    wv.HearInput([&](uint64_t) { return uint8_t(reads++ * 3); });
     wv.Script("wait 400\nkey x\n");
     Digitize(wv.ed.player);
     const uint64_t ticks = SoundEditor::TicksIn(400, 91);
@@ -75,7 +78,7 @@ TEST(Digitizer, RecordsTheInputUntilAKeyAndMakesItTheSample) {
     EXPECT_EQ(wv.ed.sample.EditFree, wv.ed.sample.StoreCapacity - wv.ed.sample.EditLen);
     for (uint32_t i = 0; i < reads; ++i) ASSERT_EQ(ReadByte(wv.ed.sample, int32_t(i)), uint8_t(i * 3)) << i;
     EXPECT_EQ(ReadByte(wv.ed.sample, int32_t(reads)), 128);  // the rest of the store is silence
-    EXPECT_TRUE(wv.machine.sound.SbSpeakerIsOn());
+    EXPECT_TRUE(wv.machine.sound.soundBlaster.SpeakerIsOn());
     EXPECT_EQ(wv.ed.view.Pos, 55);
     EXPECT_EQ(wv.ed.sample.AreaBegin, 10);
     EXPECT_TRUE(wv.machine.keyboard.Empty());
@@ -91,7 +94,7 @@ TEST(Digitizer, FillsTheStoreOnceOrWrapsWithLoop) {
     wv.ed.play.Loop = loop;
     wv.ed.sample.Speed = 60999;
     uint32_t reads = 0;
-    wv.machine.sound.input = [&](uint64_t) { return uint8_t(reads++ % 251); };
+    wv.HearInput([&](uint64_t) { return uint8_t(reads++ % 251); });
     wv.Script(loop ? "wait 20000\nkey x\n" : kNoStop);
     Digitize(wv.ed.player);
     const int32_t capacity = wv.ed.sample.StoreCapacity;
@@ -115,7 +118,7 @@ TEST(Digitizer, FillsTheStoreOnceOrWrapsWithLoop) {
 TEST(Digitizer, AStopBeforeAnyPositionLeavesAnEmptySampleAndNoAreaBeyondIt) {
   SoundEditor wv;
   wv.ed.sample.AreaBegin = 100, wv.ed.sample.AreaEnd = 200;
-  wv.machine.sound.input = [](uint64_t) { return uint8_t(0); };
+  wv.HearInput([](uint64_t) { return uint8_t(0); });
   wv.Script("key x\n");
   Digitize(wv.ed.player);
   EXPECT_EQ(wv.ed.sample.EditLen, 0);
@@ -148,7 +151,7 @@ TEST(Scope, FirstSweepErasesTheLineThenASteadyInputIsASteadyLine) {
   constexpr int kLevelRow = 64 + (kInput >> 2);
   std::vector<ScopeWatch> seen;
   int reads = 0;
-  wv.machine.sound.input = [&](uint64_t) {
+  wv.HearInput([&](uint64_t) {
     ++reads;
     // Taken before this tick plots: the screen shows the ticks before it.
     if (reads == 101 || reads == 600) {
@@ -160,7 +163,7 @@ TEST(Scope, FirstSweepErasesTheLineThenASteadyInputIsASteadyLine) {
       seen.push_back(w);
     }
     return kInput;
-  };
+  });
   wv.Script("wait 100\nkey x\n");
   ShowScope(wv.ed.player);
   ASSERT_EQ(seen.size(), 2u);
@@ -184,7 +187,7 @@ TEST(Scope, IgnoresTheMouseEndsOnAKeyAndLeavesTheCardsSpeakerOff) {
   RefreshScreen(wv.ed.ui, kRefreshWaveform);
   const int32_t viewEnd = wv.ed.view.ViewEnd;
   int reads = 0;
-  wv.machine.sound.input = [&](uint64_t) { return uint8_t(++reads); };
+  wv.HearInput([&](uint64_t) { return uint8_t(++reads); });
   wv.Script("wait 30\nmouse 300 100 1\nmouse 300 100 0\nwait 30\nkey x\n");
   ShowScope(wv.ed.player);
   EXPECT_EQ(uint64_t(reads), SoundEditor::TicksIn(60, 91));
@@ -194,7 +197,7 @@ TEST(Scope, IgnoresTheMouseEndsOnAKeyAndLeavesTheCardsSpeakerOff) {
   EXPECT_EQ(wv.ed.view.ViewEnd, viewEnd);
   EXPECT_EQ(wv.ed.sample.store.mappedPage, -1);
   EXPECT_EQ(ReadByte(wv.ed.sample, 1234), testing::PatternByte(1234));
-  EXPECT_FALSE(wv.machine.sound.SbSpeakerIsOn());
+  EXPECT_FALSE(wv.machine.sound.soundBlaster.SpeakerIsOn());
   EXPECT_FALSE(wv.machine.timer.HandlerInstalled());
   EXPECT_TRUE(wv.machine.keyboard.Empty());
   // The next use goes on from the column where this one stopped.
@@ -205,7 +208,7 @@ TEST(Scope, IgnoresTheMouseEndsOnAKeyAndLeavesTheCardsSpeakerOff) {
   EXPECT_EQ(wv.ed.player.soundBlaster.scopeColumn, uint8_t(reads));
   EXPECT_NE(wv.ed.player.soundBlaster.scopeColumn, uint8_t(SoundEditor::TicksIn(10, 91)));
   wv.RunScript("key CTRL-R\n");
-  EXPECT_TRUE(wv.machine.sound.SbSpeakerIsOn());
+  EXPECT_TRUE(wv.machine.sound.soundBlaster.SpeakerIsOn());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class SoundEditor : public HeadlessEditor {
  public:
   explicit SoundEditor(std::vector<std::string> arguments = {}) : HeadlessEditor(std::move(arguments)) {
     if (Start()) throw std::runtime_error("start-up failed");
-    machine.sound.deviceLog = [this](uint8_t b) { log.push_back(b); };
+    LogDevices([this](uint8_t b) { log.push_back(b); });
   }
 
   // Edit Len bytes of the pattern, the whole sample in view.

@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 
+#include "document/sample.h"
 #include "files/sample_file.h"
+#include "shell/dispatcher.h"
 #include "sound/play_commands.h"
 #include "tests/file_fixture.h"
 #include "tests/sound_fixture.h"
@@ -107,10 +110,9 @@ std::string SvxWithLoop(const std::string& bytes, uint16_t rate, uint32_t oneSho
 class SoundLoop : public InScratchDirectory {
  protected:
   void SetUp() override { Start(); }
+  // As the load command reads a file: into an empty sample.
   void Load(const std::string& name) {
-    wv.ed.sample.EditLen = 0;
-    wv.ed.sample.EditFree = wv.ed.sample.StoreCapacity;
-    wv.ed.sample.AreaBegin = wv.ed.sample.AreaEnd = -1;
+    Empty(wv.ed.sample);
     wv.ed.sample.FileName = name;
     ASSERT_EQ(ReadSampleFile(wv.ed.files), 0);
   }
@@ -201,24 +203,30 @@ TEST_F(SoundLoop, EightSvxRepeatsTheAreaAfterItsOneShotPart) {
 
 TEST_F(SoundLoop, LoopsWrittenByOtherProgramsBecomeTheArea) {
   const std::string bytes = Ramp(2000);
+  constexpr LoopType kForward = LoopType::Forward, kPingPong = LoopType::PingPong;
   struct Case {
     const char* name;
     std::string file;
     std::pair<int32_t, int32_t> area;
+    LoopType type;
   } cases[] = {
-      {"forward.wav", WaveWithLoops(bytes, 11025, {{0, 100}}, {499}), {100, 500}},
-      {"pingpong.wav", WaveWithLoops(bytes, 11025, {{1, 100}}, {499}), {100, 500}},
-      {"backward.wav", WaveWithLoops(bytes, 11025, {{2, 100}}, {499}), {100, 500}},
-      {"two.wav", WaveWithLoops(bytes, 11025, {{0, 300}, {0, 10}}, {999, 20}), {300, 1000}},
-      {"past the end.wav", WaveWithLoops(bytes, 11025, {{0, 1500}}, {5000}), {1500, 2000}},
-      {"all past the end.wav", WaveWithLoops(bytes, 11025, {{0, 2500}}, {5000}), {-1, -1}},
-      {"forward.aiff", AiffWithLoop(bytes, 11025, 1, 250, 1250), {250, 1250}},
-      {"pingpong.aiff", AiffWithLoop(bytes, 11025, 2, 250, 1250), {250, 1250}},
-      {"no loop.aiff", AiffWithLoop(bytes, 11025, 0, 250, 1250), {-1, -1}},
-      {"past the end.aiff", AiffWithLoop(bytes, 11025, 1, 250, 9999), {250, 2000}},
-      {"repeat.8svx", SvxWithLoop(bytes, 11025, 1200, 600), {1200, 1800}},
-      {"one shot.8svx", SvxWithLoop(bytes, 11025, 2000, 0), {-1, -1}},
-      {"past the end.8svx", SvxWithLoop(bytes, 11025, 1200, 6000), {1200, 2000}},
+      {"forward.wav", WaveWithLoops(bytes, 11025, {{0, 100}}, {499}), {100, 500}, kForward},
+      {"pingpong.wav", WaveWithLoops(bytes, 11025, {{1, 100}}, {499}), {100, 500}, kPingPong},
+      {"backward.wav", WaveWithLoops(bytes, 11025, {{2, 100}}, {499}), {100, 500}, kForward},
+      {"two.wav", WaveWithLoops(bytes, 11025, {{0, 300}, {1, 10}}, {999, 20}), {300, 1000}, kForward},
+      {"ping-pong first.wav",
+       WaveWithLoops(bytes, 11025, {{1, 300}, {0, 10}}, {999, 20}),
+       {300, 1000},
+       kPingPong},
+      {"past the end.wav", WaveWithLoops(bytes, 11025, {{1, 1500}}, {5000}), {1500, 2000}, kPingPong},
+      {"all past the end.wav", WaveWithLoops(bytes, 11025, {{1, 2500}}, {5000}), {-1, -1}, kForward},
+      {"forward.aiff", AiffWithLoop(bytes, 11025, 1, 250, 1250), {250, 1250}, kForward},
+      {"pingpong.aiff", AiffWithLoop(bytes, 11025, 2, 250, 1250), {250, 1250}, kPingPong},
+      {"no loop.aiff", AiffWithLoop(bytes, 11025, 0, 250, 1250), {-1, -1}, kForward},
+      {"past the end.aiff", AiffWithLoop(bytes, 11025, 2, 250, 9999), {250, 2000}, kPingPong},
+      {"repeat.8svx", SvxWithLoop(bytes, 11025, 1200, 600), {1200, 1800}, kForward},
+      {"one shot.8svx", SvxWithLoop(bytes, 11025, 2000, 0), {-1, -1}, kForward},
+      {"past the end.8svx", SvxWithLoop(bytes, 11025, 1200, 6000), {1200, 2000}, kForward},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,7 +235,129 @@ TEST_F(SoundLoop, LoopsWrittenByOtherProgramsBecomeTheArea) {
     EXPECT_EQ(wv.ed.sample.EditLen, 2000);
     EXPECT_EQ(wv.ed.sample.Speed, 11025);
     EXPECT_EQ(Area(), c.area);
+    EXPECT_EQ(wv.ed.sample.loopType, c.type);
     EXPECT_EQ(StoreBytes(0, 2000), bytes);
+  }
+}
+
+// A file too fast to play is halved: its loop moves with the sound and keeps
+// its type.
+TEST_F(SoundLoop, AResampledLoopKeepsItsType) {
+  dir.WriteFile("fast.wav", WaveWithLoops(Ramp(2000), 96000, {{1, 100}}, {499}));
+  Load("fast.wav");
+  EXPECT_EQ(wv.ed.sample.Speed, 48000);
+  EXPECT_EQ(Area(), std::make_pair(50, 250));
+  EXPECT_EQ(wv.ed.sample.loopType, LoopType::PingPong);
+}
+
+// What a saved file says of its loop, read from its chunks: the type as the
+// format numbers it (-1 where the format has none) and the ends.
+struct WrittenLoop {
+  int64_t type = -1;
+  uint32_t begin = 0, end = 0;
+  bool operator==(const WrittenLoop&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const WrittenLoop& loop) {
+  return out << "type " << loop.type << ", " << loop.begin << "-" << loop.end;
+}
+
+std::optional<WrittenLoop> LoopWritten(const std::string& file) {
+  if (file.compare(0, 4, "RIFF") == 0) {
+    const auto smpl = Chunk(file, "smpl", false);
+    if (!smpl || smpl->size() < 36 + 24) return std::nullopt;
+    return WrittenLoop{ReadLe(*smpl, 36 + 4), ReadLe(*smpl, 36 + 8), ReadLe(*smpl, 36 + 12) + 1};
+  }
+  if (file.compare(8, 4, "AIFF") == 0) {
+    const auto mark = Chunk(file, "MARK", true), inst = Chunk(file, "INST", true);
+    if (!mark || !inst || inst->size() < 14) return std::nullopt;
+    // Markers of empty names: an id, a position and two bytes of name each.
+    const auto position = [&](uint32_t id) {
+      for (size_t at = 2; at + 8 <= mark->size(); at += 8)
+        if (ReadBe(*mark, at, 2) == id) return ReadBe(*mark, at + 2);
+      return uint32_t(-1);
+    };
+    return WrittenLoop{ReadBe(*inst, 8, 2), position(ReadBe(*inst, 10, 2)), position(ReadBe(*inst, 12, 2))};
+  }
+  const auto vhdr = Chunk(file, "VHDR", true);
+  if (!vhdr) return std::nullopt;
+  return WrittenLoop{-1, ReadBe(*vhdr, 0), ReadBe(*vhdr, 0) + ReadBe(*vhdr, 4)};
+}
+
+// WAV's smpl type 1 and AIFF's INST play mode 2 say ping-pong, and such a
+// file comes back ping-pong; 8SVX has no such loop and writes the same file
+// for both.
+TEST_F(SoundLoop, ThePingPongTypeTravelsWithTheLoop) {
+  struct Case {
+    const char* name;
+    LoopType type;
+    WrittenLoop written;
+    LoopType back;
+  } cases[] = {
+      {"loop.wav", LoopType::Forward, {0, 700, 2100}, LoopType::Forward},
+      {"loop.wav", LoopType::PingPong, {1, 700, 2100}, LoopType::PingPong},
+      {"loop.aiff", LoopType::Forward, {1, 700, 2100}, LoopType::Forward},
+      {"loop.aiff", LoopType::PingPong, {2, 700, 2100}, LoopType::PingPong},
+      {"loop.8svx", LoopType::Forward, {-1, 700, 2100}, LoopType::Forward},
+      {"loop.8svx", LoopType::PingPong, {-1, 700, 2100}, LoopType::Forward},
+  };
+  dir.WriteFile("in.raw", Ramp(3000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.type == LoopType::PingPong ? " ping-pong" : " forward"));
+    Load("in.raw");
+    wv.ed.sample.Speed = 22050;
+    wv.ed.sample.AreaBegin = 700, wv.ed.sample.AreaEnd = 2100;
+    Save("forward " + std::string(c.name));
+    wv.ed.sample.loopType = c.type;
+    Save(c.name);
+    const std::string file = dir.ReadFile(c.name), forward = dir.ReadFile("forward " + std::string(c.name));
+    EXPECT_EQ(LoopWritten(file), c.written);
+    // Nothing else in the file depends on the type: a ping-pong loop differs
+    // from a forward one in its type's byte alone, where the format has one.
+    ASSERT_EQ(file.size(), forward.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < file.size(); ++i) differing += file[i] != forward[i];
+    const bool typeWritten = c.written.type >= 0 && c.type == LoopType::PingPong;
+    EXPECT_EQ(differing, typeWritten ? 1u : 0u);
+    Load(c.name);
+    EXPECT_EQ(Area(), std::make_pair(700, 2100));
+    EXPECT_EQ(wv.ed.sample.loopType, c.back);
+    EXPECT_EQ(StoreBytes(0, 3000), Ramp(3000));
+  }
+}
+
+// The loop type is one of the values a load's step puts back: undone, the
+// sample's type before the load; redone, the file's.
+TEST_F(SoundLoop, UndoAndRedoOfALoadPutTheLoopTypeBack) {
+  dir.WriteFile("forward.wav", WaveWithLoops(Ramp(2000), 11025, {{0, 100}}, {499}));
+  dir.WriteFile("pingpong.aiff", AiffWithLoop(Ramp(2000), 11025, 2, 250, 1250));
+  dir.WriteFile("in.raw", Ramp(3000));
+  dir.WriteFile("other.raw", Ramp(2500));
+  struct Case {
+    const char* file;
+    LoopType before, after;
+  } cases[] = {
+      {"forward.wav", LoopType::PingPong, LoopType::Forward},
+      {"pingpong.aiff", LoopType::Forward, LoopType::PingPong},
+      {"other.raw", LoopType::PingPong, LoopType::Forward},  // no loop: a fresh sample's
+  };
+  const auto command = [&](CommandCode code, const std::string& events = "") {
+    return WithEvents(events, [&] { DispatchCommand(wv.ed, code); });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Load("in.raw");
+    wv.ed.sample.AreaBegin = 10, wv.ed.sample.AreaEnd = 20;
+    wv.ed.sample.loopType = c.before;
+    ASSERT_TRUE(command('l', "text " + std::string(c.file) + "\nkey ENTER\n"));
+    ASSERT_EQ(wv.ed.sample.FileName, c.file);
+    EXPECT_EQ(wv.ed.sample.loopType, c.after);
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(command(kKeyCtrlZ));
+      EXPECT_EQ(wv.ed.sample.loopType, c.before) << "undo, round " << round;
+      EXPECT_EQ(Area(), std::make_pair(10, 20));
+      ASSERT_TRUE(command(kKeyCtrlY));
+      EXPECT_EQ(wv.ed.sample.loopType, c.after) << "redo, round " << round;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "shell/dispatcher.h"
 #include "shell/editing.h"
 #include "shell/undo_commands.h"
+#include "testing/pitched_tones.h"
 #include "tests/file_fixture.h"
 #include "tests/sample_bytes.h"
 #include "ui/command_codes.h"
@@ -42,7 +43,7 @@ Snapshot Snap(Editor& ed) {
   values << "EditLen " << ed.sample.EditLen << ", EditFree " << ed.sample.EditFree << ", View "
          << ed.view.ViewBegin << "-" << ed.view.ViewEnd << ", Area " << ed.sample.AreaBegin << "-"
          << ed.sample.AreaEnd << ", Pos " << ed.view.Pos << ", Speed " << ed.sample.Speed << ", FileName "
-         << ed.sample.FileName;
+         << ed.sample.FileName << ", LoopType " << int(ed.sample.loopType);
   return {std::move(store), ed.sample.EditLen, values.str()};
 }
 
@@ -60,7 +61,7 @@ class UndoTest : public testing::InScratchDirectory {
   void SetUp() override {
     dir.WriteFile("ten.raw", "0123456789");
     Start({"/C1"});
-    wv.machine.sound.input = [](uint64_t tick) { return uint8_t(tick * 7); };
+    wv.HearInput([](uint64_t tick) { return uint8_t(tick * 7); });
   }
   // A sample with an area, a Clipboard and bytes left past its end.
   void Prepare() {
@@ -104,6 +105,11 @@ struct StepCase {
 void NoArea(Editor& ed) { ed.sample.AreaBegin = ed.sample.AreaEnd = -1; }
 void PosNearTheEnd(Editor& ed) { ed.view.Pos = kSampleLength - 100; }
 void PosOnTheStrayBytes(Editor& ed) { ed.view.Pos = kStrayAt + 50; }
+// A tone in the area, for a command that needs a pitch.
+void ToneInTheArea(Editor& ed) {
+  const int32_t length = ed.sample.AreaEnd - ed.sample.AreaBegin;
+  PutBytes(ed, ed.sample.AreaBegin, testing::ToneBytes(testing::Waveform::Sawtooth, 440, 11025, length));
+}
 void QuietArea(Editor& ed) {
   std::vector<uint8_t> quiet = RandomBytes(size_t(ed.sample.AreaEnd - ed.sample.AreaBegin), 4);
   for (uint8_t& b : quiet) b = uint8_t(100 + b % 50);
@@ -135,12 +141,19 @@ const StepCase kStepCases[] = {
     {"set volume", 'J', "text 50\nkey ENTER\n"},
     {"un-oversample", 'O'},
     {"enhance high", 'R'},
+    {"crossfade the loop", 'X', "text 500\nkey ENTER\n"},
+    {"fade in", '('},
+    {"fade out", ')'},
+    {"volume ramp", 'V', "text 20\nkey ENTER\ntext 300\nkey ENTER\n"},
+    {"reverse", 'W'},
+    {"invert", 'N'},
     {"effect on the whole sample", 'D', "", NoArea},
     {"load", 'l', "text ten.raw\nkey ENTER\n"},
     {"merge", 'y', "text ten.raw\nkey ENTER\n"},
     {"load original", 'o'},
     {"resample to a higher rate", 'S', "text 26000\nkey ENTER\n"},
     {"resample to a lower rate", 'S', "text 6500\nkey ENTER\n"},
+    {"tune to a note", 'T', "text C-4\nkey ENTER\n", ToneInTheArea},
     {"digitize", '0', "wait 50\nkey x\n"},
     {"scope", 'd', "wait 5\nkey x\n"},
 };
@@ -168,10 +181,12 @@ TEST_F(UndoTest, EveryCommandThatChangesTheSampleIsOneStep) {
 
 TEST_F(UndoTest, CommandsOnMarksViewAndSettingsAreNoSteps) {
   Prepare();
-  for (const CommandCode code : {',', '.', 'n', 'm', 'z', 'v', 'i', 'u', '+', '-', 'k', 'h', 'f', '*'})
+  for (const CommandCode code :
+       {',', '.', 'n', 'm', 'z', 'v', 'i', 'u', '+', '-', 'k', 'h', 'f', '*', 'L', 'Z'})
     ASSERT_TRUE(Command(code)) << char(code);
   EXPECT_TRUE(ed.undo.undoSteps.empty());
   EXPECT_FALSE(SampleChanged(ed.undo));
+  ASSERT_TRUE(Command('P', "key x\n"));
   // An effect that finds nothing to change leaves no step either.
   ASSERT_TRUE(Command('J', "key ESC\n"));
   ASSERT_TRUE(Command('K'));
@@ -282,7 +297,7 @@ TEST_F(UndoTest, TheQuestionAfterADoubleClickWaitsForItsOwnAnswer) {
 // waits and redraws. On a sample larger than the bound it asks nothing, and
 // the history, the changed mark and the bytes stay as they were.
 TEST_F(UndoTest, CapitalLettersThatNameNoEffectChangeNothing) {
-  for (const char key : std::string("KLMNPTUVWXYZ")) {
+  for (const char key : std::string("KMUY")) {
     SCOPED_TRACE(std::string(1, key));
     Prepare();
     ed.undo.limitBytes = 1500;  // holds t's step, not one of the marked area

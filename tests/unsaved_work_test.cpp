@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "files/sample_file.h"
@@ -15,9 +18,11 @@
 #include "shell/editing.h"
 #include "shell/startup.h"
 #include "tests/file_fixture.h"
+#include "tests/picture_file.h"
 #include "tests/run_wv.h"
 #include "tests/sample_bytes.h"
 #include "tests/window_run.h"
+#include "ui/screen.h"
 
 namespace wv {
 namespace {
@@ -35,6 +40,9 @@ class UnsavedWork : public testing::InScratchDirectory {
     setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     dir.WriteFile("tone.raw", std::string(3000, '\x20') + std::string(3000, '\xE0'));
     Start({"tone.raw"});
+    // The real program's runs below load tone.raw as well: this editor only
+    // works out what they did, and holds no lock that would ask them.
+    wv.ed.files.guard.lock.Release();
   }
   void TearDown() override { setenv("XDG_STATE_HOME", saved.c_str(), 1); }
   std::vector<std::string> Kept() const {
@@ -44,6 +52,13 @@ class UnsavedWork : public testing::InScratchDirectory {
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+  // The real program's environment with nowhere to keep the work: files
+  // where the state directory and the temporary one would be.
+  std::vector<std::string> NowhereToKeep() const {
+    dir.WriteFile("state-file", "");
+    dir.WriteFile("tmp-file", "");
+    return {"XDG_STATE_HOME=" + (dir / "state-file").string(), "TMPDIR=" + (dir / "tmp-file").string()};
   }
   std::string saved;
 };
@@ -89,18 +104,38 @@ TEST_F(UnsavedWork, AChangedSampleIsKeptAsAWaveAtItsSpeedAndLoadsBack) {
   }
 }
 
+// A name that is a WAV file's already keeps its ending, letter case and all.
+TEST_F(UnsavedWork, TheKeptFileEndsInOneWav) {
+  const struct {
+    const char* fileName;
+    const char* kept;  // the end of the kept file's name
+  } cases[] = {
+      {"tone.raw", "-tone.raw.wav"}, {"dir/tone.wav", "-tone.wav"},   {"TONE.WAV", "-TONE.WAV"},
+      {"tone.Wav", "-tone.Wav"},     {"tone.wave", "-tone.wave.wav"},
+  };
+  DispatchCommand(wv.ed, 'D');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    wv.ed.sample.FileName = c.fileName;
+    const std::string kept = fs::path(KeepUnsavedWork(wv.ed.files)).filename().string();
+    EXPECT_TRUE(kept.ends_with(c.kept)) << kept;
+    EXPECT_EQ(kept.size(), std::string("YYYYMMDD-HHMMSS").size() + std::strlen(c.kept)) << kept;
+  }
+}
+
+// Older ones are recognised in any letter case.
 TEST_F(UnsavedWork, OnlyTheNewestTenAreKept) {
   fs::create_directories(dir / "state" / "wavecarver");
   for (int i = 0; i < 12; ++i)
-    dir.WriteFile(
-        "state/wavecarver/2000010" + std::to_string(i / 10) + "-00000" + std::to_string(i % 10) + "-old.wav",
-        "x");
+    dir.WriteFile("state/wavecarver/2000010" + std::to_string(i / 10) + "-00000" + std::to_string(i % 10) +
+                      (i % 2 ? "-old.WAV" : "-old.wav"),
+                  "x");
   dir.WriteFile("state/wavecarver/notes.txt", "not ours");
   DispatchCommand(wv.ed, 'D');
   const std::string kept = KeepUnsavedWork(wv.ed.files);
   const std::vector<std::string> names = Kept();
   ASSERT_EQ(names.size(), size_t(kKeptRecoveries + 1));
-  EXPECT_EQ(names.front(), "20000100-000003-old.wav") << "the three oldest went";
+  EXPECT_EQ(names.front(), "20000100-000003-old.WAV") << "the three oldest went";
   EXPECT_EQ(names.back(), "notes.txt");
   EXPECT_EQ(names[names.size() - 2], fs::path(kept).filename().string());
 }
@@ -140,16 +175,36 @@ TEST_F(UnsavedWork, QuittingWithChangesSaysWhereTheyWent) {
 // until a key), the whole sample marked.
 class SignalledRun : public UnsavedWork {
  protected:
-  // change: the script's keys before the run.
-  pid_t StartSoundRun(const std::string& change) {
+  // change: the script's keys before the run; environment: what the run
+  // has beside a state directory of its own.
+  pid_t StartSoundRun(const std::string& change, std::vector<std::string> environment = {}) {
     dir.WriteFile(".events", change + "key n\nkey e\nwait 10\nstate .state.json\nwait 100000000\nkey Q\n");
-    const pid_t run = testing::StartWv(dir, {"XDG_STATE_HOME=" + (dir / "state").string()},
-                                       {"--headless", "--events", ".events", "tone.raw"});
+    environment.insert(environment.begin(), "XDG_STATE_HOME=" + (dir / "state").string());
+    return Started(testing::StartWv(dir, environment, {"--headless", "--events", ".events", "tone.raw"}));
+  }
+  // The run once its loop plays.
+  pid_t Started(pid_t run) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!fs::exists(dir / ".state.json") && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(fs::exists(dir / ".state.json")) << dir.ReadFile(".stderr");
     return run;
+  }
+  // The one file kept, said on standard error, holds the sample as `key D`
+  // left it, at its speed, the whole of it marked as the loop.
+  void ExpectKeptAsTheRunLeftIt() {
+    const std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u) << dir.ReadFile(".stderr");
+    const std::string path = (dir / "state" / "wavecarver" / kept[0]).string();
+    EXPECT_NE(dir.ReadFile(".stderr").find("wv: unsaved work kept in " + path + "\n"), std::string::npos)
+        << dir.ReadFile(".stderr");
+    DispatchCommand(wv.ed, 'D');  // what the run did
+    testing::HeadlessEditor reloaded({path});
+    ASSERT_FALSE(reloaded.Start());
+    EXPECT_EQ(reloaded.ed.sample.Speed, wv.ed.sample.Speed);
+    EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.sample.EditLen), GetBytes(wv.ed, 0, wv.ed.sample.EditLen));
+    EXPECT_EQ(reloaded.ed.sample.AreaBegin, 0);
+    EXPECT_EQ(reloaded.ed.sample.AreaEnd, wv.ed.sample.EditLen);
   }
 };
 
@@ -158,6 +213,16 @@ struct EndSignal {
   int signal;
   const char* change;
 };
+
+// Each end signal, after a change.
+std::vector<EndSignal> EndSignalsAfterAChange() {
+  const char* const change = "key D\n";
+  return {
+      {"Terminated", SIGTERM, change}, {"HungUp", SIGHUP, change},         {"Interrupted", SIGINT, change},
+      {"Quit", SIGQUIT, change},       {"UserSignal1", SIGUSR1, change},   {"UserSignal2", SIGUSR2, change},
+      {"AlarmClock", SIGALRM, change}, {"ProcessorTime", SIGXCPU, change}, {"PowerFailure", SIGPWR, change},
+  };
+}
 
 class HeadlessRunSignalled : public SignalledRun, public ::testing::WithParamInterface<EndSignal> {};
 
@@ -169,39 +234,52 @@ TEST_P(HeadlessRunSignalled, EndsItAsQuitDoesAndKeepsTheWork) {
   const pid_t run = StartSoundRun(end.change);
   kill(run, end.signal);
   EXPECT_EQ(testing::WaitForExit(run, std::chrono::seconds(20)), 128 + end.signal);
-  const std::vector<std::string> kept = Kept();
-  if (!*end.change) {
-    EXPECT_TRUE(kept.empty());
+  if (*end.change) {
+    ExpectKeptAsTheRunLeftIt();
+  } else {
+    EXPECT_TRUE(Kept().empty());
     EXPECT_EQ(dir.ReadFile(".stderr"), "");
-    return;
   }
-  ASSERT_EQ(kept.size(), 1u) << dir.ReadFile(".stderr");
-  const std::string path = (dir / "state" / "wavecarver" / kept[0]).string();
-  EXPECT_EQ(dir.ReadFile(".stderr"), "wv: unsaved work kept in " + path + "\n");
-  DispatchCommand(wv.ed, 'D');  // what the run did
-  testing::HeadlessEditor reloaded({path});
-  ASSERT_FALSE(reloaded.Start());
-  EXPECT_EQ(reloaded.ed.sample.Speed, wv.ed.sample.Speed);
-  EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.sample.EditLen), GetBytes(wv.ed, 0, wv.ed.sample.EditLen));
-  EXPECT_EQ(reloaded.ed.sample.AreaBegin, 0);
-  EXPECT_EQ(reloaded.ed.sample.AreaEnd, wv.ed.sample.EditLen);
 }
 
-// Started with hang-ups ignored, as nohup starts it: a hang-up changes
-// nothing, and the run goes on until something else ends it.
-TEST_F(SignalledRun, AHangUpIgnoredFromTheStartStaysIgnored) {
-  struct sigaction ignore {
-  }, was{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGHUP, &ignore, &was);
+// Started with the end signals ignored, as nohup ignores a hang-up: they
+// change nothing, and the run goes on until one not ignored ends it.
+TEST_F(SignalledRun, EndSignalsIgnoredFromTheStartStayIgnored) {
+  testing::IgnoredEndSignals ignored(SIGTERM);
   const pid_t run = StartSoundRun("key D\n");
-  sigaction(SIGHUP, &was, nullptr);
-  kill(run, SIGHUP);
+  ignored.Restore();
+  for (const int signal : testing::kEndSignals)
+    if (signal != SIGTERM) kill(run, signal);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(waitpid(run, nullptr, WNOHANG), 0) << "the hang-up ended the run";
+  EXPECT_EQ(waitpid(run, nullptr, WNOHANG), 0) << "an ignored signal ended the run";
   kill(run, SIGTERM);
   EXPECT_EQ(testing::WaitForExit(run, std::chrono::seconds(20)), 128 + SIGTERM);
-  EXPECT_EQ(Kept().size(), 1u);
+  ExpectKeptAsTheRunLeftIt();
+}
+
+// The window's run, on a private X server, ends the same way.
+class WindowRunSignalled : public SignalledRun, public ::testing::WithParamInterface<EndSignal> {
+ protected:
+  void SetUp() override {
+    SignalledRun::SetUp();
+    const std::string missing = testing::Xvfb::Missing();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ASSERT_TRUE(x.Start()) << "Xvfb did not start";
+  }
+  testing::Xvfb x;
+};
+
+TEST_P(WindowRunSignalled, EndsItAsQuitDoesAndKeepsTheWork) {
+  const EndSignal& end = GetParam();
+  dir.WriteFile(".events", std::string(end.change) + "key n\nkey e\nwait 10\nstate .state.json\n");
+  const pid_t run =
+      Started(testing::StartWv(dir,
+                               {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER",
+                                "XDG_STATE_HOME=" + (dir / "state").string()},
+                               {"--events", ".events", "tone.raw"}));
+  kill(run, end.signal);
+  EXPECT_EQ(testing::WaitForExit(run, std::chrono::seconds(20)), 128 + end.signal) << dir.ReadFile(".stderr");
+  ExpectKeptAsTheRunLeftIt();
 }
 
 struct ShellSignal {
@@ -244,12 +322,187 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringTheShell,
                                            ShellSignal{"TerminatedBeforeAQuit", SIGTERM, "key Q\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Signals, HeadlessRunSignalled,
-                         ::testing::Values(EndSignal{"Terminated", SIGTERM, "key D\n"},
-                                           EndSignal{"HungUp", SIGHUP, "key D\n"},
-                                           EndSignal{"Interrupted", SIGINT, "key D\n"},
-                                           EndSignal{"TerminatedUnchanged", SIGTERM, ""}),
+std::vector<EndSignal> EndSignalsAndAnUnchangedEnd() {
+  std::vector<EndSignal> ends = EndSignalsAfterAChange();
+  ends.push_back({"TerminatedUnchanged", SIGTERM, ""});
+  return ends;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HeadlessRunSignalled, ::testing::ValuesIn(EndSignalsAndAnUnchangedEnd()),
                          [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, WindowRunSignalled, ::testing::ValuesIn(EndSignalsAfterAChange()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The temporary directory of these tests is their own scratch one too.
+class UnsavedWorkPlaces : public UnsavedWork {
+ protected:
+  void SetUp() override {
+    UnsavedWork::SetUp();
+    if (const char* old = std::getenv("TMPDIR")) savedTemporary = old;
+    MakeTemporary();
+  }
+  void TearDown() override {
+    if (savedTemporary)
+      setenv("TMPDIR", savedTemporary->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    UnsavedWork::TearDown();
+  }
+  void MakeTemporary() {
+    fs::create_directory(dir / "tmp");
+    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+  }
+  // Files in both places, and their names.
+  std::vector<std::string> EverythingKept() const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::path& where : {dir / "state", dir / "tmp"})
+      for (const auto& entry : fs::recursive_directory_iterator(where, error))
+        if (!entry.is_directory()) names.push_back(fs::relative(entry.path(), dir.Path()).string());
+    return names;
+  }
+  std::optional<std::string> savedTemporary;
+};
+
+// The work goes into the state directory, else into the temporary one, else
+// nowhere: then nothing is left half written in either.
+TEST_F(UnsavedWorkPlaces, TheTemporaryDirectoryTakesTheWorkWhenTheStateDirectoryCannot) {
+  const struct Case {
+    const char* name;
+    bool stateIsAFile, temporaryIsAFile;
+    int64_t diskRoom;   // -1: no limit
+    const char* place;  // where the work goes; nullptr: nowhere
+  } cases[] = {
+      {"a file where the state directory would be", true, false, -1, "tmp"},
+      {"and one where the temporary directory would be", true, true, -1, nullptr},
+      {"a full disk", false, false, 0, nullptr},
+  };
+  DispatchCommand(wv.ed, 'D');
+  const std::vector<uint8_t> sample = GetBytes(wv.ed, 0, wv.ed.sample.EditLen);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The state directory the start made for its locks gives way to a file.
+    if (c.stateIsAFile) fs::remove_all(dir / "state"), dir.WriteFile("state", "");
+    if (c.temporaryIsAFile) fs::remove(dir / "tmp"), dir.WriteFile("tmp", "");
+    wv.machine.dos.diskRoom = c.diskRoom;
+    const std::string kept = KeepUnsavedWork(wv.ed.files);
+    wv.machine.dos.diskRoom = -1;
+    if (c.place) {
+      EXPECT_EQ(fs::path(kept).parent_path(), dir / c.place);
+      testing::HeadlessEditor reloaded({kept});
+      ASSERT_FALSE(reloaded.Start());
+      EXPECT_EQ(GetBytes(reloaded.ed, 0, reloaded.ed.sample.EditLen), sample);
+      fs::remove(kept);
+    } else {
+      EXPECT_EQ(kept, "");
+    }
+    EXPECT_TRUE(HasUnsavedWork(wv.ed.files));
+    EXPECT_EQ(EverythingKept(), std::vector<std::string>{}) << "something was left";
+    fs::remove_all(dir / "state"), fs::remove_all(dir / "tmp");
+    MakeTemporary();
+  }
+}
+
+// Root writes into any directory, so a state directory that is not
+// writable is tried by a plain user, in a child: the work goes into the
+// temporary directory, or nowhere when that is not writable either.
+TEST_F(UnsavedWorkPlaces, AStateDirectoryThatIsNotWritableSendsTheWorkToTheTemporaryOne) {
+  constexpr uid_t kPlainUser = 65534;
+  fs::permissions(dir.Path(), fs::perms::all);
+  fs::create_directories(dir / "state" / "wavecarver");
+  DispatchCommand(wv.ed, 'D');
+  for (const bool temporaryWritable : {true, false}) {
+    SCOPED_TRACE(temporaryWritable ? "a writable temporary directory" : "neither writable");
+    ASSERT_EQ(chown((dir / "tmp").c_str(), temporaryWritable ? kPlainUser : 0, 0), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(kPlainUser) != 0 || setuid(kPlainUser) != 0) _exit(10);
+      const std::string kept = KeepUnsavedWork(wv.ed.files);
+      if (temporaryWritable && fs::path(kept).parent_path() != dir / "tmp") _exit(11);
+      if (!temporaryWritable && !kept.empty()) _exit(12);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no plain user, 11: not in the temporary directory, 12: kept";
+    EXPECT_EQ(EverythingKept().size(), temporaryWritable ? 1u : 0u);
+    for (const auto& entry : fs::directory_iterator(dir / "tmp")) fs::remove(entry.path());
+  }
+}
+
+struct LostEnd {
+  const char* name;
+  const char* events;
+  int status;
+  bool lost;  // the message on standard error
+};
+
+class HeadlessRunWithNowhereToKeep : public UnsavedWork, public ::testing::WithParamInterface<LostEnd> {};
+
+// Headless, nobody is there to ask: a run that would end well with work it
+// cannot keep ends with the message and status 3, as after an error; one that
+// ends otherwise keeps its own status and says so too.
+TEST_P(HeadlessRunWithNowhereToKeep, EndsWithTheMessage) {
+  const LostEnd& c = GetParam();
+  std::string environment;
+  for (const std::string& e : NowhereToKeep()) environment += e + " ";
+  testing::WvStart start;
+  start.environment = environment;
+  const testing::WvRun run = testing::RunWv(dir, {"tone.raw"}, c.events, start);
+  EXPECT_EQ(run.exitStatus, c.status);
+  EXPECT_EQ(run.standardError, c.lost ? "wv: Unsaved work cannot be kept!\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, HeadlessRunWithNowhereToKeep,
+                         ::testing::Values(LostEnd{"Quit", "key D\nkey Q\n", 3, true},
+                                           LostEnd{"ScriptRunOut", "key D\n", 3, true},
+                                           LostEnd{"QuitUnchanged", "key Q\n", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A signal cannot ask: the run ends with the signal's status, and the
+// message says what was lost.
+TEST_F(SignalledRun, WithNowhereToKeepTheWorkItEndsWithTheSignalsStatusAndTheMessage) {
+  const pid_t run = StartSoundRun("key D\n", NowhereToKeep());
+  kill(run, SIGUSR1);
+  EXPECT_EQ(testing::WaitForExit(run, std::chrono::seconds(20)), 128 + SIGUSR1);
+  EXPECT_EQ(dir.ReadFile(".stderr"), "wv: Unsaved work cannot be kept!\n");
+}
+
+// In the window someone is there to ask: Q, and a close in the main screen,
+// ask before they lose work that cannot be kept. `n` goes back to the editor,
+// which takes the window's close again; `y` quits without the work.
+TEST_F(UnsavedWork, TheWindowAsksBeforeAQuitOrACloseLosesTheWork) {
+  const std::string missing = testing::Xvfb::Missing({"xdotool"});
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  testing::Xvfb x;
+  ASSERT_TRUE(x.Start()) << "Xvfb did not start";
+  dir.WriteFile(".events",
+                "key D\nkey Q\nwait 300\nscreenshot .asked.png\n"
+                "key n\nwait 300\nscreenshot .back.png\n"
+                // The test closes the window meanwhile.
+                "wait 3000\nscreenshot .asked-again.png\nkey y\n");
+  std::vector<std::string> environment = NowhereToKeep();
+  environment.insert(environment.end(),
+                     {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"});
+  const pid_t run = testing::StartWv(dir, environment, {"--events", ".events", "tone.raw"});
+  const std::string window = testing::FindWindow(x);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(dir / ".back.png") && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(dir / ".back.png")) << dir.ReadFile(".stderr");
+  ASSERT_TRUE(testing::CloseWindow(x.Display(), window));
+  EXPECT_EQ(testing::WaitForExit(run, std::chrono::seconds(20)), 0) << dir.ReadFile(".stderr");
+  const std::string question = "Unsaved work cannot be kept! Quit anyway (Y/N)?";
+  const auto shown = [&](const char* screenshot) {
+    return testing::TextInPicture(testing::ReadPng((dir / screenshot).string()),
+                                  40 - int(question.size()) / 2, 14, int(question.size()), TextNormal);
+  };
+  EXPECT_EQ(shown(".asked.png"), question) << "Q";
+  EXPECT_NE(shown(".back.png"), question) << "n";
+  EXPECT_EQ(shown(".asked-again.png"), question) << "the close";
+  EXPECT_NE(dir.ReadFile(".stderr").find("wv: Unsaved work cannot be kept!\n"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace wv

@@ -8,6 +8,7 @@
 #include "document/sample_store.h"
 #include "tests/editor_fixture.h"
 #include "ui/status_panel.h"
+#include "ui/waveform_view.h"
 
 namespace wv {
 namespace {
@@ -68,6 +69,38 @@ TEST_F(ViewCommandsTest, ViewCommandsSetTheViewTheyState) {
     EXPECT_EQ(ed.view.ViewEnd, c.newEnd) << c.name;
     EXPECT_EQ(ed.view.Pos, c.newPos) << c.name;
     EXPECT_TRUE(ed.screen.DrawInterrupted) << c.name << " ends with a redraw";
+  }
+}
+
+// The wheel's step about a column of the screen: the byte under it stays
+// there, until the view would leave the sample; at zoom 1 an inzoom leaves
+// the view where it is (i moves it right).
+TEST(ZoomedAbout, KeepsTheByteUnderTheColumnWhereTheSampleAllows) {
+  const struct {
+    const char* name;
+    int32_t viewBegin, viewEnd, editLen;
+    int16_t x;
+    bool in;
+    ViewSpan expected;
+  } cases[] = {
+      {"in, a quarter across", 0, 9984, 10000, 160, true, {1600, 4928}},  // byte 2560 stays at column 160
+      {"in at the first column", 0, 9984, 10000, 0, true, {0, 3328}},
+      {"in at the last column", 0, 9984, 10000, 623, true, {6230, 9558}},
+      {"out", 3000, 3900, 10000, 600, false, {2400, 3900}},
+      {"out, stopped by the start", 100, 1000, 10000, 600, false, {0, 1500}},
+      {"out, stopped by the end", 9000, 9900, 10000, 100, false, {8500, 10000}},
+      {"out over the whole sample", 0, 9984, 10000, 300, false, {0, 10000}},
+      {"in at zoom 1", 0, 639, 10000, 320, true, {0, 213}},
+      {"right of a short sample's end", 0, 99, 100, 500, true, {0, 33}},
+      {"an empty sample", 0, -1, 0, 320, true, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    View view;
+    view.ViewBegin = c.viewBegin, view.ViewEnd = c.viewEnd;
+    view.Zoom = ZoomOfWidth(c.viewEnd - c.viewBegin);
+    const ViewSpan span = ZoomedAbout(view, c.editLen, c.x, c.in);
+    EXPECT_EQ(span.begin, c.expected.begin) << c.name;
+    EXPECT_EQ(span.end, c.expected.end) << c.name;
   }
 }
 

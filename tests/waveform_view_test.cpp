@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/sample_store.h"
+#include "frontends/headless/script_clock.h"
 #include "shell/startup.h"
 #include "tests/editor_fixture.h"
 #include "ui/input.h"
@@ -286,7 +287,9 @@ class KeyAtPollFrontEnd : public FrontEnd {
     if (++polls == keyAtPoll) machine->keyboard.KeyDown('x', 0x2D);
   }
   void WaitForInput() override { machine->keyboard.KeyDown('a', 0x1E); }
+  TimeBase& Time() override { return clock; }
   Machine* machine = nullptr;
+  ScriptClock clock;  // never moves: no sound runs here
   int polls = 0, keyAtPoll = 0;
 };
 

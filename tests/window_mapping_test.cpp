@@ -68,5 +68,30 @@ TEST(WindowToScreen, MapsWindowPointsToScreenPixels) {
   }
 }
 
+// Steps of 320x240 as large as leave room for a frame (32 pixels across,
+// 64 down), three at least; --scale N asks for N times 640x480 wherever.
+TEST(FirstWindowSize, TheLargestStepThatLeavesRoomForTheFrame) {
+  const struct {
+    int usableWidth, usableHeight, scale;
+    PixelSize expected;
+  } cases[] = {
+      {1280, 1024, 0, {960, 720}},    // 1280x960 would leave no room across
+      {1312, 1024, 0, {1280, 960}},   // room on both
+      {1920, 1048, 0, {1280, 960}},   // full HD under a panel
+      {2560, 1400, 0, {1600, 1200}},  //
+      {3840, 2160, 0, {2560, 1920}},  // 2880x2160 would leave no room down
+      {800, 600, 0, {960, 720}},      // at least three steps
+      {0, 0, 0, {960, 720}},          // a display that gave no size
+      {3840, 2160, 2, {1280, 960}},   // asked for
+      {1280, 1024, 3, {1920, 1440}},  // asked for, whatever the room
+      {3840, 2160, 1, {640, 480}},
+  };
+  for (const auto& c : cases) {
+    const PixelSize size = FirstWindowSize(c.usableWidth, c.usableHeight, c.scale);
+    EXPECT_EQ(size.w, c.expected.w) << c.usableWidth << "x" << c.usableHeight << " scale " << c.scale;
+    EXPECT_EQ(size.h, c.expected.h) << c.usableWidth << "x" << c.usableHeight << " scale " << c.scale;
+  }
+}
+
 }  // namespace
 }  // namespace wv

@@ -1,7 +1,8 @@
-// The real program in a window: a private X server, and the binary started
-// as a child that a test can signal.
+// The real program as a child that a test can signal, and in a window on a
+// private X server.
 #pragma once
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,33 +10,23 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "tests/private_display.h"
 #include "tests/run_wv.h"
+#include "tests/window_close.h"
 
 namespace wv::testing {
 
-inline bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Output of a shell command, or "" when it fails.
-inline std::string Capture(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    if (pclose(pipe) != 0) out.clear();
-  }
-  return out;
-}
-
 // Runs build/wv as a child in directory, with the environment changed:
-// "NAME=value" sets, "NAME" alone removes.
+// "NAME=value" sets, "NAME" alone removes; its standard input is /dev/null,
+// or the descriptor given.
 inline pid_t StartWv(const ScratchDirectory& directory, const std::vector<std::string>& environment,
-                     const std::vector<std::string>& arguments) {
+                     const std::vector<std::string>& arguments, int standardInput = -1) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(directory.Path().c_str()) != 0) _exit(126);
@@ -48,7 +39,7 @@ inline pid_t StartWv(const ScratchDirectory& directory, const std::vector<std::s
   }
   const int out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int in = open("/dev/null", O_RDONLY);
+  const int in = standardInput >= 0 ? standardInput : open("/dev/null", O_RDONLY);
   dup2(out, 1), dup2(err, 2), dup2(in, 0);
   std::vector<char*> argv{const_cast<char*>(WV_BINARY), const_cast<char*>("--strict-ems")};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -56,6 +47,32 @@ inline pid_t StartWv(const ScratchDirectory& directory, const std::vector<std::s
   execv(WV_BINARY, argv.data());
   _exit(127);
 }
+
+// Every signal that ends the program as its end does, unsaved work kept.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPWR};
+
+// The end signals but one ignored in this process, for children started
+// meanwhile (as nohup starts them), until Restore or the object's end.
+class IgnoredEndSignals {
+ public:
+  explicit IgnoredEndSignals(int spared) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (size_t i = 0; i < std::size(kEndSignals); ++i)
+      if (kEndSignals[i] != spared) sigaction(kEndSignals[i], &ignore, &was[i]), ignored[i] = true;
+  }
+  ~IgnoredEndSignals() { Restore(); }
+  IgnoredEndSignals(const IgnoredEndSignals&) = delete;
+  IgnoredEndSignals& operator=(const IgnoredEndSignals&) = delete;
+  void Restore() {
+    for (size_t i = 0; i < std::size(kEndSignals); ++i)
+      if (ignored[i]) sigaction(kEndSignals[i], &was[i], nullptr), ignored[i] = false;
+  }
+
+ private:
+  struct sigaction was[std::size(kEndSignals)]{};
+  bool ignored[std::size(kEndSignals)] = {};
+};
 
 // The exit status, or -1 when the child has not ended within the time (it is
 // killed then).
@@ -73,43 +90,31 @@ inline int WaitForExit(pid_t pid, std::chrono::seconds limit) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A private X server on a display number it picks itself.
-class Xvfb {
- public:
-  Xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      dup2(fds[1], 3);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1), dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-  }
-  ~Xvfb() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-  }
-  bool Running() const { return pid > 0 && !number.empty(); }
-  std::string Display() const { return ":" + number; }
-  pid_t Pid() const { return pid; }
-  // A command run against this display.
-  std::string Run(const std::string& command) const {
-    return Capture("DISPLAY=" + Display() + " timeout 30 " + command);
+// The program's window, by its class (the title changes with the file);
+// "" when none appeared.
+inline std::string FindWindow(const Xvfb& x) {
+  std::istringstream found(x.Run("xdotool search --sync --onlyvisible --classname '^wv$'"));
+  std::string window;
+  found >> window;
+  return window;
+}
+
+// The tests that run the real window, each on a private X server of its own,
+// up before the test and gone after it; skipped, saying what to install,
+// where Xvfb or a tool the test needs (`tools`) is missing.
+class WindowTest : public ::testing::Test {
+ protected:
+  explicit WindowTest(std::vector<std::string> tools = {}) : tools(std::move(tools)) {}
+  void SetUp() override {
+    const std::string missing = Xvfb::Missing(tools);
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ASSERT_TRUE(x.Start()) << "Xvfb did not start";
   }
 
+  Xvfb x;
+
  private:
-  pid_t pid = -1;
-  std::string number;
+  std::vector<std::string> tools;
 };
 
 }  // namespace wv::testing

@@ -20,8 +20,15 @@ TEST(WindowTitle, NamesTheFileAndShowsBytesThatAreNoUtf8AsQuestionMarks) {
        "Wavecarver \u2014 a?b.raw"},               // a lead without its follower
       {"end\xe2\x82", "Wavecarver \u2014 end??"},  // cut short at the end
       {"\x80", "Wavecarver \u2014 ?"},             // a follower alone
+      {"\xc0\xaf", "Wavecarver \u2014 ??"},        // '/' in a longer form than its own
+      {"\xed\xa0\x80", "Wavecarver \u2014 ???"},   // a surrogate
   };
-  for (const auto& c : cases) EXPECT_EQ(WindowTitle(c.name), c.title) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(WindowTitle({c.name, false}), c.title) << c.name;
+}
+
+TEST(WindowTitle, MarksWorkThatDiffersFromTheFile) {
+  EXPECT_EQ(WindowTitle({"drum.wav", true}), "Wavecarver \u2014 *drum.wav");
+  EXPECT_EQ(WindowTitle({"drum.wav", false}), "Wavecarver \u2014 drum.wav");
 }
 
 }  // namespace

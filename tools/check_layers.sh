@@ -23,14 +23,15 @@ set -u
 root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 
 machine="host machine"
-editor="$machine document ui sound files effects shell"
+editor="$machine pitch document ui sound files effects shell"
 declare -A allowed=(
+  [pitch]="pitch"
   [host]="host"
   [machine]="$machine"
   [document]="$machine document"
   [ui]="$machine document ui"
   [sound]="$machine document ui sound"
-  [files]="$machine document ui files"
+  [files]="$machine pitch document ui files"
   [effects]="$machine document ui effects"
   [shell]="$editor"
   [frontends/script]="$machine frontends/script"

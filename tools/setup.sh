@@ -42,8 +42,10 @@ wv_check_format() {
 }
 
 # What ./wv needs to build and run the editor.
-WV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsndfile1-dev libsoxr-dev)
+WV_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libsndfile1-dev libsoxr-dev libfftw3-dev)
 # What ./test needs beside: test and benchmark libraries, the window's test
-# tools, sound measuring, clang for the fuzz targets and format check, and the
-# menu entry's checker.
-WV_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool sox libsox-fmt-mp3 clang libclang-rt-dev clang-format desktop-file-utils imagemagick python3-numpy)
+# tools, sound measuring, clang for the fuzz targets and format check, the
+# menu entry's checker, setfattr and getfattr for extended attributes, and a
+# synthesizer with a General MIDI sound font that plays real instruments'
+# notes for the pitch tests.
+WV_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-xkb-utils sox libsox-fmt-mp3 clang libclang-rt-dev clang-format desktop-file-utils imagemagick python3-numpy attr fluidsynth timgm6mb-soundfont)

@@ -11,7 +11,9 @@ constexpr CommandCode kNoCommand = 0;
 constexpr CommandCode kKeyBackspace = 8;
 constexpr CommandCode kKeyTab = 9;
 constexpr CommandCode kKeyEnter = 13;
+constexpr CommandCode kKeyCtrlO = 15;
 constexpr CommandCode kKeyCtrlR = 18;
+constexpr CommandCode kKeyCtrlS = 19;
 constexpr CommandCode kKeyCtrlY = 25;
 constexpr CommandCode kKeyCtrlZ = 26;
 constexpr CommandCode kKeyEsc = 27;
@@ -33,9 +35,17 @@ constexpr CommandCode kKeyDel = 1083;
 constexpr CommandCode kSpeedPrompt = 500;
 constexpr CommandCode kPositionPrompt = 501;
 constexpr CommandCode kDosShell = 2001;
+// A character of code page 437 below 32 (the glyphs ☺ … ▼, a national
+// keyboard's § and ¶) typed as text, with no key's scan code: the code plus
+// kTypedGlyph, so it is not taken for the control key of the same code.
+constexpr CommandCode kTypedGlyph = 256;
+constexpr uint8_t kFirstTextCode = 32;
 // A file dropped onto the window: typed by the desktop as a keystroke with a
 // scan code that no key has.
 constexpr uint8_t kFileDroppedScan = 0xFF;
 constexpr CommandCode kFileDropped = kExtendedKey + kFileDroppedScan;
+// The mouse wheel turned up (in) and down (out), typed the same way.
+constexpr uint8_t kWheelInScan = 0xFE, kWheelOutScan = 0xFD;
+constexpr CommandCode kWheelIn = kExtendedKey + kWheelInScan, kWheelOut = kExtendedKey + kWheelOutScan;
 
 }  // namespace wv

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/utf8.h"
+#include "machine/code_page_437.h"
 #include "ui/input.h"
 #include "ui/line_editor.h"
 #include "ui/message_box.h"
@@ -25,6 +27,7 @@ constexpr int16_t kListLastColumn = 47, kNameLastColumn = 56;
 constexpr int kCellPixels = 8;  // text cells are 8 by 8 pixels
 constexpr int16_t kScrollBarColumn = 50;
 constexpr int kThumbLeft = 400, kThumbRight = 408, kThumbTop = 80, kThumbTravel = 112;
+constexpr size_t kMostWidth = 32767;                                  // what an entry's width field holds
 constexpr const char* kBlankLine = "                              ";  // kLineWidth blanks
 
 std::string SizeText(int64_t size) {
@@ -77,9 +80,9 @@ void BuildFileList(Ui& ui, FileSelectorState& dialog) {
   DosServices& dos = ui.machine.dos;
   dialog.FileList.clear();
   const auto add = [&](const std::string& name, int64_t size) {
+    const size_t width = ShownInCp437(name).size() + SizeText(size).size();
     if (dialog.FileList.size() < kMaxFileListEntries)
-      dialog.FileList.push_back(
-          {name, int16_t(std::min<size_t>(name.size() + SizeText(size).size(), 32767)), size});
+      dialog.FileList.push_back({name, int16_t(std::min<size_t>(width, kMostWidth)), size});
   };
   for (int16_t d = 0; d < dialog.driveCount; ++d) add(std::string(1, char('A' + d)) + ":", kDriveSize);
   DirectorySearch search;
@@ -118,10 +121,10 @@ void DrawPass(Ui& ui, const FileSelectorState& dialog) {
   DrawBox(ui, 26, kListRow, 47, kListRow + kVisibleRows - 1, false);
   PutStringAt(ui, kLineColumn, kDirectoryRow, kBlankLine, TextNormal);
   ui.screen.cursor = {kLineColumn, kDirectoryRow};
-  PutStringN(ui, kLineWidth, dialog.RememberedDirectory.c_str(), TextNormal);
+  PutStringN(ui, kLineWidth, ShownInCp437(dialog.RememberedDirectory).c_str(), TextNormal);
   PutStringAt(ui, kLineColumn, kNameRow, kBlankLine, TextInverse);
   ui.screen.cursor = {kLineColumn, kNameRow};
-  PutStringN(ui, kLineWidth, dialog.NameField.c_str(), TextInverse);
+  PutStringN(ui, kLineWidth, ShownInCp437(dialog.NameField).c_str(), TextInverse);
   DrawScrollBar(ui, dialog);
   DrawRows(ui, dialog, false);
 }
@@ -154,16 +157,29 @@ int EntryUnderMouse(const Ui& ui, const FileSelectorState& dialog) {
 }
 
 // A name longer than the field scrolls so that the cursor stays in view.
+// The field shows one cell a character; the cursor counts cells.
 void DrawNameField(Ui& ui, const FileSelectorState& dialog) {
+  const std::string name = ShownInCp437(dialog.NameField);
   const size_t first = dialog.nameCursor >= kLineWidth ? size_t(dialog.nameCursor - kLineWidth + 1) : 0;
-  const std::string shown = dialog.NameField.substr(std::min(first, dialog.NameField.size()));
+  const std::string shown = name.substr(std::min(first, name.size()));
   PutStringAt(ui, kLineColumn, kNameRow, kBlankLine, TextInverse);
   ui.screen.cursor = {kLineColumn, kNameRow};
   PutStringN(ui, kLineWidth, shown.c_str(), dialog.nameCursor == -1 ? TextNormal : TextInverse);
   if (dialog.nameCursor == -1) return;
   const size_t at = size_t(dialog.nameCursor);
   ui.screen.cursor = {int16_t(kLineColumn + at - first), kNameRow};
-  PutChar(ui, at < dialog.NameField.size() ? uint8_t(dialog.NameField[at]) : uint8_t(' '), TextNormal);
+  PutChar(ui, at < name.size() ? uint8_t(name[at]) : uint8_t(' '), TextNormal);
+}
+
+// One key on the name: each character a cell, a typed code going in as its
+// character's UTF-8, so what cannot be shown keeps its bytes.
+void EditNameCells(std::string& name, int16_t& cursor, CommandCode code) {
+  std::vector<std::string> cells = Utf8Characters(name);
+  size_t at = size_t(cursor);
+  EditCells(cells, at, code, kNoLengthLimit, Cp437ToUtf8);
+  cursor = int16_t(at);
+  name.clear();
+  for (const std::string& cell : cells) name += cell;
 }
 
 // True when a click chose a list entry: the list takes over in this pass.
@@ -198,15 +214,13 @@ bool EditName(Ui& ui, FileSelectorState& dialog) {
       // The whole name is selected: a typed character replaces it, END
       // goes behind it, any other key just ends the selection.
       if (!IsTypedCharacter(code)) {
-        p = code == kKeyEnd ? int16_t(name.size()) : 0;
+        p = code == kKeyEnd ? int16_t(Utf8Characters(name).size()) : 0;
         continue;
       }
       name.clear();
       p = 0;
     }
-    size_t cursor = size_t(p);
-    EditLine(name, cursor, code, kNoLengthLimit);
-    p = int16_t(cursor);
+    EditNameCells(name, p, code);
   }
 }
 
@@ -271,7 +285,7 @@ bool IsNewFileName(Ui& ui, const std::string& name) {
 
 std::string FileListRow(const FileListEntry& entry) {
   const std::string size = SizeText(entry.size);
-  std::string name = entry.name;
+  std::string name = ShownInCp437(entry.name);
   if (entry.width > kRowWidth) name.resize(std::max<size_t>(kRowWidth - size.size(), 1) - 1);
   return name + std::string(kRowWidth - name.size() - size.size(), ' ') + size;
 }

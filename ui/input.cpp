@@ -26,7 +26,9 @@ CommandCode WaitEvent(Ui& ui) {
     ui.machine.frontEnd.WaitForInput();
   }
   const BiosKey key = keyboard.ReadKey();
-  return key.ascii ? CommandCode(key.ascii) : CommandCode(kExtendedKey + key.scan);
+  if (!key.ascii) return CommandCode(kExtendedKey + key.scan);
+  const bool typedGlyph = key.ascii < kFirstTextCode && key.scan == 0;
+  return typedGlyph ? CommandCode(kTypedGlyph + key.ascii) : CommandCode(key.ascii);
 }
 
 void EnterDialog(Ui& ui) { ui.screen.DrawInterrupted = false; }

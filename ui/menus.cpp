@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include "machine/code_page_437.h"
 #include "ui/input.h"
 #include "ui/screen.h"
 #include "ui/status_panel.h"
@@ -103,7 +104,8 @@ void CloseMenu(Ui& ui) {
   ClearMenuArea(ui);
   g.SetColor(kLightGrey);
   g.FilledRectangle(0, 0, 639, 8);
-  PutStringAt(ui, kTitleColumn, 0, (kClosingTitle + ui.sample.FileName + " ").c_str(), TextNormal);
+  PutStringAt(ui, kTitleColumn, 0, (kClosingTitle + ShownInCp437(ui.sample.FileName) + " ").c_str(),
+              TextNormal);
   g.SetColor(kDarkGrey);
   for (int y = 9; y <= 10; ++y) {
     g.MoveTo(0, y);

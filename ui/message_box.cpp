@@ -45,6 +45,11 @@ bool AskYesNo(Ui& ui, const char* question) {
 }
 
 int32_t PromptNumber(Ui& ui, const char* text) {
+  const std::optional<std::string> typed = PromptText(ui, text);
+  return typed ? ParseNumber(*typed) : kPromptCancelled;
+}
+
+std::optional<std::string> PromptText(Ui& ui, const char* text) {
   MouseHidden hidden(ui);
   EnterDialog(ui);
   const int h = int(std::strlen(text)) / 2;
@@ -60,8 +65,8 @@ int32_t PromptNumber(Ui& ui, const char* text) {
     PutStringAt(ui, int16_t(h + 42), kMessageRow, "        ", TextInverse);
     PutStringAt(ui, int16_t(h + 42), kMessageRow, typed.c_str(), TextInverse);
     const CommandCode code = WaitEvent(ui);
-    if (code == kKeyEnter) return ParseNumber(typed);
-    if (code == kKeyEsc) return kPromptCancelled;
+    if (code == kKeyEnter) return typed;
+    if (code == kKeyEsc) return std::nullopt;
     EditLine(typed, p, code, kPromptFieldLength);
   }
 }

@@ -1,6 +1,7 @@
 // The message box, the number prompt and multi-line text.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace wv {
@@ -18,6 +19,9 @@ void ShowMessage(Ui& ui, const char* text);
 bool AskYesNo(Ui& ui, const char* question);
 // The typed number, or -999 when the prompt was left with ESC.
 int32_t PromptNumber(Ui& ui, const char* text);
+// The number prompt's box and field for any text: what was typed, or
+// nothing when the prompt was left with ESC.
+std::optional<std::string> PromptText(Ui& ui, const char* text);
 // Lines from the current TextCursor column, one text row each, at most 80
 // characters a line.
 void PutTextBlock(Ui& ui, const std::string& text);

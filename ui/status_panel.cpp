@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "machine/code_page_437.h"
 #include "ui/ui.h"
 #include "ui/waveform_view.h"
 
@@ -97,7 +98,7 @@ void DrawFrame(Ui& ui) {
   g.SetColor(kWhite);
   for (int y : {216, 215}) g.MoveTo(0, y), g.LineTo(639, y);
   PutStringAt(ui, kTitleColumn, 0, kTitleText, TextNormal);
-  PutString(ui, ui.sample.FileName.c_str(), TextNormal);
+  PutString(ui, ShownInCp437(ui.sample.FileName).c_str(), TextNormal);
   PutString(ui, " ", TextNormal);
   PutStringAt(ui, kPageIndicatorColumn, 0, kPageIndicatorText, TextNormal);
   g.SetColor(kDarkGrey);
@@ -146,7 +147,7 @@ CommandCode PanelButtonAt(int16_t x, int16_t y) {
 }
 
 void RefreshScreen(Ui& ui, RefreshLevel level) {
-  ui.view.Zoom = (ui.view.ViewEnd - ui.view.ViewBegin) / 640 + 1;
+  ui.view.Zoom = ZoomOfWidth(ui.view.ViewEnd - ui.view.ViewBegin);
   MouseHidden hidden(ui);
   switch (level) {
     case kRefreshAllButWaveform:
@@ -158,7 +159,7 @@ void RefreshScreen(Ui& ui, RefreshLevel level) {
       RefreshScreen(ui, kRefreshWaveform);
       break;
     case kRefreshWaveform:
-      RedrawWaveform(ui);
+      RedrawBand(ui);
       // The fields show the zoom of the View End just drawn.
       RefreshScreen(ui, kRefreshFields);
       break;

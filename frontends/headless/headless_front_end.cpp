@@ -1,6 +1,6 @@
 #include "frontends/headless/headless_front_end.h"
 
-#include "frontends/headless/end_signals.h"
+#include "host/end_signals.h"
 #include "machine/machine.h"
 
 namespace wv {
@@ -8,13 +8,6 @@ namespace wv {
 namespace {
 constexpr uint64_t kPollMicros = 1000;  // emulated time per poll during a sound run
 constexpr int kScriptEndStatus = 0;     // a script that runs out ends the program as quit does
-// A run ended by a signal did not run its script out: the status says so,
-// as a shell reports a process the signal killed.
-constexpr int kSignalStatusBase = 128;
-
-void EndOnSignal() {
-  if (const int signal = CaughtEndSignal()) throw ShutDownRequest{kSignalStatusBase + signal};
-}
 }  // namespace
 
 void HeadlessFrontEnd::PressKey(BiosKey key) { machine->keyboard.KeyDown(key.ascii, key.scan); }
@@ -34,30 +27,30 @@ bool HeadlessFrontEnd::Deliver(bool waiting) {
   // The program waits and the next event comes later: nothing happens
   // until then, so the clock goes straight there.
   for (std::optional<uint64_t> due;
-       waiting && !delivered && (due = player.NextDueMicros()) && *due > nowMicros;) {
-    nowMicros = *due;
+       waiting && !delivered && (due = player.NextDueMicros()) && *due > clock.Micros();) {
+    clock.MoveTo(*due);
     delivered = player.Deliver(*machine, *this, waiting);
   }
   return delivered;
 }
 
-void HeadlessFrontEnd::BeforeEvent() { EndOnSignal(); }
+void HeadlessFrontEnd::BeforeEvent() { EndRunOnSignal(); }
 
 void HeadlessFrontEnd::WaitForInput() {
-  EndOnSignal();
+  EndRunOnSignal();
   const bool delivered = Deliver(true);
-  machine->CatchUp(TimerPeriods());
+  machine->CatchUp(clock.Periods());
   if (delivered || !Finished()) return;
   if (onScriptEnd) onScriptEnd();
   throw ShutDownRequest{kScriptEndStatus};
 }
 
 void HeadlessFrontEnd::PollInput() {
-  EndOnSignal();
+  EndRunOnSignal();
   // Emulated time passes at polls only while a timer handler runs.
   if (!machine->timer.HandlerInstalled()) return;
-  nowMicros += kPollMicros;
-  machine->CatchUp(TimerPeriods());
+  clock.Advance(kPollMicros);
+  machine->CatchUp(clock.Periods());
   Deliver(false);
   // Out of events during a run: it is stopped as by a key.
   if (Finished() && !runStoppedAtEnd) {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "frontends/headless/script_clock.h"
 #include "frontends/script/script_player.h"
 #include "host/front_end.h"
-#include "machine/timer.h"
 
 namespace wv {
 
@@ -16,8 +16,6 @@ class Machine;
 
 class HeadlessFrontEnd : public FrontEnd, private ScriptTarget {
  public:
-  static constexpr uint64_t kMicrosPerSecond = 1000000;
-
   void Attach(Machine& machine) { this->machine = &machine; }
   void SetEvents(std::vector<ScriptEvent> events) { player.SetEvents(std::move(events)); }
   void SetEvents(std::unique_ptr<EventsReader> file) { player.SetEvents(std::move(file)); }
@@ -27,14 +25,11 @@ class HeadlessFrontEnd : public FrontEnd, private ScriptTarget {
   // A signal noted while the program was busy (in the shell, or with the
   // script's next keys already in the buffer) ends it before one more event.
   void BeforeEvent() override;
+  TimeBase& Time() override { return clock; }
 
-  uint64_t NowMicros() const { return nowMicros; }
+  uint64_t NowMicros() const { return clock.Micros(); }
   // The emulated clock in periods of the timer's input clock.
-  // In two parts, so no product overflows however long the script.
-  uint64_t TimerPeriods() const {
-    return nowMicros / kMicrosPerSecond * kTimerClockHz +
-           nowMicros % kMicrosPerSecond * kTimerClockHz / kMicrosPerSecond;
-  }
+  uint64_t TimerPeriods() const { return clock.Periods(); }
   bool Finished() { return player.Finished(); }
   // How many `screenshot` and `state` files could not be written.
   int FailedSnapshots() const { return player.FailedSnapshots(); }
@@ -46,7 +41,7 @@ class HeadlessFrontEnd : public FrontEnd, private ScriptTarget {
   // Hands over the events that are due; returns whether any was handed over.
   bool Deliver(bool waiting);
 
-  uint64_t ScriptMicros() const override { return nowMicros; }
+  uint64_t ScriptMicros() const override { return clock.Micros(); }
   void PressKey(BiosKey key) override;
   void SetMouse(int x, int y, int16_t buttons) override;
   int16_t Buttons() const override { return buttons; }
@@ -55,7 +50,7 @@ class HeadlessFrontEnd : public FrontEnd, private ScriptTarget {
 
   Machine* machine = nullptr;
   ScriptPlayer player;
-  uint64_t nowMicros = 0;
+  ScriptClock clock;
   int16_t buttons = 0;  // only the script moves the mouse here
   bool runStoppedAtEnd = false;
 };

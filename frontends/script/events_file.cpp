@@ -113,17 +113,17 @@ bool EventsReader::ParseLine(const std::string& raw, std::deque<ScriptEvent>& ev
   e.atMicros = now;
   e.line = number;
   if (verb == "key") {
-    std::optional<BiosKey> key = rest.size() == 1 ? CharacterKey(rest[0]) : NamedKey(rest);
+    const std::vector<std::optional<BiosKey>> typed = TypedKeys(rest);
+    const std::optional<BiosKey> key = typed.size() == 1 ? typed.front() : NamedKey(rest);
     if (!key) return fail("unknown key");
     e.key = *key;
     events.push_back(e);
   } else if (verb == "text") {
     // The rest of the line as it stands, blanks included.
     const size_t at = raw.find("text") + 4;
-    const std::string typed = at < raw.size() ? raw.substr(at + 1) : "";
-    for (const char c : typed) {
-      if (c == '\r') continue;
-      const auto key = CharacterKey(c);
+    std::string typed = at < raw.size() ? raw.substr(at + 1) : "";
+    std::erase(typed, '\r');
+    for (const std::optional<BiosKey>& key : TypedKeys(typed)) {
       if (!key) return fail("character that no key types");
       e.key = *key;
       events.push_back(e);

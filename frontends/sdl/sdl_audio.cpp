@@ -18,10 +18,6 @@ const char* const kMicrophoneDryText = "wv: the microphone's sound ran out %llu 
 namespace {
 constexpr int kCallbackSamples = 512;
 constexpr int kFileWaitMillis = 50;
-// The card is topped up to this much past its lead once it falls below.
-constexpr uint32_t kRefillMillis = 20;
-constexpr double kLeadGrowth = 1.5, kLeadShrink = 0.9;
-constexpr uint64_t kCalmMicrosBeforeShrinking = 5000000;
 // A recording starts once the ring holds this much of the microphone's
 // sound (or, where it cannot wait for it, with silence until the first sound
 // and this much more), enough for the emulated time's steps (up to a refill),
@@ -35,8 +31,6 @@ constexpr uint32_t kInputMarginMillis = 60;
 // The most a recording's first read waits for the microphone's first sound
 // (a device that never sends any).
 constexpr uint32_t kMostMicrophoneWaitMillis = 250;
-// While the machine listens, the polls come this often.
-constexpr int kListeningPollMillis = 20;
 constexpr size_t kInputSkipFactor = 4;
 constexpr uint64_t kCorrectionPeriods = kTimerClockHz / 4;
 constexpr double kFillGain = 0.25, kMostDriftCorrection = 0.01;
@@ -65,27 +59,6 @@ bool DiskDriverRunsFlatOut() {
 }
 }  // namespace
 
-size_t SampleRing::Push(const int16_t* from, size_t count) {
-  const uint64_t w = written.load(std::memory_order_relaxed);
-  const size_t n = std::min(count, Room());
-  for (size_t i = 0; i < n; ++i) samples[(w + i) % samples.size()] = from[i];
-  written.store(w + n, std::memory_order_release);
-  return n;
-}
-
-size_t SampleRing::Pop(int16_t* to, size_t count) {
-  const uint64_t r = read.load(std::memory_order_relaxed);
-  const size_t n = std::min<size_t>(count, size_t(written.load(std::memory_order_acquire) - r));
-  for (size_t i = 0; i < n; ++i) to[i] = samples[(r + i) % samples.size()];
-  read.store(r + n, std::memory_order_release);
-  return n;
-}
-
-void SampleRing::SkipDropped() {
-  const uint64_t to = dropTo.load(std::memory_order_acquire);
-  if (to > read.load(std::memory_order_relaxed)) read.store(to, std::memory_order_release);
-}
-
 void SdlAudio::Open(Machine& m) {
   machine = &m;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -102,19 +75,9 @@ void SdlAudio::Open(Machine& m) {
   if (output) {
     m.sound.renderer.Open(
         cardRate, [this](const int16_t* s, size_t n) { played.Push(s, n); }, openedAt);
-    m.sound.dropUnplayed = [this, &m] {
-      played.DropAll();
-      stopped.store(true, std::memory_order_release);
-      stoppedRun = m.timer.HandlerStarts();
-    };
-    m.sound.heardAt = [this, &m] { return HeardAt(m); };
     SDL_PauseAudioDevice(output, 0);
   } else if (record) {
     m.sound.renderer.Open(cardRate, record, openedAt);
-  }
-  if (!m.sound.input) {
-    m.sound.input = [this](uint64_t periods) { return ReadInput(periods); };
-    m.sound.listening = [this] { Listen(); };
   }
 }
 
@@ -122,9 +85,11 @@ void SdlAudio::StopPlaying() {
   if (output) SDL_CloseAudioDevice(output);
   output = 0;
   PassRecording();
-  // Worth knowing on a machine too busy to keep the card fed.
+}
+
+void SdlAudio::ReportShortfalls(uint32_t mostLeadMillis) const {
   if (const uint64_t times = Dropouts())
-    std::fprintf(stderr, kDropoutsText, (unsigned long long)times, unsigned(mostLeadMillis.load()));
+    std::fprintf(stderr, kDropoutsText, (unsigned long long)times, unsigned(mostLeadMillis));
   if (const uint64_t times = MicrophoneDry())
     std::fprintf(stderr, kMicrophoneDryText, (unsigned long long)times);
 }
@@ -147,74 +112,32 @@ void SdlAudio::DeviceRemoved(SDL_AudioDeviceID device, bool isCapture) {
   ours = 0;
 }
 
-bool SdlAudio::Busy(const Machine& m) const {
-  return m.timer.HandlerInstalled() || (output && !m.sound.renderer.Settled());
-}
-
-int SdlAudio::MillisUntilDue() const {
-  if (!output) return 1;
-  if (listening) return kListeningPollMillis;
-  const uint64_t queuedMillis = played.Queued() * 1000 / cardRate, topUpAt = LeadMillis();
-  uint64_t due = queuedMillis > topUpAt ? queuedMillis - topUpAt : 0;
-  // The editor waits for a moment to be heard (the end of a run).
-  const uint64_t awaited = machine->sound.wakeWhenHeard, heardNow = HeardAt(*machine);
-  if (awaited > heardNow)
-    due = std::min(due, ((awaited - heardNow) * 1000 + kTimerClockHz - 1) / kTimerClockHz);
-  return int(std::max<uint64_t>(due, 1));
-}
-
-uint64_t SdlAudio::HeardAt(const Machine& m) const {
-  if (!output) return m.timer.Now();
-  // The card plays what the last callback took, from the moment it took it.
-  const uint64_t taken = takenAtCallback.load(std::memory_order_acquire);
+uint64_t SdlAudio::PlayedSinceCallback() const {
   const uint64_t since = SteadyMicros() - callbackMicros.load(std::memory_order_acquire);
-  const uint64_t playing = std::min<uint64_t>(since * cardRate / 1000000, deviceSamples);
-  const uint64_t heard = taken > deviceSamples ? taken - deviceSamples + playing : 0;
-  return openedAt + heard * kTimerClockHz / cardRate;
+  return std::min<uint64_t>(since * cardRate / 1000000, deviceSamples);
 }
 
-void SdlAudio::CatchUp(Machine& m, uint64_t wallMicros) {
-  if (!output) {
-    m.CatchUp(wallMicros * kTimerClockHz / 1000000);
-    return;
-  }
+// The card plays what the last callback took, from the moment it took it.
+uint64_t SdlAudio::RenderedPlayed() const {
+  const uint64_t taken = takenAtCallback.load(std::memory_order_acquire);
+  const uint64_t playing = PlayedSinceCallback();
+  return taken > deviceSamples ? taken - deviceSamples + playing : 0;
+}
+
+uint64_t SdlAudio::CardSamplesPlayed() const {
+  const uint64_t given = cardSamplesAtCallback.load(std::memory_order_acquire);
+  return given + PlayedSinceCallback();
+}
+
+void SdlAudio::DropUnplayed() {
+  played.DropAll();
+  stopped.store(true, std::memory_order_release);
+  stoppedRun = machine->timer.HandlerStarts();
+}
+
+void SdlAudio::AtPoll() {
   PassRecording();
-  // The next run is heard again.
-  if (m.timer.HandlerStarts() != stoppedRun) stopped.store(false, std::memory_order_release);
-  // The run that listened is over: what follows (a tail) is sound again.
-  if (listenedSince && !m.timer.HandlerInstalled()) listening = false;
-  if (!listening) listenedSince.reset(), waitedSamples = 0;
-  if (Busy(m) && listening) {
-    const uint64_t played = CardSamplesPlayed();
-    if (!listenedSince) listenedFrom = m.timer.Now(), listenedSince = played;
-    // Read between a callback's two stores the clock may seem a buffer back.
-    const uint64_t since = played - std::min(played, *listenedSince);
-    m.CatchUp(listenedFrom + (since - std::min(since, waitedSamples)) * kTimerClockHz / cardRate);
-  } else if (Busy(m)) {
-    ShrinkLead(wallMicros);
-    // Topped up past the lead, so the resampler's uneven output never
-    // leaves it short right after.
-    const size_t lead = LeadSamples(), queued = played.Queued();
-    if (queued < lead)
-      m.CatchUp(m.timer.Now() + (lead + RefillSamples() - queued) * kTimerClockHz / cardRate);
-  }
-  // A tail that has died away leaves the rest of the ring to play out; the
-  // silence of a machine that listens is no sound to keep up.
-  feeding.store(Busy(m) && !listening, std::memory_order_relaxed);
-}
-
-size_t SdlAudio::RefillSamples() const { return size_t(cardRate) * kRefillMillis / 1000; }
-
-void SdlAudio::ShrinkLead(uint64_t wallMicros) {
-  const uint64_t now = Dropouts();
-  if (now != lastDropouts || !calmSinceMicros) {
-    lastDropouts = now, calmSinceMicros = wallMicros + 1;
-    return;
-  }
-  if (wallMicros - calmSinceMicros < kCalmMicrosBeforeShrinking) return;
-  calmSinceMicros = wallMicros + 1;
-  const uint32_t lead = LeadMillis();
-  leadMillis.store(std::max(kLeadMillis, uint32_t(lead * kLeadShrink)), std::memory_order_relaxed);
+  if (machine->timer.HandlerStarts() != stoppedRun) stopped.store(false, std::memory_order_release);
 }
 
 void SdlAudio::PassRecording() {
@@ -246,12 +169,8 @@ void SdlAudio::Play(int16_t* out, size_t count) {
       starved = false;
       lastPlayed = s;
     } else {
-      if (!starved && feeding.load(std::memory_order_relaxed)) {
+      if (!starved && feeding.load(std::memory_order_relaxed))
         dropouts.fetch_add(1, std::memory_order_relaxed);
-        const uint32_t grown = uint32_t(LeadMillis() * kLeadGrowth);
-        leadMillis.store(std::min(grown, kMostLeadMillis), std::memory_order_relaxed);
-        mostLeadMillis.store(std::max(mostLeadMillis.load(), LeadMillis()), std::memory_order_relaxed);
-      }
       starved = true;
     }
     // A run the user stopped stays silent: its tail is rendered, not heard.
@@ -276,15 +195,15 @@ void SdlAudio::CaptureCallback(void* self, Uint8* stream, int bytes) {
     put += a.heard.Push(in + put, count - put);
 }
 
-// The microphone opens as the card is made to listen, so it has sound by the
-// first read; what it heard before then is not wanted.
-void SdlAudio::Listen() {
+// What the microphone heard before it was opened for this recording is not
+// wanted.
+bool SdlAudio::OpenMicrophone() {
   if (!capture) {
     const SDL_AudioSpec wanted = WantedSpec(&SdlAudio::CaptureCallback, this);
     SDL_AudioSpec obtained{};
     capture = SDL_OpenAudioDevice(DeviceNameOrDefault(devices.capture), 1, &wanted, &obtained,
                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!capture) return;
+    if (!capture) return false;
     captureRate = uint32_t(obtained.freq);
     SDL_PauseAudioDevice(capture, 0);
   }
@@ -293,35 +212,21 @@ void SdlAudio::Listen() {
   }
   earlierDry = MicrophoneDry();
   microphone = std::make_unique<MicrophoneReader>(heard, captureRate, !fileDriverWaits);
-  listening = output && !fileDriverWaits;
+  return true;
 }
 
-uint64_t SdlAudio::CardSamplesPlayed() const {
-  // Between callbacks, the part of the last one's buffer played since.
-  const uint64_t at = cardSamplesAtCallback.load(std::memory_order_acquire);
-  const uint64_t since = SteadyMicros() - callbackMicros.load(std::memory_order_acquire);
-  return at + std::min<uint64_t>(since * cardRate / 1000000, deviceSamples);
-}
-
-void SdlAudio::WaitForMicrophone() {
+uint64_t SdlAudio::WaitForMicrophone() {
   const uint64_t began = CardSamplesPlayed();
   for (uint32_t waited = 0;
        heard.Size() < microphone->Margin() && waited < kMostMicrophoneWaitMillis && !closing; ++waited)
     SDL_Delay(1);
-  waitedSamples += CardSamplesPlayed() - began;
+  const uint64_t waited = CardSamplesPlayed() - began;
   if (heard.Size() >= microphone->Margin()) microphone->StartFull();
+  return waited;
 }
 
-uint8_t SdlAudio::ReadInput(uint64_t periods) {
-  if (!capture || !microphone) {
-    if (!warned) std::fputs(kNoInputWarning, stderr);
-    warned = true;
-    return 128;
-  }
-  if (listening && !microphone->Started()) WaitForMicrophone();
-  // Listening, emulated time keeps to the card's clock: no lead to make up.
-  const size_t lead = listening ? 0 : size_t(captureRate) * LeadMillis() / 1000;
-  return microphone->Read(periods, machine->timer.Channel0Divisor(), lead);
+uint8_t SdlAudio::ReadMicrophone(uint64_t periods, uint32_t leadMillis) {
+  return microphone->Read(periods, machine->timer.Channel0Divisor(), size_t(captureRate) * leadMillis / 1000);
 }
 
 MicrophoneReader::MicrophoneReader(SampleRing& ring, uint32_t rate, bool followsClock)

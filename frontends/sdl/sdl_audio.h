@@ -1,7 +1,8 @@
 // The sound card and the microphone through SDL. The main thread renders the
 // machine's sound into one lock-free ring that the card's callback plays,
 // and the capture callback fills another that the Sound Blaster reads; the
-// rings are all the threads share.
+// rings are all the threads share. How far emulated time runs ahead of the
+// card is the card clock's to say (card_clock.h).
 #pragma once
 #include <SDL.h>
 
@@ -10,10 +11,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "frontends/sdl/audio_devices.h"
+#include "frontends/sdl/sample_ring.h"
 #include "machine/audio_renderer.h"
 #include "machine/sound_input.h"
 
@@ -26,39 +27,6 @@ class Machine;
 extern const char* const kDropoutsText;
 // And when a recording found the microphone's ring empty: how often.
 extern const char* const kMicrophoneDryText;
-
-// One producer thread, one consumer thread; counts only grow.
-class SampleRing {
- public:
-  explicit SampleRing(size_t capacity) : samples(capacity) {}
-  size_t Size() const {
-    return size_t(written.load(std::memory_order_acquire) - read.load(std::memory_order_acquire));
-  }
-  size_t Room() const { return samples.size() - Size(); }
-  // Producer side.
-  size_t Push(const int16_t* from, size_t count);
-  // Producer side: what the consumer has still to play, leaving out what it
-  // will skip.
-  size_t Queued() const {
-    const uint64_t from =
-        std::max(read.load(std::memory_order_acquire), dropTo.load(std::memory_order_relaxed));
-    return size_t(written.load(std::memory_order_relaxed) - from);
-  }
-  // Producer side: asks the consumer to skip everything pushed so far.
-  void DropAll() { dropTo.store(written.load(std::memory_order_relaxed), std::memory_order_release); }
-  // Consumer side: at most count samples; how many were taken.
-  size_t Pop(int16_t* to, size_t count);
-  bool DropPending() const {
-    return dropTo.load(std::memory_order_acquire) > read.load(std::memory_order_relaxed);
-  }
-  void SkipDropped();
-  // Consumer side: how many samples have been taken or skipped.
-  uint64_t Taken() const { return read.load(std::memory_order_acquire); }
-
- private:
-  std::vector<int16_t> samples;
-  std::atomic<uint64_t> written{0}, read{0}, dropTo{0};
-};
 
 // The Sound Blaster's reads of a microphone that fills `ring` on a clock of
 // its own: the ring is kept at a fill that never runs dry, the drift of that
@@ -104,10 +72,8 @@ class SdlAudio {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // Opens the default sound output at the rate it likes best and connects
-  // the machine's devices; the microphone opens when the Sound Blaster is
-  // made to listen. No card is no error. An input the machine already has
-  // (a file) keeps its place.
+  // Opens the default sound output at the rate it likes best and renders the
+  // machine's sound for it. No card is no error.
   void Open(Machine& machine);
   // Also hands `sink` what the card played (or, without a card, everything
   // rendered), after telling `rate` its rate; before Open.
@@ -119,6 +85,10 @@ class SdlAudio {
   void Close();
   // Closes the card and hands the recording the last it played.
   void StopPlaying();
+  // Says on standard error how often the card ran short (it was then fed up
+  // to `mostLeadMillis` ahead) and the microphone's sound ran out, if ever:
+  // worth knowing on a machine too busy to keep up.
+  void ReportShortfalls(uint32_t mostLeadMillis) const;
   bool HasCard() const { return output != 0; }
   SDL_AudioDeviceID Card() const { return output; }
   // SDL's word that a device was unplugged: without the card the emulated
@@ -126,25 +96,44 @@ class SdlAudio {
   // silence. Other devices are none of ours.
   void DeviceRemoved(SDL_AudioDeviceID device, bool isCapture);
 
-  // The front end's poll point: with a card, emulated time runs while a
-  // timer handler does (and on, until the sound has died away), as far as
-  // keeps the card fed its lead ahead; without one it follows the wall clock.
-  void CatchUp(Machine& machine, uint64_t wallMicros);
-  // Whether CatchUp has more to do later, and in how many milliseconds.
-  bool Busy(const Machine& machine) const;
-  int MillisUntilDue() const;
-  // The emulated moment of the sound the card is playing now.
-  uint64_t HeardAt(const Machine& machine) const;
+  // The card as the main thread sees it: its rate, the emulated moment its
+  // rendering began, how much of that the card has played by now, and all it
+  // has played, silence too (the card's clock).
+  uint32_t CardRate() const { return cardRate; }
+  uint64_t RenderedFrom() const { return openedAt; }
+  uint64_t RenderedPlayed() const;
+  uint64_t CardSamplesPlayed() const;
+  // Rendered samples the card has still to play.
+  size_t Queued() const { return played.Queued(); }
+  // False for the disk driver without a delay, which runs flat out.
+  bool PlaysInRealTime() const { return output && !fileDriverWaits; }
+  // Drops what the card has not played yet: the run stays silent, its tail
+  // rendered and not heard, until the next run starts.
+  void DropUnplayed();
+  // At each poll: the recording gets what the card played, and a run that
+  // started since a stop is heard.
+  void AtPoll();
+  // Whether the main thread renders sound now (a run, or its tail): a card
+  // that finds nothing to play then runs short.
+  void SetFeeding(bool on) { feeding.store(on, std::memory_order_relaxed); }
   // Times the card found nothing to play while a sound was going on.
   uint64_t Dropouts() const { return dropouts.load(std::memory_order_relaxed); }
-  uint32_t LeadMillis() const { return leadMillis.load(std::memory_order_relaxed); }
+
+  // Opens the microphone as the card is made to listen, so it has sound by
+  // the first read, and starts a recording afresh; false when none opens.
+  bool OpenMicrophone();
+  bool MicrophoneOpen() const { return capture && microphone; }
+  bool MicrophoneStarted() const { return microphone->Started(); }
+  // A recording's first read waits until the microphone has heard its
+  // margin: the card's samples played meanwhile.
+  uint64_t WaitForMicrophone();
+  // The microphone's sample for a read at the emulated moment `periods`,
+  // emulated time running `leadMillis` ahead of the wall clock.
+  uint8_t ReadMicrophone(uint64_t periods, uint32_t leadMillis);
   // Reads that found the microphone's ring empty, in every recording so far.
   uint64_t MicrophoneDry() const { return earlierDry + (microphone ? microphone->TimesDry() : 0); }
 
   static constexpr int kWantedRate = 48000;
-  // The card is fed this far ahead at first and at least; it grows when the
-  // card starves and shrinks back after a while without.
-  static constexpr uint32_t kLeadMillis = 100, kMostLeadMillis = 500;
   // A stop or a starved card fades to silence over this long, and sound
   // fades in again as long.
   static constexpr uint32_t kRampMillis = 5;
@@ -153,16 +142,9 @@ class SdlAudio {
   static void PlayCallback(void* self, Uint8* stream, int bytes);
   static void CaptureCallback(void* self, Uint8* stream, int bytes);
   void Play(int16_t* out, size_t count);
-  uint8_t ReadInput(uint64_t periods);
-  void Listen();
   void PassRecording();
-  void ShrinkLead(uint64_t wallMicros);
-  // A recording's first read waits until the microphone has heard its margin.
-  void WaitForMicrophone();
-  // The card's clock: the samples it has played.
-  uint64_t CardSamplesPlayed() const;
-  size_t LeadSamples() const { return size_t(cardRate) * LeadMillis() / 1000; }
-  size_t RefillSamples() const;
+  // Between callbacks, the part of the last one's buffer played since.
+  uint64_t PlayedSinceCallback() const;
 
   Machine* machine = nullptr;
   SDL_AudioDeviceID output = 0, capture = 0;
@@ -187,18 +169,7 @@ class SdlAudio {
   std::atomic<uint64_t> dropouts{0};
   std::atomic<uint64_t> callbackMicros{0}, takenAtCallback{0};
   std::atomic<uint64_t> cardSamplesAtCallback{0};  // every sample the card was given, silence too
-  std::atomic<uint32_t> leadMillis{kLeadMillis}, mostLeadMillis{kLeadMillis};
-  uint64_t lastDropouts = 0, calmSinceMicros = 0;
 
-  // While the machine listens (the Sound Blaster's speaker is off for it)
-  // the card plays silence, so emulated time keeps to the card's clock
-  // without running its lead ahead: the microphone's sound is read as soon
-  // as it is heard. The time spent waiting for its first sound is left out.
-  bool listening = false;
-  uint64_t listenedFrom = 0;              // the emulated moment listening began
-  std::optional<uint64_t> listenedSince;  // the card's samples played then
-  uint64_t waitedSamples = 0;
-  bool warned = false;
   std::unique_ptr<MicrophoneReader> microphone;
   uint64_t earlierDry = 0;
   AudioRenderer::Sink record;

@@ -1,19 +1,19 @@
 #include "frontends/sdl/sdl_front_end.h"
 
 #include <SDL.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
-#include <csignal>
 #include <cstring>
 #include <ctime>
 
 #include "frontends/script/script_snapshot.h"
 #include "frontends/sdl/sdl_keys.h"
+#include "frontends/sdl/window_icon.h"
 #include "frontends/sdl/window_renderer.h"
 #include "frontends/sdl/window_title.h"
+#include "host/end_signals.h"
 #include "machine/machine.h"
 
 namespace wv {
@@ -52,15 +52,9 @@ uint64_t ThreadCpuMicros() {
   return uint64_t(t.tv_sec) * 1000000 + uint64_t(t.tv_nsec) / 1000;
 }
 
-// A hang-up (the terminal closed) ends the program as SDL makes a terminate
-// signal end it: as a closed window, through the editor's own shutdown. The
-// handler only notes it, as nothing of SDL may be called from there; the
-// next wait or poll ends the run.
-volatile std::sig_atomic_t hungUp = 0;
-void NoteHangUp(int) { hungUp = 1; }
-// SDL's wait goes on through a signal that brings no event of its own, so
-// it is never longer than this: the note is seen this soon.
-constexpr int kHangUpCheckMillis = 100;
+// SDL's wait goes on through a signal, which brings no event of its own, so
+// it is never longer than this: an end signal's note is seen this soon.
+constexpr int kSignalCheckMillis = 100;
 
 }  // namespace
 
@@ -78,6 +72,9 @@ SdlFrontEnd::~SdlFrontEnd() {
 }
 
 void SdlFrontEnd::OpenWindow() {
+  // The end signals have the program's own handlers (host/end_signals.h):
+  // SDL's would make a terminate or an interrupt a closed window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   // Without a display SDL may fall back to drivers that show nothing.
   const std::string driver = videoUp ? SDL_GetCurrentVideoDriver() : "";
@@ -85,26 +82,22 @@ void SdlFrontEnd::OpenWindow() {
     std::fprintf(stderr, kNoDisplayText, videoUp ? ("video driver " + driver).c_str() : SDL_GetError());
     throw ShutDownRequest{kNoWindowStatus};
   }
-  // A hang-up ignored from the start (nohup) stays so.
-  struct sigaction was {};
-  if (sigaction(SIGHUP, nullptr, &was) != 0 || was.sa_handler != SIG_IGN) {
-    struct sigaction note {};
-    note.sa_handler = NoteHangUp;
-    sigemptyset(&note.sa_mask);
-    note.sa_flags = SA_RESTART;
-    sigaction(SIGHUP, &note, nullptr);
-  }
   audio.RecordTo(settings.recordSound, settings.recordRate);
   audio.Choose(settings.audioDevices);
   audio.Open(*machine);
+  // An input the machine already has (a file) keeps its place.
+  SoundBlasterDsp& soundBlaster = machine->sound.soundBlaster;
+  if (!soundBlaster.HasInput()) soundBlaster.ConnectInput(microphone);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_Rect usable{0, 0, 0, 0};
   SDL_GetDisplayUsableBounds(0, &usable);
-  const bool roomy = usable.w >= 1000 && usable.h >= 760;
-  window =
-      SDL_CreateWindow(WindowTitle("").c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       roomy ? 960 : 640, roomy ? 720 : 480, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window) renderer = CreateWindowRenderer(window);
+  const PixelSize size = FirstWindowSize(usable.w, usable.h, settings.scale);
+  window = SDL_CreateWindow(WindowTitle({}).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                            size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window) {
+    SetWindowIcon(window);
+    renderer = CreateWindowRenderer(window);
+  }
   if (renderer)
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                 kPlaneHeight);
@@ -176,14 +169,14 @@ SdlFrontEnd::RowBand SdlFrontEnd::ChangedRows() const {
 }
 
 void SdlFrontEnd::ShowTitle() {
-  const std::string& name = machine->desktop.DocumentName();
-  if (name == shownDocumentName) return;
-  shownDocumentName = name;
+  const ShownDocument& document = machine->desktop.Document();
+  if (document == shownDocument) return;
+  shownDocument = document;
   // Xlib converts titles by the C library's locale; the program's is "C",
   // which has no dash of this kind, so a UTF-8 one is lent for the call.
   const std::string locale = std::setlocale(LC_CTYPE, nullptr);
   std::setlocale(LC_CTYPE, kUtf8Locale);
-  SDL_SetWindowTitle(window, WindowTitle(name).c_str());
+  SDL_SetWindowTitle(window, WindowTitle(document).c_str());
   std::setlocale(LC_CTYPE, locale.c_str());
 }
 
@@ -339,6 +332,9 @@ bool SdlFrontEnd::Handle(const SDL_Event& event) {
   MouseDriver& mouse = machine->mouse;
   switch (event.type) {
     case SDL_QUIT:
+      // In the main screen the editor quits as by Q, which may ask first;
+      // anywhere else the run ends at once.
+      if (machine->desktop.WindowClosed()) return true;
       throw ShutDownRequest{kClosedStatus};
     case SDL_KEYDOWN:
       HandleKeyDown(event);
@@ -412,7 +408,7 @@ std::optional<uint64_t> SdlFrontEnd::ScriptMillisUntilDue() {
   return *dueAt > now ? (*dueAt - now + 999) / 1000 : 0;
 }
 
-void SdlFrontEnd::CatchUpToWallClock() { audio.CatchUp(*machine, MicrosSinceOpening()); }
+void SdlFrontEnd::CatchUpToWallClock() { clock.CatchUp(MicrosSinceOpening()); }
 
 void SdlFrontEnd::WaitForInput() {
   if (!window) OpenWindow();
@@ -423,34 +419,32 @@ void SdlFrontEnd::WaitForInput() {
 int SdlFrontEnd::MillisUntilDue() {
   int timeout = -1;
   if (const std::optional<uint64_t> due = ScriptMillisUntilDue()) timeout = int(std::max<uint64_t>(*due, 1));
-  if (audio.Busy(*machine))
-    timeout = timeout < 0 ? audio.MillisUntilDue() : std::min(timeout, audio.MillisUntilDue());
+  if (clock.Busy())
+    timeout = timeout < 0 ? clock.MillisUntilDue() : std::min(timeout, clock.MillisUntilDue());
   return timeout;
 }
 
-void SdlFrontEnd::EndOnHangUp() const {
-  if (hungUp) throw ShutDownRequest{kClosedStatus};
-}
+void SdlFrontEnd::BeforeEvent() { EndRunOnSignal(); }
 
 bool SdlFrontEnd::WaitForDue(bool waiting) {
-  EndOnHangUp();
+  EndRunOnSignal();
   CatchUpToWallClock();
   if (script.Deliver(*machine, *this, waiting) || HandleQueuedEvents()) return true;
   if (waiting || MicrosSinceOpening() - lastPresentMicros >= runPresentEveryMicros) Present();
   // Blocks without using the processor; wakes for a scripted event when
-  // due, when the sound card wants more, and to look for a hang-up.
+  // due, when the sound card wants more, and to look for an end signal.
   const int due = MillisUntilDue();
   SDL_Event event;
   const bool got =
-      SDL_WaitEventTimeout(&event, due < 0 ? kHangUpCheckMillis : std::min(due, kHangUpCheckMillis));
+      SDL_WaitEventTimeout(&event, due < 0 ? kSignalCheckMillis : std::min(due, kSignalCheckMillis));
   return got && Handle(event);
 }
 
 void SdlFrontEnd::PollInput() {
   if (!window) OpenWindow();
-  EndOnHangUp();
+  EndRunOnSignal();
   // A sound run polls in a loop: each poll waits for what falls due next.
-  if (audio.Busy(*machine) && machine->timer.HandlerInstalled()) {
+  if (clock.Busy() && machine->timer.HandlerInstalled()) {
     WaitForDue(false);
     return;
   }

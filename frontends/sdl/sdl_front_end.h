@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "frontends/script/script_player.h"
+#include "frontends/sdl/card_clock.h"
+#include "frontends/sdl/microphone_input.h"
 #include "frontends/sdl/sdl_audio.h"
 #include "frontends/sdl/window_mapping.h"
 #include "host/front_end.h"
 #include "machine/audio_renderer.h"
+#include "machine/desktop.h"
 #include "machine/video_adapter.h"
 
 struct SDL_Window;
@@ -29,6 +32,7 @@ class Machine;
 
 struct SdlFrontEndSettings {
   bool squarePixels = false;  // else the picture fills a 4:3 shape, as on its monitor
+  int scale = 0;              // the first size: scale times 640x480; 0 as the display has room
   // Scripted events, due by the wall clock from the window's opening; real
   // input goes on beside them and after them.
   std::unique_ptr<EventsReader> script;
@@ -48,13 +52,21 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
   SdlFrontEnd(const SdlFrontEnd&) = delete;
   SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
 
-  void Attach(Machine& machine) { this->machine = &machine; }
+  void Attach(Machine& machine) {
+    this->machine = &machine;
+    clock.Attach(machine);
+  }
 
   // Ends the card's sound; the recording then holds all it played.
-  void StopSound() { audio.StopPlaying(); }
+  void StopSound() { clock.StopPlaying(); }
 
   void WaitForInput() override;
   void PollInput() override;
+  // An end signal noted while the program was busy (in the shell, or with
+  // keys typed ahead in the buffer) ends it before one more event.
+  void BeforeEvent() override;
+  TimeBase& Time() override { return clock; }
+  bool SomeoneToAsk() const override { return true; }
 
  private:
   // Opens the window at first need; without a display the program ends here
@@ -85,8 +97,6 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
   // Catches up, hands over what has come, or else blocks until something
   // falls due; true when input reached the machine.
   bool WaitForDue(bool waiting);
-  // A hang-up noted since ends the program as a closed window (ShutDownRequest).
-  void EndOnHangUp() const;
   // Emulated time follows the wall clock from the window's opening: the
   // timer's due ticks run, the sound devices render up to now.
   void CatchUpToWallClock();
@@ -111,6 +121,8 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
   SdlFrontEndSettings settings;
   Machine* machine = nullptr;
   SdlAudio audio;
+  CardClock clock{audio};
+  MicrophoneInput microphone{audio, clock};
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
@@ -131,7 +143,7 @@ class SdlFrontEnd : public FrontEnd, private ScriptTarget {
     int16_t pointerX = 0, pointerY = 0;
   } shown;
   bool windowChanged = true;
-  std::string shownDocumentName;
+  ShownDocument shownDocument;
   // Full screen made by moving the window over the display: where it was.
   bool ownFullScreen = false;
   struct {

@@ -66,10 +66,8 @@ KeyDownMapping MapKeyDown(SDL_Keycode sym, uint16_t mod) {
 
 std::vector<BiosKey> TextKeys(std::string_view utf8) {
   std::vector<BiosKey> keys;
-  for (const char c : utf8) {
-    if (uint8_t(c) >= 128) continue;  // a byte of a character beyond ASCII
-    if (const auto key = CharacterKey(c)) keys.push_back(*key);
-  }
+  for (const std::optional<BiosKey>& key : TypedKeys(utf8))
+    if (key) keys.push_back(*key);
   return keys;
 }
 

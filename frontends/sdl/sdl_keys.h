@@ -24,8 +24,8 @@ struct KeyDownMapping {
 
 KeyDownMapping MapKeyDown(SDL_Keycode sym, uint16_t mod);
 
-// The codes of the characters of one text input event (UTF-8); characters the
-// PC keyboard cannot type are left out.
+// The codes of the characters of one text input event (UTF-8), code page
+// 437's beyond ASCII among them; characters the PC cannot type are left out.
 std::vector<BiosKey> TextKeys(std::string_view utf8);
 
 }  // namespace wv

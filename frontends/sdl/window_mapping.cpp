@@ -19,6 +19,22 @@ PixelRect PictureRect(int drawableWidth, int drawableHeight, PictureShape shape)
   return r;
 }
 
+namespace {
+constexpr PixelSize kScaleStep{640, 480};  // --scale N: N times this
+constexpr PixelSize kSizeStep{320, 240};   // the steps the window's first size comes in
+constexpr int kFewestSizeSteps = 3;
+constexpr PixelSize kFrameRoom{32, 64};  // a window manager's borders and title bar
+}  // namespace
+
+PixelSize FirstWindowSize(int usableWidth, int usableHeight, int scale) {
+  if (scale > 0) return {scale * kScaleStep.w, scale * kScaleStep.h};
+  int steps = kFewestSizeSteps;
+  while ((steps + 1) * kSizeStep.w + kFrameRoom.w <= usableWidth &&
+         (steps + 1) * kSizeStep.h + kFrameRoom.h <= usableHeight)
+    ++steps;
+  return {steps * kSizeStep.w, steps * kSizeStep.h};
+}
+
 ScreenPoint WindowToScreen(int x, int y, const WindowGeometry& g, int screenWidth, int screenHeight) {
   const PixelRect r = PictureRect(g.drawableWidth, g.drawableHeight, g.shape);
   // The centre of the window point, in drawable pixels.

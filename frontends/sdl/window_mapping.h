@@ -1,6 +1,6 @@
-// Where the screen's picture sits in the window, and which screen pixel lies
-// under a window point. Pure arithmetic, so the rules can be checked without
-// a display.
+// Where the screen's picture sits in the window, which screen pixel lies
+// under a window point, and the window's first size. Pure arithmetic, so the
+// rules can be checked without a display.
 #pragma once
 
 namespace wv {
@@ -30,6 +30,15 @@ struct WindowGeometry {
   int drawableWidth, drawableHeight;  // the renderer's pixels (more on HiDPI)
   PictureShape shape;
 };
+
+struct PixelSize {
+  int w, h;
+};
+
+// The window's first size: `scale` times 640x480 when one is asked for
+// (scale > 0); else the largest multiple of 320x240 that leaves room for a
+// window manager's frame in the display's usable area, 960x720 at least.
+PixelSize FirstWindowSize(int usableWidth, int usableHeight, int scale);
 
 // The screen pixel (of screenWidth x screenHeight) under window point (x, y);
 // points on the bars land on the nearest edge of the picture.

@@ -3,10 +3,13 @@
 #pragma once
 #include <string>
 
+#include "machine/desktop.h"
+
 namespace wv {
 
-// "Wavecarver", or "Wavecarver — <name>". SDL takes titles in UTF-8: bytes
-// of the name that are none show as '?'.
-std::string WindowTitle(const std::string& documentName);
+// "Wavecarver", or "Wavecarver — <name>", "Wavecarver — *<name>" while the
+// work differs from the file. SDL takes titles in UTF-8: bytes of the name
+// that are none show as '?'.
+std::string WindowTitle(const ShownDocument& document);
 
 }  // namespace wv
