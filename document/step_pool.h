@@ -1,11 +1,12 @@
 // Where the undo history keeps the bytes of its steps. Large blocks come
-// from one anonymous mapping that asks for huge pages and is kept for the
-// life of the history: a step's copy lands on memory an earlier step
-// already brought in, or on a few huge pages, never on thousands of fresh
-// small ones, so the first step of a process costs what a later one does.
-// The mapping is as large as the history's bound when the first block is
-// asked for; what does not fit it, and every small block, comes from the
-// heap as before.
+// from one anonymous mapping that is kept for the life of the history and
+// asks for huge pages where the first steps land: a step's copy lands on
+// memory an earlier step already brought in, or on a few huge pages, never
+// on thousands of fresh small ones, so the first step of a process costs
+// what a later one does. The mapping is as large as the history's bound
+// when the first block is asked for, and room for one more step of the
+// largest store; what does not fit it, and every small block, comes from
+// the heap as before.
 #pragma once
 #include <cstddef>
 #include <cstdint>

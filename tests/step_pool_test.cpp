@@ -17,21 +17,29 @@ namespace {
 
 constexpr size_t kBlock = 256 * 1024;
 constexpr int64_t kBound = 4 * kBytesPerMegabyte;
+constexpr size_t kLargestStep = size_t(kMaxPages) * size_t(kPageBytes);
 
-TEST(StepPool, BlocksGivenBackJoinAndAreGivenOutAgain) {
+// A new step is made while the history still holds up to its bound: the
+// pool has room for that and for a step of the whole largest store.
+TEST(StepPool, HoldsItsBoundAndAStepOfTheLargestStoreAndJoinsWhatComesBack) {
   const int64_t bound = kBound;
   StepPool pool(bound);
   std::vector<void*> blocks;
-  for (int i = 0; i < 16; ++i) blocks.push_back(pool.Allocate(kBlock));
+  for (size_t held = 0; held + kBlock <= size_t(kBound); held += kBlock)
+    blocks.push_back(pool.Allocate(kBlock));
+  void* largest = pool.Allocate(kLargestStep);
   for (void* block : blocks) EXPECT_TRUE(pool.Holds(block));
-  void* beyond = pool.Allocate(kBlock);  // the bound is taken: the heap's
+  EXPECT_TRUE(pool.Holds(largest));
+  void* beyond = pool.Allocate(kLargestStep);  // the room is taken: the heap's
   EXPECT_FALSE(pool.Holds(beyond));
-  pool.Free(beyond, kBlock);
-  // Given back out of order, they join into one room as large as the pool.
+  pool.Free(beyond, kLargestStep);
+  // Given back out of order, they join into one room as large as all of them.
+  pool.Free(largest, kLargestStep);
   for (size_t i : {3, 1, 2, 0, 15, 8, 9, 4, 5, 7, 6, 10, 12, 11, 14, 13}) pool.Free(blocks[i], kBlock);
-  void* whole = pool.Allocate(size_t(kBound));
+  const size_t all = size_t(kBound) + kLargestStep;
+  void* whole = pool.Allocate(all);
   EXPECT_EQ(whole, blocks[0]);
-  pool.Free(whole, size_t(kBound));
+  pool.Free(whole, all);
   // Small blocks stay on the heap.
   void* small = pool.Allocate(100);
   EXPECT_FALSE(pool.Holds(small));
