@@ -312,8 +312,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, ResourceBounds, ::testing::ValuesIn(kBounds),
 // under a limit that leaves no room for them, it changes nothing, and once
 // the room is there it works. In a child, whose address space is limited.
 // The history's pool keeps the room a step gave back: this one is sized by
-// a bound of 1 MB at its first large step, so the store's bytes come from
-// the heap, which the limit decides.
+// a bound of 1 MB at its first large step, and the room it has beyond that
+// is taken here, so the store's bytes come from the heap, which the limit
+// decides.
 int RedoUnderALimit() {
   // Every large block straight from the kernel, so the limit decides.
   mallopt(M_MMAP_THRESHOLD, 64 * 1024);
@@ -324,6 +325,7 @@ int RedoUnderALimit() {
   wv.ed.undo.limitBytes = kBytesPerMegabyte;
   if (!RecordOverwrite(wv.ed.undo, 0, kBytesPerMegabyte / 2)) return 17;
   AbandonStep(wv.ed.undo);
+  wv.ed.undo.pool.Allocate(size_t(kExpandedCapacity));
   wv.ed.undo.limitBytes = kDefaultUndoMegabytes * kBytesPerMegabyte;
   DispatchCommand(wv.ed, '_');
   if (wv.ed.sample.EditLen != 0 || !StepBack(wv.ed.undo)) return 11;
