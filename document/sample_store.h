@@ -2,6 +2,7 @@
 // conventional memory and from expanded memory, one page addressable at once.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 
@@ -36,12 +37,17 @@ struct SampleStore {
   StoreReports reports;
   int16_t mappedPage = -1;
   uint8_t* mappedBase = nullptr;
+  // Pages that are silence but not yet written so: each is filled when it is
+  // next switched to, so a page never used costs neither the fill nor the
+  // memory behind it.
+  std::bitset<256> silencePending;
 };
 
 uint16_t AllocatePages(Sample& sample, DosServices& dos, bool emsWanted);
 void ReleasePages(Sample& sample);
 void FillSilence(Sample& sample);
-// Low-level switch: EMS mapping and the pageSelected report, no checks.
+// Low-level switch: EMS mapping, the pageSelected report and the page's
+// pending silence, no checks.
 uint8_t* SelectPage(Sample& sample, int16_t page);
 // Guarded switch used by the main flow: 0 with the page mapped, or -1 (and
 // the mappingFailed report) for a page that does not exist.
@@ -56,5 +62,11 @@ void FillBytes(Sample& sample, int32_t begin, int32_t end, uint8_t value);
 void DeleteBytes(Sample& sample, int32_t begin, int32_t end);
 
 inline int16_t PageOf(int32_t offset) { return int16_t(offset >> 16); }
+
+// The page is silence throughout that is written only when the page is
+// next switched to (never the mapped page, which holds its bytes).
+inline bool SilencePending(const SampleStore& store, int16_t page) {
+  return page >= 0 && page != store.mappedPage && store.silencePending[size_t(uint8_t(page))];
+}
 
 }  // namespace wv

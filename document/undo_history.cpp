@@ -40,16 +40,16 @@ int32_t ContentEnd(Sample& sample, int32_t begin, int32_t end) {
   return begin;
 }
 
-StepBytes CopyOut(Sample& sample, int32_t begin, int32_t end) {
-  StepBytes bytes(size_t(std::max(end - begin, 0)));
-  ForEachPageRun(sample, begin, end, [&](uint8_t* run, int32_t n, int32_t offset) {
+StepBytes CopyOut(UndoHistory& undo, int32_t begin, int32_t end) {
+  StepBytes bytes(size_t(std::max(end - begin, 0)), StepAllocator<uint8_t>(&undo.pool));
+  ForEachPageRun(undo.sample, begin, end, [&](uint8_t* run, int32_t n, int32_t offset) {
     std::memcpy(bytes.data() + (offset - begin), run, size_t(n));
   });
   return bytes;
 }
 
-StepBytes CopyContent(Sample& sample, int32_t begin, int32_t end) {
-  return CopyOut(sample, begin, ContentEnd(sample, begin, end));
+StepBytes CopyContent(UndoHistory& undo, int32_t begin, int32_t end) {
+  return CopyOut(undo, begin, ContentEnd(undo.sample, begin, end));
 }
 
 // Writes bytes at begin and silence after them up to end.
@@ -90,8 +90,8 @@ void SwapRun(UndoHistory& undo, UndoStep& step) {
 void SpliceRun(UndoHistory& undo, UndoStep& step, int32_t length) {
   const int32_t at = step.at, removed = step.currentCount, inserted = step.otherCount;
   const int32_t newLength = length - removed + inserted;
-  StepBytes taken = CopyContent(undo.sample, at, at + removed);
-  StepBytes covered = newLength > length ? CopyContent(undo.sample, length, newLength) : StepBytes{};
+  StepBytes taken = CopyContent(undo, at, at + removed);
+  StepBytes covered = newLength > length ? CopyContent(undo, length, newLength) : StepBytes{};
   MoveBlock(undo.sample, at + inserted, at + removed, length - (at + removed));
   CopyIn(undo.sample, at, at + inserted, step.otherBytes);
   if (newLength < length) CopyIn(undo.sample, newLength, length, step.otherBeyond);
@@ -248,7 +248,7 @@ bool RecordOverwrite(UndoHistory& undo, int32_t at, int32_t count) {
   step.at = at;
   step.currentCount = step.otherCount = end - at;
   step.recorded = Fits(undo, contentEnd - at);
-  if (!CopyForStep(undo, step, [&] { step.otherBytes = CopyOut(undo.sample, at, contentEnd); })) return false;
+  if (!CopyForStep(undo, step, [&] { step.otherBytes = CopyOut(undo, at, contentEnd); })) return false;
   Open(undo, std::move(step));
   return true;
 }
@@ -267,8 +267,8 @@ bool RecordSplice(UndoHistory& undo, int32_t at, int32_t removed, int32_t insert
   step.otherCount = removed;
   step.recorded = Fits(undo, stepBytes);
   if (!CopyForStep(undo, step, [&] {
-        step.otherBytes = CopyContent(undo.sample, at, at + removed);
-        step.otherBeyond = CopyContent(undo.sample, length, coveredEnd);
+        step.otherBytes = CopyContent(undo, at, at + removed);
+        step.otherBeyond = CopyContent(undo, length, coveredEnd);
       }))
     return false;
   Open(undo, std::move(step));

@@ -12,29 +12,13 @@
 #include <vector>
 
 #include "document/loop_type.h"
+#include "document/step_pool.h"
 
 namespace wv {
 
 struct Sample;
 
-// Leaves new bytes as they come, so a step's copy of the store is written
-// once, not zeroed first.
-template <class T>
-struct UninitialisedAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-using StepBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+using StepBytes = std::vector<uint8_t, StepAllocator<uint8_t>>;
 
 constexpr int64_t kDefaultUndoMegabytes = 256;
 constexpr int64_t kBytesPerMegabyte = 1 << 20;
@@ -107,6 +91,9 @@ struct UndoHistory {
   Sample& sample;
   ViewSlot& view;
   int64_t limitBytes = kDefaultUndoMegabytes * kBytesPerMegabyte;
+  // Holds the steps' bytes, so it outlives them; sized by limitBytes as it
+  // stands at the first large step.
+  StepPool pool{limitBytes};
   std::deque<UndoStep> undoSteps;   // oldest first
   std::vector<UndoStep> redoSteps;  // the next to redo last
   int64_t heldBytes = 0;

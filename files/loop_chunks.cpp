@@ -37,14 +37,16 @@ uint32_t BigEndian(const uint8_t* at) {
   return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
 }
 
-constexpr size_t kNoChunk = SIZE_MAX;
+constexpr int64_t kNoChunk = -1;
 
-// Where the chunk named id begins in a whole IFF file, or kNoChunk.
-size_t FindChunk(const std::vector<uint8_t>& file, const char* id) {
-  for (size_t at = kFormHeader; at + kChunkHeader <= file.size();) {
-    if (std::memcmp(file.data() + at, id, 4) == 0) return at;
-    const uint32_t size = BigEndian(file.data() + at + 4);
-    at += kChunkHeader + size + size % 2;
+// Where the chunk named id begins in an IFF file, or kNoChunk.
+int64_t FindChunk(FileImage& file, const char* id) {
+  for (int64_t at = kFormHeader; at + int64_t(kChunkHeader) <= file.Size();) {
+    const uint8_t* chunk = file.Bytes(at, kChunkHeader);
+    if (!chunk) return kNoChunk;
+    if (std::memcmp(chunk, id, 4) == 0) return at;
+    const uint32_t size = BigEndian(chunk + 4);
+    at += int64_t(kChunkHeader) + size + size % 2;
   }
   return kNoChunk;
 }
@@ -56,11 +58,14 @@ void PutChunk(std::vector<uint8_t>& file, const char* id, const std::vector<uint
   if (data.size() % 2) file.push_back(0);
 }
 
+// The FORM chunk's size: all of the file after its own header.
+void SetFormSize(FileImage& file) { SetBigEndian(file.Bytes(4, 4), uint32_t(file.Size() - kChunkHeader)); }
+
 }  // namespace
 
 // Other readers (sox among them) take the sound chunk to the end of the
 // file when it is the last: the loop's chunks go before it.
-void InsertAiffLoop(std::vector<uint8_t>& file, SoundLoop loop) {
+void InsertAiffLoop(FileImage& file, SoundLoop loop) {
   std::vector<uint8_t> chunks, markers;
   PutBigEndian(markers, 2, 2);
   const std::pair<uint16_t, int32_t> ends[] = {{kLoopBeginMarker, loop.begin}, {kLoopEndMarker, loop.end}};
@@ -78,37 +83,37 @@ void InsertAiffLoop(std::vector<uint8_t>& file, SoundLoop loop) {
   PutBigEndian(instrument, kLoopEndMarker, 2);
   PutBigEndian(instrument, 0, 6);  // no release loop
   PutChunk(chunks, "INST", instrument);
-  const size_t sound = FindChunk(file, "SSND");
-  if (sound == kNoChunk) return;
-  file.insert(file.begin() + std::ptrdiff_t(sound), chunks.begin(), chunks.end());
-  SetBigEndian(file.data() + 4, uint32_t(file.size() - kChunkHeader));
+  const int64_t sound = FindChunk(file, "SSND");
+  if (sound == kNoChunk || !file.Insert(sound, chunks.data(), chunks.size())) return;
+  SetFormSize(file);
 }
 
-void CountAiffFrames(std::vector<uint8_t>& file, uint32_t frames) {
-  const size_t common = FindChunk(file, "COMM"), sound = FindChunk(file, "SSND");
-  if (common == kNoChunk || sound == kNoChunk || common + kChunkHeader + kCommFrames + 4 > file.size())
-    return;
-  SetBigEndian(file.data() + common + kChunkHeader + kCommFrames, frames);
-  SetBigEndian(file.data() + sound + 4, uint32_t(kSsndPrefix + frames));
+void CountAiffFrames(FileImage& file, uint32_t frames) {
+  const int64_t common = FindChunk(file, "COMM"), sound = FindChunk(file, "SSND");
+  if (common == kNoChunk || sound == kNoChunk) return;
+  uint8_t* commonFrames = file.Bytes(common + int64_t(kChunkHeader + kCommFrames), 4);
+  if (!commonFrames) return;
+  SetBigEndian(commonFrames, frames);
+  SetBigEndian(file.Bytes(sound + 4, 4), uint32_t(kSsndPrefix + frames));
 }
 
-bool FinishSvxFile(std::vector<uint8_t>& file, SoundLoop loop) {
-  const size_t at = FindChunk(file, "VHDR"), body = FindChunk(file, "BODY");
-  if (at == kNoChunk || body == kNoChunk || BigEndian(file.data() + at + 4) < kVhdrSize ||
-      at + kChunkHeader + kVhdrSize > file.size())
-    return false;
-  uint8_t* header = file.data() + at + kChunkHeader;
+bool FinishSvxFile(FileImage& file, SoundLoop loop) {
+  const int64_t at = FindChunk(file, "VHDR"), body = FindChunk(file, "BODY");
+  if (at == kNoChunk || body == kNoChunk || BigEndian(file.Bytes(at + 4, 4)) < kVhdrSize) return false;
+  uint8_t* header = file.Bytes(at + int64_t(kChunkHeader), kVhdrSize);
+  if (!header) return false;
   SetBigEndian(header + kVhdrVolume, kUnityVolume);
   if (loop.Present()) {
     SetBigEndian(header + kVhdrOneShot, uint32_t(loop.begin));
     SetBigEndian(header + kVhdrRepeat, uint32_t(loop.end - loop.begin));
   }
-  const uint32_t bodyBytes = BigEndian(file.data() + body + 4);
-  const size_t bodyEnd = body + kChunkHeader + bodyBytes;
-  if (bodyEnd > file.size()) return false;
+  const uint32_t bodyBytes = BigEndian(file.Bytes(body + 4, 4));
+  const int64_t bodyEnd = body + int64_t(kChunkHeader) + bodyBytes;
+  if (bodyEnd > file.Size()) return false;
   if (bodyBytes % 2) {
-    file.insert(file.begin() + std::ptrdiff_t(bodyEnd), 0);
-    SetBigEndian(file.data() + 4, uint32_t(file.size() - kChunkHeader));
+    const uint8_t pad = 0;
+    if (!file.Insert(bodyEnd, &pad, 1)) return false;
+    SetFormSize(file);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/loop_type.h"
+#include "files/file_image.h"
 
 namespace wv {
 
@@ -18,19 +19,19 @@ struct SoundLoop {
   bool Present() const { return begin >= 0; }
 };
 
-// Adds to a whole AIFF file two markers at the loop's ends and an INST
+// Adds to an AIFF file two markers at the loop's ends and an INST
 // chunk whose sustain loop runs between them, forward or forward-backward.
-void InsertAiffLoop(std::vector<uint8_t>& file, SoundLoop loop);
+void InsertAiffLoop(FileImage& file, SoundLoop loop);
 // libsndfile counts the pad byte after an odd number of 8-bit frames as one
 // more frame: COMM and SSND are set to the frames there are, the pad kept.
-void CountAiffFrames(std::vector<uint8_t>& file, uint32_t frames);
+void CountAiffFrames(FileImage& file, uint32_t frames);
 // libsndfile writes an 8SVX file's volume as 0xFF (near silence to a player
 // that scales by it) and an odd BODY without its pad byte: the volume
 // becomes Unity, the pad byte is added (counted in FORM, not in BODY), and
 // a present loop sets the one-shot part to its begin and the repeat part to
 // the loop (which 8SVX can only play forward). False when the file has no
 // VHDR or BODY.
-bool FinishSvxFile(std::vector<uint8_t>& file, SoundLoop loop);
+bool FinishSvxFile(FileImage& file, SoundLoop loop);
 
 // The type of an AIFF file's sustain loop, from its INST chunk's play mode,
 // read without moving the stream: libsndfile takes forward-backward (2) for

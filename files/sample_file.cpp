@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "document/page_runs.h"
 #include "files/file_guard.h"
@@ -31,6 +32,26 @@ constexpr long kVoiceFirstBlock = 26;
 constexpr int32_t kVoiceNewHeaderLength = 42;
 constexpr long kVoiceFirstBlockField = 20;
 constexpr int kVoiceEndBlock = 0;
+
+// The store's page switches while a file is decoded into it go unseen, and
+// at the end the page mapped before is mapped again: a read that fails
+// leaves the store, and the page indicator, as it found them.
+class UnseenSwitches {
+ public:
+  explicit UnseenSwitches(Sample& sample)
+      : sample(sample), reports(std::exchange(sample.store.reports, {})), page(sample.store.mappedPage) {}
+  ~UnseenSwitches() {
+    if (page >= 0) MapPage(sample, page);
+    sample.store.reports = std::move(reports);
+  }
+  UnseenSwitches(const UnseenSwitches&) = delete;
+  UnseenSwitches& operator=(const UnseenSwitches&) = delete;
+
+ private:
+  Sample& sample;
+  StoreReports reports;
+  int16_t page;
+};
 
 int16_t Complain(FileParts& files, const char* message) {
   ShowMessage(files.ui, message);
@@ -177,6 +198,14 @@ int16_t WriteRange(FileParts& files, int32_t begin, int32_t end, const char* mes
   return 0;
 }
 
+// Makes the written file name's content; the file guard then knows it as
+// the program's own.
+int16_t Commit(FileParts& files, ReplacementFile& file, const std::string& name) {
+  if (file.Commit() != 0) return -1;
+  if (file.Committed()) RememberWritten(files, name, *file.Committed());
+  return 0;
+}
+
 }  // namespace
 
 int16_t ReadSampleFile(FileParts& files, SampleReading reading) {
@@ -189,18 +218,23 @@ int16_t ReadSampleFile(FileParts& files, SampleReading reading) {
   if (StartsWithVoiceSignature(file)) return ReadRawBytes(files, file, reading);
   DecodedSound sound;
   const int32_t rate = reading == SampleReading::Merge ? files.sample.Speed : 0;
-  const DecodeOutcome outcome =
-      DecodeSoundFile(file, files.sample.FileName, files.sample.EditFree, rate, files.ditherWanted, sound);
+  const int32_t at = files.sample.EditLen;
+  DecodeOutcome outcome;
+  {
+    UnseenSwitches unseen(files.sample);
+    outcome = DecodeSoundFile(file, files.sample.FileName, files, at, files.sample.EditFree, rate,
+                              files.ditherWanted, sound);
+  }
   if (outcome == DecodeOutcome::NotSound) {
     std::rewind(file);
     return ReadRawBytes(files, file, reading);
   }
   std::fclose(file);
   if (outcome == DecodeOutcome::Failed) return Complain(files, kReadErrorMessage);
-  const int32_t at = files.sample.EditLen, count = int32_t(sound.bytes.size());
-  ForEachPageRun(files.sample, at, at + count, [&](uint8_t* bytes, int32_t n, int32_t offset) {
-    std::memcpy(bytes, sound.bytes.data() + (offset - at), size_t(n));
-  });
+  const int32_t count = sound.count;
+  // The decoded sound's pages are shown as they come into the sample, as
+  // ever: one after the other.
+  ForEachPageRun(files.sample, at, at + count, [](uint8_t*, int32_t, int32_t) {});
   Grow(files.sample, count);
   files.ui.view.ViewBegin = 0;
   files.ui.view.ViewEnd = files.sample.EditLen;
@@ -214,26 +248,18 @@ int16_t ReadSampleFile(FileParts& files, SampleReading reading) {
 
 int16_t WriteStoreRange(FileParts& files, const std::string& name, int32_t begin, int32_t end,
                         SoundFormat format, uint16_t rate, SoundLoop loop) {
-  std::vector<uint8_t> image;
-  if (format != SoundFormat::Headerless) {
-    image = EncodeSoundFile(files, begin, end, format, rate, loop);
-    if (image.empty()) return -1;
-  }
   ReplacementFile file(files.ui.machine.dos);
-  if (file.Create(name) != 0) return -1;
   if (format != SoundFormat::Headerless) {
-    if (file.Write(image.data(), image.size()) != 0) return -1;
-  } else {
-    int64_t written = 0;
-    ForEachPageRun(files.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
-      if (written >= 0) written = file.Write(bytes, size_t(n)) == 0 ? written + n : -1;
-    });
-    // A page that could not be mapped leaves the file short: no success then.
-    if (written != std::max(end - begin, int32_t(0))) return -1;
+    const bool written = WriteSoundFile(files, file, name, begin, end, format, rate, loop) == 0;
+    return written ? Commit(files, file, name) : -1;
   }
-  if (file.Commit() != 0) return -1;
-  if (file.Committed()) RememberWritten(files, name, *file.Committed());
-  return 0;
+  if (file.Create(name) != 0) return -1;
+  int64_t written = 0;
+  ForEachPageRun(files.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
+    if (written >= 0) written = file.Write(bytes, size_t(n)) == 0 ? written + n : -1;
+  });
+  // A page that could not be mapped leaves the file short: no success then.
+  return written == std::max(end - begin, int32_t(0)) ? Commit(files, file, name) : -1;
 }
 
 int16_t WriteWaveFile(FileParts& files, const std::string& name, uint16_t rate) {

@@ -6,36 +6,27 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <memory>
 #include <optional>
+#include <vector>
 
 #include "document/page_runs.h"
 #include "files/file_parts.h"
 #include "files/rate_converter.h"
+#include "files/sndfile_handle.h"
 #include "files/sound_headers.h"
-#include "files/voice_file.h"
 
 namespace wv {
 
 namespace {
 
 constexpr sf_count_t kFramesPerStep = 16384;
-constexpr int kFormatNone = 0;
-constexpr char kUnityNote = 60;  // the MIDI note at which the sample plays at its own rate
-constexpr char kHighestMidiValue = 127;
-// Beside the sound, for the header and the chunks around it.
-constexpr size_t kHeaderRoom = 4096;
-// An unsigned byte with its top bit flipped is the signed byte of the same level.
-constexpr uint8_t kSignFlip = 0x80;
+// A step's values take no more than this (16384 stereo frames of doubles),
+// however many channels a frame has.
+constexpr size_t kBytesPerStep = size_t(kFramesPerStep) * 2 * sizeof(double);
 // AIFF's SSND chunk begins with an offset and a block size before the sound.
 constexpr uint32_t kSoundChunkPrefix = 8;
 // An RF64 file's data chunk gives this size; its ds64 chunk holds the real one.
 constexpr uint32_t kSizeInDs64 = 0xFFFFFFFF;
-
-struct SndfileCloser {
-  void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using SoundHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
 bool EndsWith(const std::string& name, const char* ending) {
   const size_t n = std::strlen(ending);
@@ -59,36 +50,6 @@ sf_count_t StreamRead(void* into, sf_count_t count, void* user) {
 }
 sf_count_t StreamRefusesWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t StreamTell(void* user) { return sf_count_t(ftello(static_cast<std::FILE*>(user))); }
-
-// A file under construction in memory, so that it reaches the disk only
-// through the editor's safe replacement of the old file.
-struct MemoryFile {
-  std::vector<uint8_t> bytes;
-  sf_count_t position = 0;
-};
-MemoryFile& Image(void* user) { return *static_cast<MemoryFile*>(user); }
-sf_count_t ImageLength(void* user) { return sf_count_t(Image(user).bytes.size()); }
-sf_count_t ImageSeek(sf_count_t offset, int whence, void* user) {
-  MemoryFile& image = Image(user);
-  const sf_count_t base = whence == SEEK_CUR ? image.position : whence == SEEK_END ? ImageLength(user) : 0;
-  if (base + offset < 0) return -1;
-  return image.position = base + offset;
-}
-sf_count_t ImageRead(void* into, sf_count_t count, void* user) {
-  MemoryFile& image = Image(user);
-  const sf_count_t n = std::clamp<sf_count_t>(ImageLength(user) - image.position, 0, count);
-  if (n > 0) std::memcpy(into, image.bytes.data() + image.position, size_t(n));
-  image.position += n;
-  return n;
-}
-sf_count_t ImageWrite(const void* from, sf_count_t count, void* user) {
-  MemoryFile& image = Image(user);
-  if (image.bytes.size() < size_t(image.position + count)) image.bytes.resize(size_t(image.position + count));
-  std::memcpy(image.bytes.data() + image.position, from, size_t(count));
-  image.position += count;
-  return count;
-}
-sf_count_t ImageTell(void* user) { return Image(user).position; }
 
 int32_t PlayableRate(int32_t rate) {
   while (rate > kHighestRate) rate /= 2;
@@ -173,55 +134,80 @@ std::optional<sf_count_t> PromisedFrames(SNDFILE* sf, const SF_INFO& info, std::
   return sf_count_t(std::min(*sound / frameBytes, uint64_t(INT64_MAX)));
 }
 
-// Collects converted bytes up to the room, noting whether more came.
-struct ByteSink {
-  ByteSink(DecodedSound& sound, int32_t room, bool dither) : sound(sound), room(room), toByte(dither) {}
-  bool Take(const double* values, size_t count) {
-    const size_t had = sound.bytes.size(), fits = std::min(count, size_t(room) - had);
-    sound.bytes.resize(had + fits);
-    uint8_t* into = sound.bytes.data() + had;
-    for (size_t i = 0; i < fits; ++i) into[i] = toByte(values[i]);
-    if (fits < count) sound.cutShort = true;
-    return !sound.cutShort;
+// The block is silence throughout; the loop has no early exit, so it
+// vectorises.
+bool Silent(const uint8_t* bytes, int32_t n) {
+  uint8_t differs = 0;
+  for (int32_t i = 0; i < n; ++i) differs |= uint8_t(bytes[i] ^ kSilence);
+  return !differs;
+}
+
+// Sound written into the store from an offset on, up to the room, that can
+// be taken back: the bytes it writes over, where they are not silence, are
+// kept aside until then.
+class StoreWriter {
+ public:
+  StoreWriter(Sample& sample, int32_t at, int32_t room) : sample(sample), at(at), room(room) {}
+  int32_t Written() const { return written; }
+  int32_t Left() const { return room - written; }
+  // Hands fill(bytes, n) the store's next count bytes (no more than are
+  // left) a page run at a time; fill says how many it wrote, and one that
+  // wrote fewer ends the writing.
+  template <class Fill>
+  void Write(int32_t count, Fill fill) {
+    const int32_t end = at + written + count;
+    while (!ended && at + written < end) {
+      const int32_t begin = at + written;
+      // A page whose silence is still pending needs no look to know it.
+      const bool silent = SilencePending(sample.store, PageOf(begin));
+      const int32_t pageEnd = int32_t(std::min<int64_t>(end, (int64_t(PageOf(begin)) + 1) * kPageBytes));
+      ForEachPageRun(sample, begin, pageEnd, [&](uint8_t* bytes, int32_t n, int32_t offset) {
+        if (!silent && !Silent(bytes, n)) kept.push_back({offset, std::vector<uint8_t>(bytes, bytes + n)});
+        touchedEnd = offset + n;
+        const int32_t filled = fill(bytes, n);
+        written += filled;
+        ended = filled < n;
+      });
+      // A page that could not be mapped ends the writing too.
+      ended = ended || at + written == begin;
+    }
   }
-  DecodedSound& sound;
-  int32_t room;
-  ByteConverter toByte;
+  // The store as it was before the first write.
+  void TakeBack() {
+    FillBytes(sample, at, touchedEnd, kSilence);
+    for (const Kept& k : kept) CopyIntoStore(sample, k.offset, int32_t(k.bytes.size()), k.bytes.data());
+  }
+
+ private:
+  struct Kept {
+    int32_t offset;
+    std::vector<uint8_t> bytes;
+  };
+  Sample& sample;
+  int32_t at, room;
+  int32_t written = 0, touchedEnd = 0;
+  bool ended = false;
+  std::vector<Kept> kept;
 };
 
-// Signed or unsigned 8-bit in each format; libsndfile takes 16-bit values and
-// keeps their high bytes, exactly.
-int WrittenFormat(SoundFormat format) {
-  switch (format) {
-    case SoundFormat::Wave:
-      return SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
-    case SoundFormat::Aiff:
-      return SF_FORMAT_AIFF | SF_FORMAT_PCM_S8;
-    case SoundFormat::Svx:
-      return SF_FORMAT_SVX | SF_FORMAT_PCM_S8;
-    case SoundFormat::Voice:
-      return SF_FORMAT_VOC | SF_FORMAT_PCM_U8;
-    case SoundFormat::Flac:
-      return SF_FORMAT_FLAC | SF_FORMAT_PCM_S8;
-    case SoundFormat::Headerless:
-      break;
+// Converted values go into the store as bytes up to the room; what comes
+// past it is noted.
+struct StoreSink {
+  StoreSink(StoreWriter& writer, bool dither) : writer(writer), toByte(dither) {}
+  bool Take(const double* values, size_t count) {
+    const int32_t fits = int32_t(std::min(count, size_t(writer.Left())));
+    writer.Write(fits, [&](uint8_t* bytes, int32_t n) {
+      for (int32_t i = 0; i < n; ++i) bytes[i] = toByte(values[i]);
+      values += n;
+      return n;
+    });
+    if (size_t(fits) < count) cutShort = true;
+    return !cutShort;
   }
-  return kFormatNone;
-}
-
-// libsndfile writes the smpl chunk: sample period 1e9 / rate ns, the loop's
-// end as its last sample (end - 1), and an alternating loop as type 1.
-void SetWaveLoop(SNDFILE* file, SoundLoop loop) {
-  SF_INSTRUMENT instrument{};
-  instrument.basenote = kUnityNote;
-  instrument.velocity_hi = instrument.key_hi = kHighestMidiValue;
-  instrument.loop_count = 1;
-  instrument.loops[0].mode = loop.type == LoopType::PingPong ? SF_LOOP_ALTERNATING : SF_LOOP_FORWARD;
-  instrument.loops[0].start = uint32_t(loop.begin);
-  instrument.loops[0].end = uint32_t(loop.end);
-  instrument.loops[0].count = 0;  // endless
-  sf_command(file, SFC_SET_INSTRUMENT, &instrument, sizeof instrument);
-}
+  StoreWriter& writer;
+  ByteConverter toByte;
+  bool cutShort = false;
+};
 
 // 16-bit values say exactly what files of up to 16 bits hold, and libsndfile
 // hands them out fastest; deeper files come as doubles.
@@ -241,8 +227,11 @@ bool FitsSixteenBits(int subformat) { return HoldsEightBits(subformat) || subfor
 // values on, through the converter where there is one; the frames read.
 template <class Value>
 sf_count_t ConvertFrames(SNDFILE* file, int channels, sf_count_t lastFrame, RateConverter* converter,
-                         ByteSink& sink, bool& failed) {
-  std::vector<Value> frames(size_t(kFramesPerStep * channels));
+                         StoreSink& sink, bool& failed) {
+  // A step is bounded by its bytes: a frame of many channels makes it shorter.
+  const sf_count_t framesPerStep = std::clamp(sf_count_t(kBytesPerStep / (sizeof(Value) * size_t(channels))),
+                                              sf_count_t(1), kFramesPerStep);
+  std::vector<Value> frames(size_t(framesPerStep * channels));
   std::vector<double> mono;
   const double scale = 1.0 / (FullScale(Value{}) * channels);
   // Converted sound goes into the room step by step, and what the room
@@ -253,7 +242,7 @@ sf_count_t ConvertFrames(SNDFILE* file, int channels, sf_count_t lastFrame, Rate
   sf_count_t framesRead = 0;
   bool roomLeft = true;
   while (roomLeft && !failed && framesRead < lastFrame) {
-    const sf_count_t got = ReadFrames(file, frames.data(), std::min(kFramesPerStep, lastFrame - framesRead));
+    const sf_count_t got = ReadFrames(file, frames.data(), std::min(framesPerStep, lastFrame - framesRead));
     if (got <= 0) break;
     framesRead += got;
     mono.resize(size_t(got));
@@ -267,10 +256,36 @@ sf_count_t ConvertFrames(SNDFILE* file, int channels, sf_count_t lastFrame, Rate
       failed = !converter->Feed(mono.data(), mono.size(), take);
     else
       sink.Take(mono.data(), mono.size());
-    roomLeft = !sink.sound.cutShort;
+    roomLeft = !sink.cutShort;
   }
   if (converter && roomLeft && !failed) failed = !converter->Finish(take);
   return framesRead;
+}
+
+// Containers whose 8-bit sound is plain bytes, as libsndfile hands them out
+// raw (in FLAC, say, they would be the coded stream).
+bool HoldsPlainBytes(int type) {
+  return type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX || type == SF_FORMAT_RF64 ||
+         type == SF_FORMAT_AIFF || type == SF_FORMAT_SVX;
+}
+
+// 8-bit sound of one channel at its own rate: its bytes are the sample's,
+// read straight into the store, signed ones with their top bit flipped. The
+// frames read; cutShort when the file holds more than the room takes.
+sf_count_t ReadWholeBytes(SNDFILE* file, const SF_INFO& info, sf_count_t lastFrame, StoreWriter& writer,
+                          bool& cutShort) {
+  // Past its count of frames libsndfile would hand out zeros: never asked.
+  const sf_count_t there = std::min(lastFrame, info.frames);
+  const int32_t wanted = int32_t(std::min<sf_count_t>(there, writer.Left()));
+  const uint8_t flip = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_S8 ? kSignFlip : 0;
+  writer.Write(wanted, [&](uint8_t* bytes, int32_t n) {
+    const int32_t got = int32_t(std::max<sf_count_t>(sf_read_raw(file, bytes, n), 0));
+    if (flip)
+      for (int32_t i = 0; i < got; ++i) bytes[i] ^= flip;
+    return got;
+  });
+  cutShort = writer.Written() == wanted && there > wanted;
+  return writer.Written();
 }
 
 // An offset at one rate as the offset of the same moment at another.
@@ -299,8 +314,8 @@ SoundLoop LoopOf(SNDFILE* sf, std::FILE* file, const SF_INFO& info, const SvxHea
 
 }  // namespace
 
-DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, int32_t room, int32_t targetRate,
-                              bool dither, DecodedSound& sound) {
+DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, FileParts& files, int32_t at,
+                              int32_t room, int32_t targetRate, bool dither, DecodedSound& sound) {
   // Loaded as raw bytes, such a file would bring its header in as noise.
   const bool container = NamesSoundContainer(file);
   SF_VIRTUAL_IO io = {StreamLength, StreamSeek, StreamRead, StreamRefusesWrite, StreamTell};
@@ -328,15 +343,25 @@ DecodeOutcome DecodeSoundFile(std::FILE* file, const std::string& name, int32_t 
   // resampled sound fall between the steps, and are dithered.
   const int subformat = info.format & SF_FORMAT_SUBMASK;
   const bool wholeBytes = HoldsEightBits(subformat) && info.channels == 1 && !converter;
-  ByteSink sink(sound, room, dither && !wholeBytes);
+  StoreWriter writer(files.sample, at, room);
   bool failed = false;
   const sf_count_t lastFrame = promised.value_or(SF_COUNT_MAX);
-  RateConverter* through = converter ? &*converter : nullptr;
-  const sf_count_t framesRead =
-      FitsSixteenBits(subformat) ? ConvertFrames<short>(sf, info.channels, lastFrame, through, sink, failed)
-                                 : ConvertFrames<double>(sf, info.channels, lastFrame, through, sink, failed);
-  if (failed || sf_error(sf) != SF_ERR_NO_ERROR) return DecodeOutcome::Failed;
-  if (!sound.cutShort && framesRead < promised.value_or(0)) return DecodeOutcome::Failed;
+  sf_count_t framesRead = 0;
+  if (wholeBytes && HoldsPlainBytes(type)) {
+    framesRead = ReadWholeBytes(sf, info, lastFrame, writer, sound.cutShort);
+  } else {
+    StoreSink sink(writer, dither && !wholeBytes);
+    RateConverter* through = converter ? &*converter : nullptr;
+    framesRead = FitsSixteenBits(subformat)
+                     ? ConvertFrames<short>(sf, info.channels, lastFrame, through, sink, failed)
+                     : ConvertFrames<double>(sf, info.channels, lastFrame, through, sink, failed);
+    sound.cutShort = sink.cutShort;
+  }
+  if (failed || sf_error(sf) != SF_ERR_NO_ERROR || (!sound.cutShort && framesRead < promised.value_or(0))) {
+    writer.TakeBack();
+    return DecodeOutcome::Failed;
+  }
+  sound.count = writer.Written();
   const SoundLoop loop = LoopOf(sf, file, info, svx);
   if (loop.Present())
     sound.loop = {Scaled(loop.begin, info.samplerate, sound.rate),
@@ -354,55 +379,6 @@ SoundFormat FormatForName(const std::string& name) {
   for (const auto& e : kExtensions)
     if (EndsWith(name, e.extension)) return e.format;
   return SoundFormat::Headerless;
-}
-
-std::vector<uint8_t> EncodeSoundFile(FileParts& files, int32_t begin, int32_t end, SoundFormat format,
-                                     uint16_t rate, SoundLoop loop) {
-  MemoryFile image;
-  SF_VIRTUAL_IO io = {ImageLength, ImageSeek, ImageRead, ImageWrite, ImageTell};
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = 1;
-  info.format = WrittenFormat(format);
-  image.bytes.reserve(size_t(std::max(end - begin, int32_t(0))) + kHeaderRoom);
-  {
-    SoundHandle handle(sf_open_virtual(&io, SFM_WRITE, &info, &image));
-    if (!handle) return {};
-    if (loop.Present() && format == SoundFormat::Wave) SetWaveLoop(handle.get(), loop);
-    // The header, its chunks all set, goes out before the sound, so that a
-    // file without sound has one too: libsndfile's FLAC encoder would start
-    // only at the first write.
-    sf_command(handle.get(), SFC_UPDATE_HEADER_NOW, nullptr, 0);
-    // PCM takes the bytes as they are stored, signed ones with the sign bit
-    // flipped; FLAC codes 16-bit values of which it keeps the high bytes.
-    const bool pcm = format != SoundFormat::Flac;
-    const uint8_t flip = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_S8 ? kSignFlip : 0;
-    std::vector<uint8_t> signedBytes;
-    std::vector<short> values;
-    int64_t written = 0;
-    ForEachPageRun(files.sample, begin, end, [&](uint8_t* bytes, int32_t n, int32_t) {
-      bool whole;
-      if (pcm && !flip) {
-        whole = sf_write_raw(handle.get(), bytes, n) == n;
-      } else if (pcm) {
-        signedBytes.resize(size_t(n));
-        for (int32_t i = 0; i < n; ++i) signedBytes[size_t(i)] = bytes[i] ^ flip;
-        whole = sf_write_raw(handle.get(), signedBytes.data(), n) == n;
-      } else {
-        values.resize(size_t(n));
-        for (int32_t i = 0; i < n; ++i) values[size_t(i)] = short((int(bytes[i]) - 128) * 256);
-        whole = sf_writef_short(handle.get(), values.data(), n) == n;
-      }
-      if (written >= 0) written = whole ? written + n : -1;
-    });
-    // A page that could not be mapped leaves the sound short: no file then.
-    if (written != std::max(end - begin, int32_t(0)) || sf_error(handle.get()) != SF_ERR_NO_ERROR) return {};
-  }
-  if (format == SoundFormat::Voice) FinishVoiceFile(image.bytes, rate);
-  if (format == SoundFormat::Aiff) CountAiffFrames(image.bytes, uint32_t(std::max(end - begin, int32_t(0))));
-  if (loop.Present() && format == SoundFormat::Aiff) InsertAiffLoop(image.bytes, loop);
-  if (format == SoundFormat::Svx && !FinishSvxFile(image.bytes, loop)) return {};
-  return std::move(image.bytes);
 }
 
 }  // namespace wv

@@ -12,7 +12,6 @@ namespace {
 // constant, packing, the sound; then the terminator.
 constexpr size_t kVersionOffset = 22;
 constexpr size_t kBlockOffset = 26;
-constexpr size_t kBlockLengthOffset = kBlockOffset + 1;
 constexpr size_t kBlockLengthBytes = 3;
 constexpr size_t kSoundBlockHeader = 6;
 constexpr uint32_t kSoundBlockFields = 2;  // time constant and packing
@@ -28,31 +27,33 @@ void PutLittleEndian(std::vector<uint8_t>& into, uint32_t value, size_t bytes) {
   for (size_t i = 0; i < bytes; ++i) into.push_back(uint8_t(value >> (8 * i)));
 }
 
-void MarkVersion(std::vector<uint8_t>& file, uint16_t version) {
+void MarkVersion(FileImage& file, uint16_t version) {
   std::vector<uint8_t> fields;
   PutLittleEndian(fields, version, 2);
   PutLittleEndian(fields, uint16_t(~version + kCheckBase), 2);
-  std::copy(fields.begin(), fields.end(), file.begin() + kVersionOffset);
+  std::copy(fields.begin(), fields.end(), file.Bytes(kVersionOffset, fields.size()));
 }
 
 }  // namespace
 
-void FinishVoiceFile(std::vector<uint8_t>& file, uint16_t rate) {
-  if (file.size() <= kBlockOffset + kSoundBlockHeader || file[kBlockOffset] != kVoiceSoundBlock) return;
+void FinishVoiceFile(FileImage& file, uint16_t rate) {
+  const uint8_t* header = file.Bytes(kBlockOffset, kSoundBlockHeader);
+  if (file.Size() <= int64_t(kBlockOffset + kSoundBlockHeader) || !header || header[0] != kVoiceSoundBlock)
+    return;
   if (kVoiceClock / rate <= kVoiceTimeConstantBase) {
     MarkVersion(file, kVersionWithTypeOne);
     return;
   }
   uint32_t length = 0;
-  for (size_t i = 0; i < kBlockLengthBytes; ++i) length |= uint32_t(file[kBlockLengthOffset + i]) << (8 * i);
+  for (size_t i = 0; i < kBlockLengthBytes; ++i) length |= uint32_t(header[1 + i]) << (8 * i);
   std::vector<uint8_t> block = {kVoiceNewSoundBlock};
   PutLittleEndian(block, length - kSoundBlockFields + kNewSoundBlockFields, kBlockLengthBytes);
   PutLittleEndian(block, rate, 4);
   block.insert(block.end(), {kBitsPerSample, kChannels});
   PutLittleEndian(block, kUnsignedPcm, 2);
   PutLittleEndian(block, 0, 4);  // reserved
-  const auto header = file.begin() + kBlockOffset;
-  file.insert(file.erase(header, header + kSoundBlockHeader), block.begin(), block.end());
+  file.Erase(kBlockOffset, kSoundBlockHeader);
+  file.Insert(kBlockOffset, block.data(), block.size());
   MarkVersion(file, kVersionWithTypeNine);
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/file_image.h"
+
 namespace wv {
 
 // The blocks that hold sound: type 1 with a time constant, type 9 (of
@@ -18,6 +20,6 @@ constexpr int32_t kVoiceTimeConstantBase = 256;
 // its one type-1 block; where the time constant 256 - 1000000 div rate does
 // not fit its byte (below 3892 Hz), as version 1.20 whose one type-9 block
 // carries the rate itself.
-void FinishVoiceFile(std::vector<uint8_t>& file, uint16_t rate);
+void FinishVoiceFile(FileImage& file, uint16_t rate);
 
 }  // namespace wv

@@ -73,6 +73,10 @@ class ReplacementFile {
   int Create(const std::string& name);
   // 0, or -1 when the bytes did not all reach the temporary.
   int Write(const uint8_t* bytes, size_t count);
+  // The same at offset, up to the end of what was written (where a writer
+  // that seeks back puts its header): what lies past the end grows it.
+  int WriteAt(int64_t offset, const uint8_t* bytes, size_t count);
+  int64_t Size() const { return size; }
   // Flushes and puts the new content in place: 0, or -1 with the old file
   // as it was and no temporary left (but for a rewrite in place that failed
   // half way, which leaves its copy).

@@ -64,10 +64,11 @@ EmsResult ExpandedMemory::AllocatePages(uint16_t count) {
   Handle& handle = handles[h];
   handle.used = true;
   handle.pages.clear();
-  for (uint32_t p = 0; handle.pages.size() < count; ++p) {
+  for (uint32_t p = lowestFreePage; handle.pages.size() < count; ++p) {
     if (p == pageUsed.size()) pageUsed.push_back(false);
     if (!pageUsed[p]) pageUsed[p] = true, handle.pages.push_back(p);
   }
+  if (count > 0) lowestFreePage = handle.pages.back() + 1;
   usedPages += count;
   return {0, 0, uint16_t(h)};
 }
@@ -77,6 +78,7 @@ EmsResult ExpandedMemory::DeallocatePages(uint16_t h) {
   usedPages -= uint32_t(handles[h].pages.size());
   for (uint32_t p : handles[h].pages) {
     pageUsed[p] = false;
+    lowestFreePage = std::min(lowestFreePage, p);
     // Bytes of a freed page are nobody's: not written back, not shown.
     for (uint8_t i = 0; i < kPhysicalPages; ++i) {
       if (held[i] == int32_t(p)) held[i] = kNone;

@@ -91,6 +91,8 @@ class ExpandedMemory {
   // Pages are handed out lowest first, so this covers only the pages ever
   // handed out; the ones past its end are free too.
   std::vector<bool> pageUsed;
+  // No page below it is free, so a search for free pages starts there.
+  uint32_t lowestFreePage = 0;
   uint32_t usedPages = 0;
   std::vector<Handle> handles;
   uint8_t* window = nullptr;

@@ -73,12 +73,12 @@ bool RenameKeepsAll(const struct stat& old, const std::string& directory) {
          access(directory.c_str(), W_OK | X_OK) == 0;
 }
 
-bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
+bool WriteAll(int fd, const uint8_t* bytes, size_t count, int64_t offset) {
   while (count > 0) {
-    const ssize_t n = write(fd, bytes, count);
+    const ssize_t n = pwrite(fd, bytes, count, off_t(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    bytes += n, count -= size_t(n);
+    bytes += n, count -= size_t(n), offset += n;
   }
   return true;
 }
@@ -240,15 +240,20 @@ int ReplacementFile::Create(const std::string& name) {
   return fd >= 0 ? 0 : -1;
 }
 
-int ReplacementFile::Write(const uint8_t* bytes, size_t count) {
-  if (fd < 0 || failed) return -1;
+int ReplacementFile::Write(const uint8_t* bytes, size_t count) { return WriteAt(size, bytes, count); }
+
+int ReplacementFile::WriteAt(int64_t offset, const uint8_t* bytes, size_t count) {
+  if (fd < 0 || failed || offset < 0 || offset > size) return -1;
+  // The disk's room goes only to what grows the file.
   size_t allowed = count;
   if (dos.diskRoom >= 0) {
-    allowed = size_t(std::min<int64_t>(int64_t(count), dos.diskRoom));
-    dos.diskRoom -= int64_t(allowed);
+    const int64_t growth = std::max<int64_t>(offset + int64_t(count) - size, 0);
+    const int64_t granted = std::min(growth, dos.diskRoom);
+    allowed = count - size_t(growth - granted);
+    dos.diskRoom -= granted;
   }
-  if (!WriteAll(fd, bytes, allowed) || allowed != count) failed = true;
-  size += int64_t(allowed);
+  if (!WriteAll(fd, bytes, allowed, offset) || allowed != count) failed = true;
+  size = std::max(size, offset + int64_t(allowed));
   return failed ? -1 : 0;
 }
 

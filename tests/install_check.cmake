@@ -1,6 +1,6 @@
 # Installs the build into a scratch prefix and checks that the program, its
-# menu entry and its icon land where desktops look for them.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -P install_check.cmake
+# window program, its menu entry and its icon land where they are looked for.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DWINDOW_PROGRAM=... -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE failed OUTPUT_QUIET)
@@ -8,15 +8,17 @@ if(failed)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 set(entry "${PREFIX}/share/applications/wavecarver.desktop")
-foreach(path bin/wv share/applications/wavecarver.desktop share/icons/hicolor/scalable/apps/wavecarver.svg
+foreach(path bin/wv ${WINDOW_PROGRAM} share/applications/wavecarver.desktop share/icons/hicolor/scalable/apps/wavecarver.svg
              share/icons/hicolor/48x48/apps/wavecarver.png)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
-execute_process(COMMAND "${PREFIX}/bin/wv" /? RESULT_VARIABLE status OUTPUT_QUIET)
+# Without --headless the usage text comes from the window program: the
+# installed wv finds it.
+execute_process(COMMAND "${PREFIX}/bin/wv" /? RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE why)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the installed wv does not run: ${status}")
+  message(FATAL_ERROR "the installed wv does not run: ${status} ${why}")
 endif()
 file(STRINGS "${entry}" exec REGEX "^Exec=")
 file(STRINGS "${entry}" icon REGEX "^Icon=")

@@ -4,6 +4,7 @@
 // signal, the work kept.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +72,17 @@ void MakeInput(const ScratchDirectory& dir, const std::string& name) {
     dir.WriteFile(name, std::string(size_t(kExpandedCapacity), '\x01'));
   } else if (name == "ten.raw") {
     dir.WriteFile(name, std::string(10000, '\x40'));
+  } else if (name == "channels.wav") {
+    // 1024 channels of floats: 16384 of its frames would take 128 MB.
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1024;
+    info.format = SF_FORMAT_WAVEX | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_TRUE(file) << sf_strerror(nullptr);
+    const std::vector<float> frames(size_t(info.channels) * 300, 0.25f);
+    sf_writef_float(file, frames.data(), 300);
+    ASSERT_EQ(sf_close(file), 0);
   } else {
     FAIL() << "no input " << name;
   }
@@ -123,6 +135,18 @@ const Bound kBounds[] = {
      "s.json",
      "EditLen",
      "1048560"},
+    // A frame of many channels makes the decoder's steps shorter, not larger.
+    {"AWaveOfAThousandChannelsIsReadInSmallSteps",
+     {"channels.wav"},
+     "--as=150000000",
+     {"channels.wav"},
+     "state s.json\n",
+     "",
+     kFine,
+     nullptr,
+     "s.json",
+     "EditLen",
+     "300"},
     // S from Speed 1 to 60000: refused before anything is converted.
     {"AResampleThatCannotFitIsRefusedUnconverted",
      {"slow.wav"},
@@ -225,6 +249,18 @@ const Bound kBounds[] = {
      "s.json",
      "EditLen",
      "16711664"},
+    // A save writes the sound from the store: the file is never whole in memory.
+    {"ASaveOfTheFullStoreTakesNoCopyOfIt",
+     {"full.raw"},
+     "--as=50000000",
+     {"/E", "full.raw"},
+     "key s\ntext out.wav\nkey ENTER\nstate s.json\n",
+     "",
+     kFine,
+     nullptr,
+     "s.json",
+     "FileName",
+     "\"out.wav\""},
     // The write fails and says so; nothing is left of it.
     {"ASavePastTheFileSizeLimitIsAWriteError",
      {"ten.raw"},
@@ -275,6 +311,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, ResourceBounds, ::testing::ValuesIn(kBounds),
 // Redo of a cleared store must take the whole store's bytes back out of it;
 // under a limit that leaves no room for them, it changes nothing, and once
 // the room is there it works. In a child, whose address space is limited.
+// The history's pool keeps the room a step gave back: this one is sized by
+// a bound of 1 MB at its first large step, and the room it has beyond that
+// is taken here, so the store's bytes come from the heap, which the limit
+// decides.
 int RedoUnderALimit() {
   // Every large block straight from the kernel, so the limit decides.
   mallopt(M_MMAP_THRESHOLD, 64 * 1024);
@@ -282,6 +322,11 @@ int RedoUnderALimit() {
   if (wv.Start()) return 10;
   const std::vector<uint8_t> sample = testing::RandomBytes(size_t(kExpandedCapacity), 1);
   testing::LoadBytes(wv.ed, sample);
+  wv.ed.undo.limitBytes = kBytesPerMegabyte;
+  if (!RecordOverwrite(wv.ed.undo, 0, kBytesPerMegabyte / 2)) return 17;
+  AbandonStep(wv.ed.undo);
+  wv.ed.undo.pool.Allocate(size_t(kExpandedCapacity));
+  wv.ed.undo.limitBytes = kDefaultUndoMegabytes * kBytesPerMegabyte;
   DispatchCommand(wv.ed, '_');
   if (wv.ed.sample.EditLen != 0 || !StepBack(wv.ed.undo)) return 11;
   std::ifstream statm("/proc/self/statm");
@@ -311,7 +356,7 @@ TEST(ResourceBoundsInside, RedoThatMemoryCannotGiveChangesNothing) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "10 start, 11 clear and undo, 12 limit, 13 redo went on, 14 store "
-                                       "changed, 15 unlimit, 16 redo after";
+                                       "changed, 15 unlimit, 16 redo after, 17 the first step";
 }
 
 }  // namespace

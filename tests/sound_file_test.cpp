@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "document/page_runs.h"
 #include "files/file_commands.h"
 #include "files/sample_file.h"
 #include "shell/dispatcher.h"
@@ -390,6 +391,11 @@ TEST_F(SoundFile, ContainersThatCannotBeDecodedWholeSayReadErrorAndChangeNothing
   Load("before.raw");
   wv.ed.sample.Speed = 9999;
   wv.ed.view.ViewBegin = 1, wv.ed.view.ViewEnd = 3;
+  // Past the end lies what an earlier sample left (as after `}`): a read
+  // that fails half way gives it back.
+  constexpr int32_t kBeyond = 100000;
+  const std::string left = RampBytes(kBeyond);
+  CopyIntoStore(wv.ed.sample, 5, kBeyond, reinterpret_cast<const uint8_t*>(left.data()));
   for (const Case& c : cases) {
     dir.WriteFile(c.name, c.contents);
     for (SampleReading reading : {SampleReading::Load, SampleReading::Merge}) {
@@ -405,7 +411,7 @@ TEST_F(SoundFile, ContainersThatCannotBeDecodedWholeSayReadErrorAndChangeNothing
       EXPECT_EQ(wv.ed.sample.Speed, 9999);
       EXPECT_EQ(wv.ed.view.ViewBegin, 1);
       EXPECT_EQ(wv.ed.view.ViewEnd, 3);
-      EXPECT_TRUE(StoreBytes(5, 100000) == std::string(100000, char(128))) << "nothing written past the end";
+      EXPECT_TRUE(StoreBytes(5, kBeyond) == left) << "nothing written past the end";
     }
   }
 }

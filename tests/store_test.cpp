@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -86,6 +87,20 @@ TEST_P(StoreOnEachMemory, FillSilenceCoversEveryPageIncludingBeyondCapacity) {
     for (int32_t i = 0; i < n; ++i) notSilent += bytes[i] != kSilence;
   });
   EXPECT_EQ(notSilent, 0);
+}
+
+// The silence reaches a page when it is first switched to: playback reads
+// the bytes of the page it selects, without mapping it, and sees it too.
+TEST_P(StoreOnEachMemory, SilenceIsThereForThePagePlaybackSelects) {
+  HeadlessEditor wv(GetParam().args);
+  ASSERT_FALSE(wv.Start());
+  const int16_t pages = int16_t((wv.ed.sample.StoreCapacity + 16) / kPageBytes);
+  for (int16_t page = 0; page < pages; ++page) WriteByte(wv.ed.sample, page * kPageBytes + page, 1);
+  FillSilence(wv.ed.sample);
+  for (int16_t page = pages - 1; page >= 0; --page) {
+    const uint8_t* bytes = SelectPage(wv.ed.sample, page);
+    EXPECT_EQ(std::count(bytes, bytes + kPageBytes, kSilence), kPageBytes) << "page " << page;
+  }
 }
 
 TEST(SampleStore, MoveBlockWithNoCountMovesNothing) {
