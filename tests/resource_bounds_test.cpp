@@ -320,6 +320,8 @@ int RedoUnderALimit() {
   mallopt(M_MMAP_THRESHOLD, 64 * 1024);
   testing::HeadlessEditor wv({"/E"});
   if (wv.Start()) return 10;
+  // The history alone: the journal's own copies are no part of this.
+  wv.ed.undo.journal = nullptr;
   const std::vector<uint8_t> sample = testing::RandomBytes(size_t(kExpandedCapacity), 1);
   testing::LoadBytes(wv.ed, sample);
   wv.ed.undo.limitBytes = kBytesPerMegabyte;
