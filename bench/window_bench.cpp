@@ -60,7 +60,7 @@ Used RunWindow(const wv::testing::Xvfb& display, const fs::path& dir, const std:
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     setenv("SDL_DISKAUDIOFILEIN", "in.raw", 1);
-    setenv("XDG_STATE_HOME", ".", 1);  // where a recording left unsaved goes
+    setenv("XDG_STATE_HOME", fs::absolute("state").c_str(), 1);  // where a recording left unsaved goes
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1), dup2(null, 2);
     execl(WV_BINARY, WV_BINARY, "--events", "run.events", "/X1", "tone.raw", static_cast<char*>(nullptr));
