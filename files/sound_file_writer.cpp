@@ -25,6 +25,14 @@ constexpr int kFormatNone = 0;
 constexpr char kUnityNote = 60;  // the MIDI note at which the sample plays at its own rate
 constexpr char kHighestMidiValue = 127;
 
+// A seek of one of libsndfile's virtual files: where it lands, or -1 (and
+// `position` as it was) before the file's start.
+sf_count_t Seek(sf_count_t& position, sf_count_t length, sf_count_t offset, int whence) {
+  const sf_count_t base = whence == SEEK_CUR ? position : whence == SEEK_END ? length : 0;
+  if (base + offset < 0) return -1;
+  return position = base + offset;
+}
+
 // What libsndfile writes of a PCM file, as an image: all but the sound,
 // which is only counted (the store's bytes are the sound). libsndfile writes
 // the header first, then the sound (going back to the header on its first
@@ -39,10 +47,7 @@ struct ImageWriter {
 ImageWriter& Writer(void* user) { return *static_cast<ImageWriter*>(user); }
 sf_count_t ImageLength(void* user) { return Writer(user).image.Size(); }
 sf_count_t ImageSeek(sf_count_t offset, int whence, void* user) {
-  ImageWriter& writer = Writer(user);
-  const sf_count_t base = whence == SEEK_CUR ? writer.position : whence == SEEK_END ? ImageLength(user) : 0;
-  if (base + offset < 0) return -1;
-  return writer.position = base + offset;
+  return Seek(Writer(user).position, ImageLength(user), offset, whence);
 }
 sf_count_t ImageRead(void* into, sf_count_t count, void* user) {
   ImageWriter& writer = Writer(user);
@@ -138,10 +143,7 @@ struct FileSink {
 FileSink& Sink(void* user) { return *static_cast<FileSink*>(user); }
 sf_count_t SinkLength(void* user) { return Sink(user).file.Size(); }
 sf_count_t SinkSeek(sf_count_t offset, int whence, void* user) {
-  FileSink& sink = Sink(user);
-  const sf_count_t base = whence == SEEK_CUR ? sink.position : whence == SEEK_END ? SinkLength(user) : 0;
-  if (base + offset < 0) return -1;
-  return sink.position = base + offset;
+  return Seek(Sink(user).position, SinkLength(user), offset, whence);
 }
 sf_count_t SinkRefusesRead(void*, sf_count_t, void*) { return 0; }
 sf_count_t SinkWrite(const void* from, sf_count_t count, void* user) {

@@ -74,9 +74,15 @@ class SdlCardRelease : public ::testing::Test {
     timer.WriteCounter(0, uint8_t(kDivisor));
     timer.WriteCounter(0, uint8_t(kDivisor >> 8));
   }
-  void OpenCard() {
+  // The card on the disk driver, with the clock on the machine.
+  void OpenCard(bool realTime) {
+    UseDiskDriver(realTime);
+    clock.Attach(wv.machine);
     audio.Open(wv.machine);
     openedAt = std::chrono::steady_clock::now();
+  }
+  void PollUntilLetGo() {
+    Poll(int(kQuietMicros / 1000) * 5, [&] { return audio.Released(); });
   }
 
   testing::ScratchDirectory dir;
@@ -89,11 +95,9 @@ class SdlCardRelease : public ::testing::Test {
 };
 
 TEST_F(SdlCardRelease, AQuietCardIsLetGoAndTakenAgainForTheNextSound) {
-  UseDiskDriver(true);
-  clock.Attach(wv.machine);
-  OpenCard();
+  OpenCard(true);
   if (!audio.HasCard()) GTEST_SKIP() << "SDL's disk sound driver did not open";
-  Poll(int(kQuietMicros / 1000) * 5, [&] { return audio.Released(); });
+  PollUntilLetGo();
   ASSERT_TRUE(audio.Released());
   EXPECT_GE(WallMicros(), kQuietMicros);
   EXPECT_TRUE(audio.HasCard());
@@ -138,9 +142,7 @@ TEST_F(SdlCardRelease, AQuietCardIsLetGoAndTakenAgainForTheNextSound) {
 // The flat-out disk driver waits for a full buffer until it gives up and
 // plays the little there is: a buffer taken short.
 TEST_F(SdlCardRelease, WhatIsHeardNeverGoesBack) {
-  UseDiskDriver(false);
-  clock.Attach(wv.machine);
-  OpenCard();
+  OpenCard(false);
   if (!audio.HasCard()) GTEST_SKIP() << "SDL's disk sound driver did not open";
   StartRun();
   clock.CatchUp(WallMicros());
@@ -157,11 +159,9 @@ TEST_F(SdlCardRelease, WhatIsHeardNeverGoesBack) {
 
 // The disk driver cannot open a file in a folder that is not there.
 TEST_F(SdlCardRelease, ACardThatWillNotOpenAgainIsGoneAsUnplugged) {
-  UseDiskDriver(true);
-  clock.Attach(wv.machine);
-  OpenCard();
+  OpenCard(true);
   if (!audio.HasCard()) GTEST_SKIP() << "SDL's disk sound driver did not open";
-  Poll(int(kQuietMicros / 1000) * 5, [&] { return audio.Released(); });
+  PollUntilLetGo();
   ASSERT_TRUE(audio.Released());
   setenv("SDL_DISKAUDIOFILE", (dir / "gone" / "out.raw").c_str(), 1);
   StartRun();

@@ -274,17 +274,21 @@ std::string ThirdOfASecondOfTone() {
   return tone;
 }
 
-const std::vector<std::string> kDiskCard = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=out.raw",
-                                            "SDL_DISKAUDIODELAY"};
+// The real program on the display, its card SDL's disk driver in real time
+// writing out.raw.
+pid_t StartOnDiskCard(const ScratchDirectory& dir, const std::string& display,
+                      std::vector<std::string> arguments) {
+  return testing::StartWv(
+      dir, {"DISPLAY=" + display, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=out.raw", "SDL_DISKAUDIODELAY"},
+      arguments);
+}
 
 TEST_F(SdlAudioInWindow, AQuietCardIsLetGoAndTheNextSoundTakesItAgain) {
   ScratchDirectory dir;
   dir.WriteFile("tone.raw", ThirdOfASecondOfTone());
   dir.WriteFile("play.events", "key k\nwait 7500\nkey w\nwait 1500\nkey Q\n");
-  std::vector<std::string> environment = kDiskCard;
-  environment.push_back("DISPLAY=" + x.Display());
   const CardFileWatch watch = WatchCardFile(
-      dir / "out.raw", testing::StartWv(dir, environment, {"--events", "play.events", "/X1", "tone.raw"}));
+      dir / "out.raw", StartOnDiskCard(dir, x.Display(), {"--events", "play.events", "/X1", "tone.raw"}));
   ASSERT_TRUE(WIFEXITED(watch.status) && WEXITSTATUS(watch.status) == 0) << dir.ReadFile(".stderr");
   EXPECT_GT(watch.longestStillSeconds, 1.5) << "seconds the file stood still";
   EXPECT_TRUE(watch.begunAgain);
@@ -304,12 +308,10 @@ TEST_F(SdlAudioInWindow, ACardWhoseSoundGoesToAFileTooIsKept) {
   ScratchDirectory dir;
   dir.WriteFile("tone.raw", ThirdOfASecondOfTone());
   dir.WriteFile("play.events", "key k\nwait 7000\nkey Q\n");
-  std::vector<std::string> environment = kDiskCard;
-  environment.push_back("DISPLAY=" + x.Display());
   const CardFileWatch watch = WatchCardFile(
       dir / "out.raw",
-      testing::StartWv(dir, environment,
-                       {"--events", "play.events", "--audio-out", "kept.wav", "/X1", "tone.raw"}));
+      StartOnDiskCard(dir, x.Display(),
+                      {"--events", "play.events", "--audio-out", "kept.wav", "/X1", "tone.raw"}));
   ASSERT_TRUE(WIFEXITED(watch.status) && WEXITSTATUS(watch.status) == 0) << dir.ReadFile(".stderr");
   EXPECT_LT(watch.longestStillSeconds, 1.5) << "seconds the file stood still";
   EXPECT_FALSE(watch.begunAgain);
