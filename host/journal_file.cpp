@@ -1,6 +1,8 @@
 #include "host/journal_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -101,7 +103,13 @@ bool JournalFile::Create(const std::string& directory) {
   bytes = 0;
   handedOver = synced = 0;
   stopping = failed = false;
+  // The writer takes no signals: the ones that end a run belong to the main
+  // thread, whose waits they must cut short.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
   writer = std::thread([this] { Write(); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return true;
 }
 
