@@ -98,7 +98,8 @@ Watched RunAndWatch(const wv::testing::Xvfb& display, const fs::path& dir) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "out.raw", 1);
     unsetenv("SDL_DISKAUDIODELAY");
-    setenv("XDG_STATE_HOME", fs::absolute("state").c_str(), 1);  // unsaved work stays in the scratch directory
+    setenv("XDG_STATE_HOME", fs::absolute("state").c_str(),
+           1);  // unsaved work stays in the scratch directory
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1), dup2(null, 2);
     execl(WV_BINARY, WV_BINARY, "--key-log", "keys.log", "--events", "run.events", "/X1", "tone.raw",
