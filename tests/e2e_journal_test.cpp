@@ -360,5 +360,51 @@ constexpr EndCase kEnds[] = {
 INSTANTIATE_TEST_SUITE_P(Table, EndsOfARun, ::testing::ValuesIn(kEnds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The real window, on an X server of its own that the test can take away.
+class SdlWindowJournal : public EndToEndJournal {
+ protected:
+  void SetUp() override {
+    EndToEndJournal::SetUp();
+    const std::string missing = testing::Xvfb::Missing({"xdotool"});
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ASSERT_TRUE(x.Start()) << "Xvfb did not start";
+  }
+  testing::Xvfb x;
+};
+
+// A window whose X server goes away ends without its shutdown (Xlib ends
+// the process); the edit it had made is in the journal, offered back.
+TEST_F(SdlWindowJournal, AClosedXConnectionLeavesTheWorkInTheJournal) {
+  SampleState edited;
+  {
+    HeadlessEditor reference({"/E", "/C8", "small.raw"}, Settings());
+    ASSERT_FALSE(reference.Start());
+    reference.ed.undo.journal = nullptr;
+    reference.RunScript("key n\nkey N\n");
+    edited = StateOf(reference.ed);
+  }
+  const fs::path stateHome = dir / "state";
+  const pid_t wv = testing::StartWv(
+      dir, {"DISPLAY=" + x.Display(), "XDG_STATE_HOME=" + stateHome.string(), "SDL_AUDIODRIVER=dummy"},
+      {"--ems-kb", std::to_string(kEmsKilobytes), "/E", "/C8", "small.raw"});
+  ASSERT_FALSE(testing::FindWindow(x).empty()) << dir.ReadFile(".stderr");
+  x.Run("xdotool type --delay 50 nN");
+  const auto hasJournal = [&] {
+    for (const std::string& name : StateFiles(stateHome))
+      if (name.ends_with(kJournalEnding)) return true;
+    return false;
+  };
+  const auto giveUp = Clock::now() + std::chrono::seconds(30);
+  while (!hasJournal() && Clock::now() < giveUp) std::this_thread::sleep_for(kPoll);
+  ASSERT_TRUE(hasJournal());
+  // On the disk by now, as the journal promises.
+  std::this_thread::sleep_for(kDurableWithin + std::chrono::milliseconds(500));
+  kill(x.Pid(), SIGKILL);
+  EXPECT_NE(testing::WaitForExit(wv, std::chrono::seconds(20)), -1) << "the window outlived its X server";
+  const std::optional<SampleState> recovered = Recovered(stateHome);
+  ASSERT_TRUE(recovered);
+  EXPECT_TRUE(*recovered == edited) << Likeness(*recovered, {edited});
+}
+
 }  // namespace
 }  // namespace wv
