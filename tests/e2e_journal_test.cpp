@@ -168,6 +168,15 @@ class EndToEndJournal : public testing::InScratchDirectory {
     const auto small = testing::RandomBytes(3000, 4);
     dir.WriteFile("small.raw", std::string(small.begin(), small.end()));
   }
+  // small.raw after the ends' edit ("n", then "N"), as the editor makes it
+  // without a journal; nothing when the editor did not start.
+  std::optional<SampleState> EditedSmall() {
+    HeadlessEditor reference({"/E", "/C8", "small.raw"}, Settings());
+    if (reference.Start()) return std::nullopt;
+    reference.ed.undo.journal = nullptr;
+    reference.RunScript("key n\nkey N\n");
+    return StateOf(reference.ed);
+  }
   // What a start with the state directory makes of a journal left there,
   // answered yes; nothing when none was offered. No other file may remain
   // beside the new journal of that start.
@@ -285,14 +294,8 @@ class EndsOfARun : public EndToEndJournal, public ::testing::WithParamInterface<
 // with nowhere to keep it does the run say so, with status 3.
 TEST_P(EndsOfARun, KeepTheWorkAsTheirRowSays) {
   const EndCase& c = GetParam();
-  SampleState edited;
-  {
-    HeadlessEditor reference({"/E", "/C8", "small.raw"}, Settings());
-    ASSERT_FALSE(reference.Start());
-    reference.ed.undo.journal = nullptr;
-    reference.RunScript("key n\nkey N\n");
-    edited = StateOf(reference.ed);
-  }
+  const std::optional<SampleState> edited = EditedSmall();
+  ASSERT_TRUE(edited);
   const fs::path stateHome = dir / "state";
   std::vector<std::string> environment{"XDG_STATE_HOME=" + stateHome.string()};
   if (!c.stateUsable) {
@@ -334,7 +337,7 @@ TEST_P(EndsOfARun, KeepTheWorkAsTheirRowSays) {
   if (c.leftInJournal) {
     const std::optional<SampleState> recovered = Recovered(stateHome);
     ASSERT_TRUE(recovered);
-    EXPECT_TRUE(*recovered == edited);
+    EXPECT_TRUE(*recovered == *edited);
   }
 }
 
@@ -375,14 +378,8 @@ class SdlWindowJournal : public EndToEndJournal {
 // A window whose X server goes away ends without its shutdown (Xlib ends
 // the process); the edit it had made is in the journal, offered back.
 TEST_F(SdlWindowJournal, AClosedXConnectionLeavesTheWorkInTheJournal) {
-  SampleState edited;
-  {
-    HeadlessEditor reference({"/E", "/C8", "small.raw"}, Settings());
-    ASSERT_FALSE(reference.Start());
-    reference.ed.undo.journal = nullptr;
-    reference.RunScript("key n\nkey N\n");
-    edited = StateOf(reference.ed);
-  }
+  const std::optional<SampleState> edited = EditedSmall();
+  ASSERT_TRUE(edited);
   const fs::path stateHome = dir / "state";
   const pid_t wv = testing::StartWv(
       dir, {"DISPLAY=" + x.Display(), "XDG_STATE_HOME=" + stateHome.string(), "SDL_AUDIODRIVER=dummy"},
@@ -403,7 +400,7 @@ TEST_F(SdlWindowJournal, AClosedXConnectionLeavesTheWorkInTheJournal) {
   EXPECT_NE(testing::WaitForExit(wv, std::chrono::seconds(20)), -1) << "the window outlived its X server";
   const std::optional<SampleState> recovered = Recovered(stateHome);
   ASSERT_TRUE(recovered);
-  EXPECT_TRUE(*recovered == edited) << Likeness(*recovered, {edited});
+  EXPECT_TRUE(*recovered == *edited) << Likeness(*recovered, {*edited});
 }
 
 }  // namespace
